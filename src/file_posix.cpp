@@ -1,0 +1,114 @@
+// The file layer over POSIX calls.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "file_layer.h"
+
+namespace tolvan {
+
+const char kPathSeparator = '/';
+
+namespace {
+
+constexpr std::intptr_t kNoHandle = -1;
+std::atomic<std::uint64_t> read_calls{0};
+
+[[noreturn]] void Fail(TFileOp op, const char* what, const std::string& path, int error) {
+  throw TFileError(op, std::string("cannot ") + what + " " + path + ": " + std::strerror(error));
+}
+
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+TFile TFile::OpenForReading(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(TFileOp::kOpen, "open file", path, errno);
+  return TFile(fd, path);
+}
+
+TFile TFile::CreateForWriting(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) Fail(TFileOp::kCreate, "create file", path, errno);
+  return TFile(fd, path);
+}
+
+TFile::TFile(TFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)), path_(std::move(other.path_)) {}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    CloseQuietly();
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+TFile::~TFile() { CloseQuietly(); }
+
+void TFile::CloseQuietly() noexcept {
+  if (handle_ != kNoHandle) ::close(Fd(std::exchange(handle_, kNoHandle)));
+}
+
+void TFile::Seek(std::uint64_t pos) {
+  if (pos > static_cast<std::uint64_t>(INT64_MAX) ||
+      ::lseek(Fd(handle_), static_cast<off_t>(pos), SEEK_SET) < 0) {
+    Fail(TFileOp::kSeek, "position in file", path_, errno ? errno : EINVAL);
+  }
+}
+
+std::size_t TFile::ReadUpTo(void* buffer, std::size_t n) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    read_calls.fetch_add(1, std::memory_order_relaxed);
+    ssize_t got = ::read(Fd(handle_), out + done, n - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Fail(TFileOp::kRead, "read file", path_, errno);
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+void TFile::ReadExact(void* buffer, std::size_t n) {
+  if (ReadUpTo(buffer, n) != n) {
+    throw TFileError(TFileOp::kRead, "cannot read file " + path_ + ": it ends too early");
+  }
+}
+
+void TFile::WriteExact(const void* buffer, std::size_t n) {
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t put = ::write(Fd(handle_), in + done, n - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      Fail(TFileOp::kWrite, "write file", path_, errno);
+    }
+    if (put == 0) Fail(TFileOp::kWrite, "write file", path_, EIO);
+    done += static_cast<std::size_t>(put);
+  }
+}
+
+void TFile::Close() {
+  if (handle_ == kNoHandle) return;
+  // The descriptor is released whatever close() reports.
+  if (::close(Fd(std::exchange(handle_, kNoHandle))) != 0) {
+    Fail(TFileOp::kClose, "close file", path_, errno);
+  }
+}
+
+bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+
+std::uint64_t ReadCallCount() noexcept { return read_calls.load(std::memory_order_relaxed); }
+
+}  // namespace tolvan

@@ -1,0 +1,239 @@
+// uaccess: header, directory, chains and file contents of a D64 image.
+#include "uaccess.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <utility>
+
+namespace tolvan {
+
+namespace {
+
+using d64::kSectorSize;
+
+// Every track 0..40, sector 0..255 position, counted in sectors.
+constexpr std::size_t kSectorPositions = d64::kReachableSize / kSectorSize;
+
+constexpr std::uint32_t SectorPosition(std::uint8_t track, std::uint8_t sector) {
+  return TrackOffsets[track] + static_cast<std::uint32_t>(sector) * kSectorSize;
+}
+
+// Data bytes of a chain sector, given the link read from it: 254 while the chain goes on;
+// in the last sector, bytes 2 up to the index in its sector byte.
+constexpr std::size_t ChunkLength(std::uint8_t next_track, std::uint8_t next_sector) {
+  if (next_track != 0) return kSectorSize - d64::kLinkSize;
+  return next_sector >= 2 ? next_sector - 1u : 0u;
+}
+
+// The bytes before the first zero byte.
+std::string UpToZero(const std::uint8_t* bytes, std::size_t n) {
+  const std::uint8_t* end = std::find(bytes, bytes + n, 0);
+  return std::string(bytes, end);
+}
+
+constexpr bool IsKeptInHostName(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         c == ' ' || c == '!' || c == '&' || c == '(' || c == ')' || c == '.' || c == '=' ||
+         c == '@' || c == '[' || c == ']' || c == '_';
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != 0; ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return i == a.size() && b[i] == 0;
+}
+
+// Windows opens a device, not a file, for these bases whatever the extension.
+bool IsDeviceName(const std::string& host_name) {
+  std::string base = host_name.substr(0, host_name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (EqualsIgnoringCase(base, device)) return true;
+  }
+  if (base.size() == 4 && base[3] >= '0' && base[3] <= '9') {
+    std::string stem = base.substr(0, 3);
+    return EqualsIgnoringCase(stem, "COM") || EqualsIgnoringCase(stem, "LPT");
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string CleanName(const std::string& raw) {
+  std::string result;
+  result.reserve(raw.size());
+  for (char c : raw) {
+    auto byte = static_cast<unsigned char>(c);
+    result.push_back(byte == 0 || byte == d64::kPadByte ? ' ' : c);
+  }
+  std::size_t first = result.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  std::size_t last = result.find_last_not_of(' ');
+  return result.substr(first, last - first + 1);
+}
+
+TD64::TD64(const std::string& path) : FileName_(path), ImageFile_(path) {}
+
+TD64::TD64(std::vector<std::uint8_t> image) : ImageFile_(std::move(image)) {}
+
+TD64::~TD64() = default;
+
+void TD64::EnsureLoaded() {
+  if (!Loaded_) ReadDirectory();
+}
+
+std::int32_t TD64::Count() {
+  EnsureLoaded();
+  return static_cast<std::int32_t>(Items_.size());
+}
+
+TDirectoryItem TD64::GetItem(std::int32_t index) {
+  EnsureLoaded();
+  assert(index >= 0 && static_cast<std::size_t>(index) < Items_.size());
+  return Items_[static_cast<std::size_t>(index)];
+}
+
+std::string TD64::GetDiskName() {
+  EnsureLoaded();
+  return DiskName_;
+}
+
+std::string TD64::GetDiskId() {
+  EnsureLoaded();
+  return DiskId_;
+}
+
+template <typename Sink>
+std::uint32_t TD64::WalkChain(TTrackSector start, Sink&& sink) {
+  BadChain_ = false;
+  if (start == 0) return 0;
+  // A chain that comes back to a sector it has read would repeat itself for ever; one that
+  // leaves the table or the image has no more data to give. Both end there, marked bad.
+  std::bitset<kSectorPositions> seen;
+  std::uint8_t track = TrackOf(start);
+  std::uint8_t sector = SectorOf(start);
+  std::uint32_t total = 0;
+  for (;;) {
+    if (track > d64::kMaxTrack) {
+      BadChain_ = true;
+      break;
+    }
+    std::uint32_t pos = SectorPosition(track, sector);
+    if (seen[pos / kSectorSize]) {
+      BadChain_ = true;
+      break;
+    }
+    seen.set(pos / kSectorSize);
+    std::uint8_t link[d64::kLinkSize];
+    if (!ImageFile_.ReadAt(pos, link, sizeof link)) {
+      BadChain_ = true;
+      break;
+    }
+    std::uint8_t next_track = link[d64::kLinkTrackOfs];
+    std::uint8_t next_sector = link[d64::kLinkSectorOfs];
+    std::size_t chunk = ChunkLength(next_track, next_sector);
+    std::uint32_t chunk_pos = pos + static_cast<std::uint32_t>(d64::kDataOfs);
+    if (!ImageFile_.Holds(chunk_pos, chunk)) {
+      BadChain_ = true;
+      break;
+    }
+    sink(chunk_pos, chunk);
+    total += static_cast<std::uint32_t>(chunk);
+    if (next_track == 0) break;
+    track = next_track;
+    sector = next_sector;
+  }
+  return total;
+}
+
+std::uint32_t TD64::ChainLength(TTrackSector start) {
+  return WalkChain(start, [](std::uint32_t, std::size_t) {});
+}
+
+void TD64::ReadHeaderField(std::uint32_t pos, std::size_t n, const char* what) {
+  if (!ImageFile_.ReadAt(pos, HeaderBuffer_.data(), n)) {
+    throw TImageError("the image " + FileName_ + " ends inside the " + what);
+  }
+}
+
+void TD64::ReadDirectory() {
+  Items_.clear();
+  DirTrack_ = d64::kDirTrack;
+  DirSector_ = 0;
+  const std::uint32_t header = TrackOffsets[d64::kDirTrack];
+
+  ReadHeaderField(header + d64::kHeaderDiskNameOfs, d64::kHeaderDiskNameSize, "disk name");
+  DiskName_ = CleanName(UpToZero(HeaderBuffer_.data(), d64::kHeaderDiskNameSize));
+  HeaderBuffer_.fill(0);
+  ReadHeaderField(header + d64::kHeaderDiskIdOfs, d64::kHeaderDiskIdSize, "disk ID");
+  DiskId_ = CleanName(UpToZero(HeaderBuffer_.data(), d64::kHeaderDiskIdSize));
+
+  // Each track 18 sector is read at most once, so a directory that links back into itself
+  // ends there with the entries read so far.
+  std::bitset<256> read_sectors;
+  while (DirSector_ != d64::kEndOfDirectory && DirTrack_ == d64::kDirTrack) {
+    const std::uint32_t link_pos = header + DirSector_ * static_cast<std::uint32_t>(kSectorSize);
+    if (!ImageFile_.ReadAt(link_pos + d64::kLinkTrackOfs, &DirTrack_, 1) ||
+        !ImageFile_.ReadAt(link_pos + d64::kLinkSectorOfs, &DirSector_, 1)) {
+      throw TImageError("the image " + FileName_ + " ends inside the directory");
+    }
+    if (DirTrack_ == d64::kDirTrack && DirSector_ == 0) DirSector_ = 1;  // never the header
+    if (DirSector_ == d64::kEndOfDirectory || DirTrack_ != d64::kDirTrack) break;
+    if (read_sectors[DirSector_]) break;
+    read_sectors.set(DirSector_);
+
+    const std::uint32_t sector_pos =
+        header + DirSector_ * static_cast<std::uint32_t>(kSectorSize);
+    if (!ImageFile_.ReadAt(sector_pos, SectorBuffer_.data(), kSectorSize)) {
+      throw TImageError("the image " + FileName_ + " ends inside the directory");
+    }
+    for (std::size_t k = 0; k < d64::kSlotsPerSector; ++k) {
+      const std::uint8_t* slot = SectorBuffer_.data() + k * d64::kSlotSize;
+      if (slot[d64::kSlotTypeOfs] == 0) continue;
+      TDirectoryItem item;
+      item.Start = MakeTrackSector(slot[d64::kSlotStartTrackOfs], slot[d64::kSlotStartSectorOfs]);
+      item.Size = ChainLength(item.Start);
+      item.Name = CleanName(UpToZero(slot + d64::kSlotNameOfs, d64::kSlotNameSize));
+      if (BadChain_) item.Name.insert(0, kBadFileMark);
+      item.FileType = slot[d64::kSlotTypeOfs];
+      Items_.push_back(std::move(item));
+    }
+  }
+  Loaded_ = true;
+}
+
+std::vector<std::uint8_t> TD64::ExtractFile(const std::string& name) {
+  EnsureLoaded();
+  auto found = std::find_if(Items_.begin(), Items_.end(),
+                            [&](const TDirectoryItem& item) { return item.Name == name; });
+  if (found == Items_.end()) return {};
+  LastFileSize_ = found->Size;
+  std::vector<std::uint8_t> block;
+  if (found->Size == 0) return block;
+  block.reserve(found->Size);
+  WalkChain(found->Start, [&](std::uint32_t pos, std::size_t n) {
+    std::size_t at = block.size();
+    block.resize(at + n);
+    ImageFile_.ReadAt(pos, block.data() + at, n);
+  });
+  // The image is read once per object, so the walk meets exactly the bytes it measured.
+  assert(block.size() == found->Size);
+  return block;
+}
+
+std::string TD64::HostFileName(const std::string& name) {
+  std::string result;
+  result.reserve(name.size() + 5);
+  for (char c : name) result.push_back(IsKeptInHostName(static_cast<unsigned char>(c)) ? c : '_');
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  if (result.find(".PRG") == std::string::npos && result.find(".prg") == std::string::npos) {
+    result += ".prg";
+  }
+  if (IsDeviceName(result)) result.insert(0, "_");
+  return result;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,104 @@
+// uaccess: the disk image reader. TD64 reads one D64 image: its header, its directory and
+// the contents of its files.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "UTypes.h"
+#include "d64_format.h"
+#include "uimage.h"
+
+namespace tolvan {
+
+// Byte position of track t sector 0 in the image, for t in 0..40 (entry 0 equals entry 1).
+inline constexpr std::array<std::uint32_t, d64::kMaxTrack + 1> TrackOffsets =
+    d64::MakeTrackOffsets();
+
+// The header or the directory could not be read: the image ends inside it.
+class TImageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One directory entry.
+struct TDirectoryItem {
+  std::string Name;         // cleaned; "[BADFILE] " in front when the chain is broken
+  std::uint32_t Size = 0;   // length in bytes, the sum of the chain's data bytes
+  std::uint8_t FileType = 0;  // slot byte 0x02, unchanged
+  TTrackSector Start = 0;   // first sector of the chain
+};
+
+inline constexpr char kBadFileMark[] = "[BADFILE] ";
+
+// Turns raw name bytes into display text: 0x00 and 0xA0 become spaces, then leading and
+// trailing spaces go. Every other byte is kept.
+std::string CleanName(const std::string& raw);
+
+// The reader of one disk image, made for one host call.
+//
+// Failures: the constructor throws TFileError when the image cannot be opened. Every
+// operation that reads the directory throws TFileError when the file cannot be read and
+// TImageError when the image ends inside the header or a directory sector. A file chain
+// that ends early is no failure: its entry is marked "[BADFILE] ".
+class TD64 {
+ public:
+  // Create: opens the image file; reads nothing from it yet.
+  explicit TD64(const std::string& path);
+  // An image held in memory, for tools and tests.
+  explicit TD64(std::vector<std::uint8_t> image);
+  TD64(const TD64&) = delete;
+  TD64& operator=(const TD64&) = delete;
+  // Destroy: closes the image file.
+  virtual ~TD64();
+
+  // These read the header and directory first, once per object.
+  std::int32_t Count();
+  // REQUIRES: 0 <= index < Count().
+  TDirectoryItem GetItem(std::int32_t index);
+  std::string GetDiskName();
+  std::string GetDiskId();
+  // Gives the contents of the first entry whose Name equals name exactly, LastFileSize()
+  // bytes long, and sets LastFileSize(). Gives an empty block when no entry carries the
+  // name (LastFileSize() unchanged) or when that entry's Size is 0.
+  std::vector<std::uint8_t> ExtractFile(const std::string& name);
+  std::uint32_t LastFileSize() const { return LastFileSize_; }
+
+  // The host file name for a disk file name; reads nothing from the image.
+  static std::string HostFileName(const std::string& name);
+
+  // The number of data bytes in the chain that starts at start; sets BadChain() when the
+  // chain loops or breaks off (a track above 40, or the end of the image).
+  std::uint32_t ChainLength(TTrackSector start);
+  bool BadChain() const { return BadChain_; }
+
+  // Reads the header and the whole directory.
+  void ReadDirectory();
+
+ private:
+  // Follows the chain from start; hands each chunk of data bytes to sink when given.
+  // Gives the total length and sets BadChain_.
+  template <typename Sink>
+  std::uint32_t WalkChain(TTrackSector start, Sink&& sink);
+  void EnsureLoaded();
+  void ReadHeaderField(std::uint32_t pos, std::size_t n, const char* what);
+
+  std::string FileName_;
+  TImageBytes ImageFile_;
+  bool Loaded_ = false;
+  std::array<std::uint8_t, d64::kSectorSize> SectorBuffer_{};
+  std::vector<TDirectoryItem> Items_;
+  bool BadChain_ = false;
+  std::uint32_t LastFileSize_ = 0;
+  std::string DiskName_;
+  std::string DiskId_;
+  std::array<std::uint8_t, d64::kHeaderDiskNameSize> HeaderBuffer_{};
+  std::uint8_t DirTrack_ = 0;
+  std::uint8_t DirSector_ = 0;
+};
+
+}  // namespace tolvan

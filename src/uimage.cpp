@@ -1,0 +1,37 @@
+// uimage: one read of the image file serves every read of one reader object.
+#include "uimage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "d64_format.h"
+
+namespace tolvan {
+
+TImageBytes::TImageBytes(const std::string& path) : file_(TFile::OpenForReading(path)) {}
+
+TImageBytes::TImageBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+void TImageBytes::Load() {
+  if (!file_) return;
+  // No track 0..40 and sector byte 0..255 reaches further, so bytes beyond are never asked.
+  bytes_.resize(d64::kReachableSize);
+  file_->Seek(0);
+  bytes_.resize(file_->ReadUpTo(bytes_.data(), bytes_.size()));
+  file_->Close();
+  file_.reset();
+}
+
+bool TImageBytes::Holds(std::uint32_t pos, std::size_t n) {
+  Load();
+  return pos <= bytes_.size() && n <= bytes_.size() - pos;
+}
+
+bool TImageBytes::ReadAt(std::uint32_t pos, std::uint8_t* out, std::size_t n) {
+  if (!Holds(pos, n)) return false;
+  std::memcpy(out, bytes_.data() + pos, n);
+  return true;
+}
+
+}  // namespace tolvan

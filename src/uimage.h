@@ -1,0 +1,39 @@
+// uimage: the bytes of one disk image as the reader sees them during one host call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_layer.h"
+
+namespace tolvan {
+
+// The image file's bytes, read once on first use.
+//
+// The reader asks for many small pieces (two link bytes per chain sector); serving them
+// from one read of the file keeps a listing to a few system calls on any image, while each
+// object still sees the file as it is when the object first reads.
+class TImageBytes {
+ public:
+  // Opens the image file for reading; reads nothing yet. Throws TFileError.
+  explicit TImageBytes(const std::string& path);
+  // An image already in memory.
+  explicit TImageBytes(std::vector<std::uint8_t> bytes);
+
+  // Copies the n bytes at pos to out and gives true; gives false, copying nothing, when
+  // they reach past the end of the image. Throws TFileError when the file cannot be read.
+  bool ReadAt(std::uint32_t pos, std::uint8_t* out, std::size_t n);
+  // True when the n bytes at pos lie within the image.
+  bool Holds(std::uint32_t pos, std::size_t n);
+
+ private:
+  void Load();
+
+  std::optional<TFile> file_;  // until Load() has read it
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace tolvan
