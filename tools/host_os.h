@@ -1,0 +1,44 @@
+// host_os: the few operating system services the host needs: loading a library at run time,
+// its own folder, and what lies at a path.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace tolvan::host {
+
+// A generic function pointer: what a library hands out for an exported name.
+using TProc = void (*)();
+
+// Loads the library at path; gives nullptr and a reason in error when it cannot.
+void* OpenLibrary(const std::string& path, std::string& error);
+// The address of the export called name, or nullptr.
+TProc FindExport(void* library, const char* name);
+void CloseLibrary(void* library);
+
+// The file name the plugin has on this platform: tolvan.so or tolvan.dll.
+extern const char kPluginFileName[];
+// What goes between a folder and a file name.
+extern const char kSeparator;
+
+// The folder holding this program, without a trailing separator; empty when unknown.
+std::string ProgramFolder();
+// path made absolute against the current folder, as the file manager passes names.
+std::string AbsolutePath(const std::string& path);
+
+enum class TPathKind { kMissing, kFile, kFolder, kOther };
+TPathKind KindOf(const std::string& path);
+
+// What tells one state of a file from a later one.
+struct TFileStamp {
+  std::uint64_t size = 0;
+  std::uint64_t modified = 0;  // the finest time the platform keeps
+  std::uint64_t changed = 0;   // status change time where there is one
+  bool operator==(const TFileStamp&) const = default;
+};
+// The plain files directly in folder, by name. Throws std::runtime_error when the folder
+// cannot be read.
+std::map<std::string, TFileStamp> ListFolder(const std::string& folder);
+
+}  // namespace tolvan::host

@@ -1,0 +1,89 @@
+// host_os over POSIX: dlopen, /proc/self/exe, stat.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "host_os.h"
+
+namespace tolvan::host {
+
+const char kPluginFileName[] = "tolvan.so";
+const char kSeparator = '/';
+
+void* OpenLibrary(const std::string& path, std::string& error) {
+  // A name without a slash would be searched on the library path: keep it a path.
+  const std::string name = path.find('/') == std::string::npos ? "./" + path : path;
+  void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* reason = dlerror();
+    error = reason != nullptr ? reason : "unknown error";
+  }
+  return library;
+}
+
+TProc FindExport(void* library, const char* name) {
+  return reinterpret_cast<TProc>(dlsym(library, name));
+}
+
+void CloseLibrary(void* library) { dlclose(library); }
+
+std::string ProgramFolder() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return {};
+  std::string path(buffer.data(), static_cast<std::size_t>(n));
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
+  if (cwd == nullptr) return path;
+  return std::string(cwd.get()) + "/" + path;
+}
+
+TPathKind KindOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return TPathKind::kMissing;
+  if (S_ISDIR(st.st_mode)) return TPathKind::kFolder;
+  if (S_ISREG(st.st_mode)) return TPathKind::kFile;
+  return TPathKind::kOther;
+}
+
+namespace {
+
+struct TDirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+std::uint64_t Nanoseconds(const struct timespec& t) {
+  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+}  // namespace
+
+std::map<std::string, TFileStamp> ListFolder(const std::string& folder) {
+  std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
+  if (dir == nullptr) {
+    throw std::runtime_error("cannot read the folder " + folder + ": " + std::strerror(errno));
+  }
+  std::map<std::string, TFileStamp> files;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    struct stat st {};
+    if (stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    files[name] = TFileStamp{static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
+                             Nanoseconds(st.st_ctim)};
+  }
+  return files;
+}
+
+}  // namespace tolvan::host

@@ -1,0 +1,23 @@
+// options: the command line of tolvan-host.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvan::host {
+
+struct TOptions {
+  bool help = false;
+  std::string plugin;                  // empty: the plugin beside the program
+  std::string command;                 // "list" or "copy"
+  std::vector<std::string> arguments;  // what follows the command
+};
+
+// Gives nothing and a reason in error when the command line is not one the host takes.
+std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace tolvan::host
