@@ -142,13 +142,13 @@ using OpenFilePluginFn = HANDLE(TOLVAN_WINAPI*)(char* name, const unsigned char*
                                                 int data_size);
 using OpenPluginFn = HANDLE(TOLVAN_WINAPI*)(int open_from, int item);
 using GetOpenPluginInfoFn = void(TOLVAN_WINAPI*)(HANDLE plugin, OpenPluginInfo* info);
-using GetFindDataFn = int(TOLVAN_WINAPI*)(HANDLE plugin, PluginPanelItem** items,
-                                          int* items_number, int op_mode);
+using GetFindDataFn = int(TOLVAN_WINAPI*)(HANDLE plugin, PluginPanelItem** items, int* items_number,
+                                          int op_mode);
 using FreeFindDataFn = void(TOLVAN_WINAPI*)(HANDLE plugin, PluginPanelItem* items,
                                             int items_number);
 using GetFilesFn = int(TOLVAN_WINAPI*)(HANDLE plugin, PluginPanelItem* items, int items_number,
                                        int move, char* dest_path, int op_mode);
 using PutFilesFn = int(TOLVAN_WINAPI*)(HANDLE plugin, PluginPanelItem* items, int items_number,
                                        int move, int op_mode);
-using DeleteFilesFn = int(TOLVAN_WINAPI*)(HANDLE plugin, PluginPanelItem* items,
-                                          int items_number, int op_mode);
+using DeleteFilesFn = int(TOLVAN_WINAPI*)(HANDLE plugin, PluginPanelItem* items, int items_number,
+                                          int op_mode);

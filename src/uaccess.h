@@ -27,10 +27,10 @@ class TImageError : public std::runtime_error {
 
 // One directory entry.
 struct TDirectoryItem {
-  std::string Name;         // cleaned; "[BADFILE] " in front when the chain is broken
-  std::uint32_t Size = 0;   // length in bytes, the sum of the chain's data bytes
+  std::string Name;           // cleaned; "[BADFILE] " in front when the chain is broken
+  std::uint32_t Size = 0;     // length in bytes, the sum of the chain's data bytes
   std::uint8_t FileType = 0;  // slot byte 0x02, unchanged
-  TTrackSector Start = 0;   // first sector of the chain
+  TTrackSector Start = 0;     // first sector of the chain
 };
 
 inline constexpr char kBadFileMark[] = "[BADFILE] ";

@@ -87,8 +87,7 @@ void TOLVAN_WINAPI GetPluginInfo(PluginInfo* info) {
   info->PluginMenuStringsNumber = 1;
 }
 
-HANDLE TOLVAN_WINAPI OpenFilePlugin(char* name, const unsigned char* /*data*/,
-                                    int /*data_size*/) {
+HANDLE TOLVAN_WINAPI OpenFilePlugin(char* name, const unsigned char* /*data*/, int /*data_size*/) {
   try {
     std::string path = name != nullptr ? name : "";
     if (path.find(".d64") == std::string::npos && path.find(".D64") == std::string::npos) {
@@ -115,7 +114,8 @@ void TOLVAN_WINAPI GetOpenPluginInfo(HANDLE plugin, OpenPluginInfo* info) {
     std::string title = image.GetDiskName() + " [" + image.GetDiskId() + "]";
     std::lock_guard<std::mutex> lock(registry_mutex);
     std::string& stored = ImageNames[reinterpret_cast<std::size_t>(plugin) - 1].title;
-    stored = std::move(title);
+    // An unchanged title keeps its storage, so a pointer the host still holds stays valid.
+    if (stored != title) stored = std::move(title);
     info->PanelTitle = stored.c_str();
   } catch (...) {
     // The record keeps its empty title: the host shows the panel without one.
@@ -188,8 +188,8 @@ int TOLVAN_WINAPI PutFiles(HANDLE /*plugin*/, PluginPanelItem* /*items*/, int /*
   return 0;
 }
 
-int TOLVAN_WINAPI DeleteFiles(HANDLE /*plugin*/, PluginPanelItem* /*items*/,
-                              int /*items_number*/, int /*op_mode*/) {
+int TOLVAN_WINAPI DeleteFiles(HANDLE /*plugin*/, PluginPanelItem* /*items*/, int /*items_number*/,
+                              int /*op_mode*/) {
   return 1;
 }
 

@@ -23,13 +23,12 @@ TOLVAN_EXPORT int TOLVAN_WINAPI GetFindData(HANDLE plugin, PluginPanelItem** ite
                                             int* items_number, int op_mode);
 TOLVAN_EXPORT void TOLVAN_WINAPI FreeFindData(HANDLE plugin, PluginPanelItem* items,
                                               int items_number);
-TOLVAN_EXPORT int TOLVAN_WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items,
-                                         int items_number, int move, char* dest_path,
-                                         int op_mode);
-TOLVAN_EXPORT int TOLVAN_WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items,
-                                         int items_number, int move, int op_mode);
-TOLVAN_EXPORT int TOLVAN_WINAPI DeleteFiles(HANDLE plugin, PluginPanelItem* items,
-                                            int items_number, int op_mode);
+TOLVAN_EXPORT int TOLVAN_WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items, int items_number,
+                                         int move, char* dest_path, int op_mode);
+TOLVAN_EXPORT int TOLVAN_WINAPI PutFiles(HANDLE plugin, PluginPanelItem* items, int items_number,
+                                         int move, int op_mode);
+TOLVAN_EXPORT int TOLVAN_WINAPI DeleteFiles(HANDLE plugin, PluginPanelItem* items, int items_number,
+                                            int op_mode);
 }
 
 namespace tolvan {

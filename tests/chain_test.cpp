@@ -102,8 +102,8 @@ TEST_P(LoopingChainTest, EndsAtTheLoopMarked) {
   const LoopCase& c = GetParam();
   TImageBuilder b;
   b.WriteChain(c.chain, Pattern(254 * c.chain.size()));
-  b.SetLink(c.chain.back().first, c.chain.back().second,
-            static_cast<std::uint8_t>(c.loop_to.first), static_cast<std::uint8_t>(c.loop_to.second));
+  b.SetLink(c.chain.back().first, c.chain.back().second, static_cast<std::uint8_t>(c.loop_to.first),
+            static_cast<std::uint8_t>(c.loop_to.second));
   TD64 image(b.Bytes());
   EXPECT_EQ(image.ChainLength(MakeTrackSector(static_cast<std::uint8_t>(c.chain[0].first),
                                               static_cast<std::uint8_t>(c.chain[0].second))),

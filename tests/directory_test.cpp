@@ -57,11 +57,11 @@ TEST_P(HeaderTest, NameAndIdAreCleaned) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, HeaderTest,
-    ::testing::Values(
-        HeaderCase{Padded("GAMES", 18), {0xA0, 0xA0}, "GAMES", ""},
-        HeaderCase{BytesOf("ABCDEFGHIJKLMNOPQR"), BytesOf("XY"), "ABCDEFGHIJKLMNOPQR", "XY"},
-        HeaderCase{Padded(std::string("DE\0MO", 5), 18), {'A', 0}, "DE", "A"},
-        HeaderCase{Padded("", 18), {0, 'B'}, "", ""}));
+    ::testing::Values(HeaderCase{Padded("GAMES", 18), {0xA0, 0xA0}, "GAMES", ""},
+                      HeaderCase{BytesOf("ABCDEFGHIJKLMNOPQR"), BytesOf("XY"), "ABCDEFGHIJKLMNOPQR",
+                                 "XY"},
+                      HeaderCase{Padded(std::string("DE\0MO", 5), 18), {'A', 0}, "DE", "A"},
+                      HeaderCase{Padded("", 18), {0, 'B'}, "", ""}));
 
 TEST(DirectoryTest, SlotsGiveNameSizeTypeAndStart) {
   TImageBuilder b;

@@ -1,10 +1,11 @@
 // The file layer's checks, on real files in a scratch folder.
+#include "file_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "d64_builder.h"
-#include "file_layer.h"
 #include "uaccess.h"
 
 namespace tolvan {
@@ -78,8 +79,8 @@ TEST(FileLayerTest, UnprivilegedReadOnlyImageOpens) {
   testing::TImageBuilder b;
   b.AddFile(testing::Padded("RO"), testing::Pattern(10));
   b.WriteTo(dir.File("ro.d64"));
-  fs::permissions(dir.File("ro.d64"), fs::perms::owner_read | fs::perms::group_read |
-                                          fs::perms::others_read);
+  fs::permissions(dir.File("ro.d64"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   TD64 image(dir.File("ro.d64"));
   EXPECT_EQ(image.Count(), 1);
   EXPECT_EQ(image.ExtractFile("RO"), testing::Pattern(10));

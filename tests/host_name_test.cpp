@@ -19,39 +19,24 @@ TEST_P(HostFileNameTest, FormsASafeName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostFileNameTest,
-    ::testing::Values(NameCase{"GAME/INTRO", "GAME_INTRO.prg"},
-                      NameCase{"DISK\\1:2", "DISK_1_2.prg"},
-                      NameCase{"SCORE-1,2", "SCORE_1_2.prg"},
-                      NameCase{"DEMO.PRG", "DEMO.PRG"},
-                      NameCase{"music.prg", "music.prg"},
-                      NameCase{"TAPE.PRG.OLD", "TAPE.PRG.OLD"},
-                      NameCase{"X.Prg", "X.Prg.prg"},
-                      NameCase{"FILE.", "FILE..prg"},
-                      NameCase{"[BADFILE] HELLO", "[BADFILE] HELLO.prg"},
-                      NameCase{"[BADFILE] ", "[BADFILE].prg"},
-                      NameCase{"   ", ".prg"},
-                      NameCase{"", ".prg"},
-                      NameCase{"A  *", "A  _.prg"},
-                      NameCase{"  A", "  A.prg"},
-                      NameCase{"HI\xC1", "HI_.prg"},
-                      NameCase{"GAME.prg  ", "GAME.prg"},
-                      NameCase{"..", "...prg"},
-                      NameCase{"GAME*1", "GAME_1.prg"},
-                      NameCase{std::string("A\0B\xA0", 4), "A_B_.prg"},
-                      NameCase{"!&()=@[]_ az09", "!&()=@[]_ az09.prg"},
-                      NameCase{"\"#$%'+;<>?^`{|}~", "________________.prg"},
-                      // Windows opens a device for these bases, whatever follows the dot.
-                      NameCase{"CON", "_CON.prg"},
-                      NameCase{"con", "_con.prg"},
-                      NameCase{"Nul.PRG", "_Nul.PRG"},
-                      NameCase{"AUX .TXT", "_AUX .TXT.prg"},
-                      NameCase{"PRN  ", "_PRN.prg"},
-                      NameCase{"COM1", "_COM1.prg"},
-                      NameCase{"lpt9.prg", "_lpt9.prg"},
-                      NameCase{"COM0", "_COM0.prg"},
-                      NameCase{"CONSOLE", "CONSOLE.prg"},
-                      NameCase{"COM10", "COM10.prg"},
-                      NameCase{"XCON", "XCON.prg"}));
+    ::testing::Values(
+        NameCase{"GAME/INTRO", "GAME_INTRO.prg"}, NameCase{"DISK\\1:2", "DISK_1_2.prg"},
+        NameCase{"SCORE-1,2", "SCORE_1_2.prg"}, NameCase{"DEMO.PRG", "DEMO.PRG"},
+        NameCase{"music.prg", "music.prg"}, NameCase{"TAPE.PRG.OLD", "TAPE.PRG.OLD"},
+        NameCase{"X.Prg", "X.Prg.prg"}, NameCase{"FILE.", "FILE..prg"},
+        NameCase{"[BADFILE] HELLO", "[BADFILE] HELLO.prg"}, NameCase{"[BADFILE] ", "[BADFILE].prg"},
+        NameCase{"   ", ".prg"}, NameCase{"", ".prg"}, NameCase{"A  *", "A  _.prg"},
+        NameCase{"  A", "  A.prg"}, NameCase{"HI\xC1", "HI_.prg"},
+        NameCase{"GAME.prg  ", "GAME.prg"}, NameCase{"..", "...prg"},
+        NameCase{"GAME*1", "GAME_1.prg"}, NameCase{std::string("A\0B\xA0", 4), "A_B_.prg"},
+        NameCase{"!&()=@[]_ az09", "!&()=@[]_ az09.prg"},
+        NameCase{"\"#$%'+;<>?^`{|}~", "________________.prg"},
+        // Windows opens a device for these bases, whatever follows the dot.
+        NameCase{"CON", "_CON.prg"}, NameCase{"con", "_con.prg"}, NameCase{"Nul.PRG", "_Nul.PRG"},
+        NameCase{"AUX .TXT", "_AUX .TXT.prg"}, NameCase{"PRN  ", "_PRN.prg"},
+        NameCase{"COM1", "_COM1.prg"}, NameCase{"lpt9.prg", "_lpt9.prg"},
+        NameCase{"COM0", "_COM0.prg"}, NameCase{"CONSOLE", "CONSOLE.prg"},
+        NameCase{"COM10", "COM10.prg"}, NameCase{"XCON", "XCON.prg"}));
 
 TEST(HostFileNameTest, EveryByteGivesOneCharacterAndNoSeparator) {
   for (int c = 0; c < 256; ++c) {

@@ -27,8 +27,7 @@ TBytes Pattern(std::size_t n, std::uint8_t seed) {
   return bytes;
 }
 
-TImageBuilder::TImageBuilder(int tracks, const std::string& disk_name,
-                             const std::string& disk_id)
+TImageBuilder::TImageBuilder(int tracks, const std::string& disk_name, const std::string& disk_id)
     : tracks_(tracks), image_(tracks == 40 ? d64::kImageSize40 : d64::kImageSize35) {
   SetLink(18, 0, 18, 1);
   SetLink(18, 1, 0, d64::kEndOfDirectory);
@@ -160,7 +159,8 @@ TBytes ReadHostFile(const std::string& path) {
 
 void WriteHostFile(const std::string& path, const TBytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 

@@ -39,8 +39,7 @@ class TImageBuilder {
   void SetDiskIdField(const TBytes& bytes2);
 
   // Writes a raw directory slot (k = 0..7) into a track 18 sector.
-  void SetSlot(int dir_sector, int k, std::uint8_t type, TSectorRef start,
-               const TBytes& name16);
+  void SetSlot(int dir_sector, int k, std::uint8_t type, TSectorRef start, const TBytes& name16);
 
   // Writes data through the given sectors in order, linking each to the next; the last
   // one ends the chain. Every sector but the last is full (254 bytes).
