@@ -72,9 +72,9 @@ void CheckDestination(const std::string& dest) {
 }
 
 // The listed files that the given names pick, in listing order; all of them for no names.
-std::vector<PluginPanelItem> Selection(const std::vector<TListedFile>& files,
-                                       const std::vector<std::string>& texts,
-                                       const std::string& image) {
+std::vector<TListedFile> Selection(const std::vector<TListedFile>& files,
+                                   const std::vector<std::string>& texts,
+                                   const std::string& image) {
   std::set<std::string> wanted;
   std::string problems;
   for (const std::string& text : texts) {
@@ -92,11 +92,11 @@ std::vector<PluginPanelItem> Selection(const std::vector<TListedFile>& files,
   }
   if (!problems.empty()) throw THostError("nothing copied:" + problems);
 
-  std::vector<PluginPanelItem> records;
+  std::vector<TListedFile> selected;
   for (const TListedFile& file : files) {
-    if (texts.empty() || wanted.count(file.name) != 0) records.push_back(file.record);
+    if (texts.empty() || wanted.count(file.name) != 0) selected.push_back(file);
   }
-  return records;
+  return selected;
 }
 
 void PrintWritten(const std::map<std::string, TFileStamp>& before,
@@ -143,8 +143,10 @@ int RunCopy(const TOptions& options, std::ostream& out, std::ostream& err) {
     CheckImage(image);
     CheckDestination(dest);
     TOpenPanel panel = OpenImage(options, image);
-    std::vector<PluginPanelItem> records = Selection(panel.files, names, image);
-    if (records.empty()) return kExitOk;
+    const std::vector<TListedFile> selected = Selection(panel.files, names, image);
+    if (selected.empty()) return kExitOk;
+    std::vector<PluginPanelItem> records;
+    for (const TListedFile& file : selected) records.push_back(file.record);
 
     std::map<std::string, TFileStamp> before;
     try {
@@ -160,6 +162,12 @@ int RunCopy(const TOptions& options, std::ostream& out, std::ostream& err) {
       throw THostError(e.what());
     }
     PrintWritten(before, after, dest, out);
+    // The plugin skips files without data silently; the user hears of them.
+    for (const TListedFile& file : selected) {
+      if (file.size == 0) {
+        err << "tolvan-host: " << EscapeName(file.name) << " holds no data: no host file written\n";
+      }
+    }
     if (!written) {
       throw THostError("not every file could be written into " + dest +
                        " (the plugin removed any it could not finish)");

@@ -1,0 +1,137 @@
+# End-to-end cases on sound images that cc1541 makes: every listed size and every copied
+# file is checked against the file it was made from.
+
+# 144 entries fill all 18 directory sectors of track 18.
+case_directory_of_144_entries() {
+  local args=() listing=() copies=() i name size
+  for i in $(seq 1 144); do
+    name=$(printf 'file %03d' "$i")
+    size=$(((i * 97) % 700 + 1))
+    make_file "f$i.bin" "$size" "file$i"
+    args+=(-f "$name" -w "f$i.bin")
+    listing+=("$size|${name^^}")
+    copies+=("${name^^}.prg|f$i.bin")
+  done
+  make_image many.d64 -n 'many files' -i 'mf' "${args[@]}" || return 1
+  expect_listing many.d64 'MANY FILES [MF]' "${listing[@]}"
+  expect_copy many.d64 "$W/all" "${copies[@]}"
+  expect_copy many.d64 "$W/some" 'FILE 001.prg|f1.bin' 'FILE 077.prg|f77.bin' \
+    'FILE 144.prg|f144.bin' -- 'FILE 144' 'FILE 001' 'FILE 077'
+  finish
+}
+
+# Names as the disk holds them: spaces, shifted spaces (0xA0) inside, bytes a terminal
+# cannot show, characters that host names replace, and Windows device names.
+case_names() {
+  local table=(
+    # cc1541 name      | listed as          | host file
+    'two words|TWO WORDS|TWO WORDS.prg'
+    'ab#a0cd|AB CD|AB CD.prg'
+    'x#a0#a0y|X  Y|X  Y.prg'
+    'sixteen chars ab|SIXTEEN CHARS AB|SIXTEEN CHARS AB.prg'
+    'a#2fb#3ac#2ad|A/B:C*D|A_B_C_D.prg'
+    'q#3fw#22#3c#3e#7c|Q?W"<>||Q_W____.prg'
+    'back#5cslash|BACK\x5CSLASH|BACK_SLASH.prg'
+    'Mixed|\xCDIXED|_IXED.prg'
+    '#01#ff#7f|\x01\xFF\x7F|___.prg'
+    'comma, semi;.|COMMA, SEMI;.|COMMA_ SEMI_..prg'
+    'game.prg|GAME.PRG|GAME.PRG'
+    'con|CON|_CON.prg'
+    'lpt1|LPT1|_LPT1.prg'
+    'nul.txt|NUL.TXT|_NUL.TXT.prg'
+    'aux.prg|AUX.PRG|_AUX.PRG'
+  )
+  local args=() listing=() copies=() i=0 row disk listed host_name size
+  for row in "${table[@]}"; do
+    i=$((i + 1))
+    disk=${row%%|*}
+    host_name=${row##*|}
+    listed=${row#*|}
+    listed=${listed%|*}
+    size=$((i * 131))
+    make_file "n$i.bin" "$size" "name$i"
+    args+=(-f "$disk" -w "n$i.bin")
+    listing+=("$size|$listed")
+    copies+=("$host_name|n$i.bin")
+  done
+  make_image names.d64 -n 'names' -i 'nm' "${args[@]}" || return 1
+  expect_listing names.d64 'NAMES [NM]' "${listing[@]}"
+  expect_copy names.d64 "$W/all" "${copies[@]}"
+  # Names typed back as the listing printed them, escapes included.
+  expect_copy names.d64 "$W/typed" 'BACK_SLASH.prg|n7.bin' '_IXED.prg|n8.bin' '___.prg|n9.bin' \
+    'AB CD.prg|n2.bin' 'Q_W____.prg|n6.bin' \
+    -- 'BACK\x5CSLASH' '\xcdIXED' '\x01\xFF\x7F' 'AB CD' 'Q?W"<>|'
+  finish
+}
+
+# Two entries of one name (cc1541 -N), and two names that give one host name: every entry
+# is listed; a copy writes each host file in listing order, and a name stands for the first
+# entry that carries it.
+case_duplicate_names() {
+  make_file first.bin 700 first
+  make_file second.bin 1900 second
+  make_file slash.bin 300 slash
+  make_file colon.bin 555 colon
+  make_image twins.d64 -n 'twins' -i 'tw' -f 'twin' -w first.bin -N -f 'twin' -w second.bin \
+    -f 'a#2fb' -w slash.bin -f 'a#3ab' -w colon.bin || return 1
+  expect_listing twins.d64 'TWINS [TW]' '700|TWIN' '1900|TWIN' '300|A/B' '555|A:B'
+  expect_copy twins.d64 "$W/all" 'TWIN.prg|first.bin' 'A_B.prg|colon.bin'
+  expect_copy twins.d64 "$W/named" 'TWIN.prg|first.bin' -- 'TWIN'
+  finish
+}
+
+# An entry without a chain (cc1541 -L) is listed with 0 bytes and gives no host file.
+case_entry_without_chain() {
+  make_file before.bin 400 before
+  make_file after.bin 800 after
+  make_image ghost.d64 -n 'ghost' -i 'gh' -f 'before' -w before.bin -f 'ghost' -L \
+    -f 'after' -w after.bin || return 1
+  expect_listing ghost.d64 'GHOST [GH]' '400|BEFORE' '0|GHOST' '800|AFTER'
+  expect_copy ghost.d64 "$W/all" 'BEFORE.prg|before.bin' 'AFTER.prg|after.bin'
+  expect_err 'tolvan-host: GHOST holds no data: no host file written'
+  mkdir -p "$W/named"
+  host copy ghost.d64 "$W/named" GHOST
+  expect_rc 0
+  expect_err 'GHOST holds no data'
+  expect_eq "files written for GHOST" "" "$(ls -A "$W/named")"
+  finish
+}
+
+# Lengths past 16 bits are listed and copied whole.
+case_long_files() {
+  make_file edge.bin 65535 edge
+  make_file over.bin 65536 over
+  make_image long.d64 -n 'long files' -i 'lf' -f 'edge' -w edge.bin -f 'over' -w over.bin \
+    || return 1
+  expect_listing long.d64 'LONG FILES [LF]' '65535|EDGE' '65536|OVER'
+  expect_copy long.d64 "$W/all" 'EDGE.prg|edge.bin' 'OVER.prg|over.bin'
+  finish
+}
+
+# A 40-track image: a file that spans most of the disk, one kept on tracks 36 to 40.
+case_forty_tracks() {
+  make_file low.bin 3000 low
+  make_file big.bin 150000 big
+  make_file high.bin 9000 high
+  make_image forty.d64 -4 -n 'forty tracks' -i '40' -f 'low' -w low.bin -f 'big' -w big.bin \
+    -r 36 -f 'high' -w high.bin || return 1
+  expect_eq "size of the 40-track image" 196608 "$(size_of forty.d64)"
+  local start
+  start=$(slot_start forty.d64 1 2)
+  [ "${start% *}" -ge 36 ] || fail "HIGH starts on track ${start% *}, not on 36 or above"
+  expect_listing forty.d64 'FORTY TRACKS [40]' '3000|LOW' '150000|BIG' '9000|HIGH'
+  expect_copy forty.d64 "$W/all" 'LOW.prg|low.bin' 'BIG.prg|big.bin' 'HIGH.prg|high.bin'
+  finish
+}
+
+# An image with the 683-byte error table after its sectors reads like the one without.
+case_error_table() {
+  make_file one.bin 5000 one
+  make_image plain.d64 -n 'error table' -i 'et' -f 'one' -w one.bin || return 1
+  cp plain.d64 table.d64
+  head -c 683 /dev/zero >>table.d64
+  expect_eq "size with the error table" 175531 "$(size_of table.d64)"
+  expect_listing table.d64 'ERROR TABLE [ET]' '5000|ONE'
+  expect_copy table.d64 "$W/all" 'ONE.prg|one.bin'
+  finish
+}

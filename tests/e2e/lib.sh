@@ -1,0 +1,175 @@
+# Helpers of the end-to-end cases: running the host, making files and images, and the
+# checks. A case runs in a subshell in its own folder $W; it fails when any check fails
+# (each check prints what it saw) or when it exits non-zero.
+
+# Marks the case failed and says why; the case goes on with its other checks.
+fail() {
+  echo "  $CASE: $*" >&2
+  CASE_FAILED=1
+}
+
+# Every case function ends with this, so a failed check fails the case.
+finish() { return "$CASE_FAILED"; }
+
+# Runs the host; sets RC, OUT and ERR. Carriage returns (Windows line ends) are dropped,
+# and so is anything Wine itself says on stderr. A host that takes over a minute hangs.
+host() {
+  timeout 60 "${HOST[@]}" "$@" >"$W/.out" 2>"$W/.err"
+  RC=$?
+  OUT=$(tr -d '\r' <"$W/.out")
+  ERR=$(tr -d '\r' <"$W/.err" | grep -v '^wine: ' || true)
+  if [ "$RC" -eq 124 ]; then fail "tolvan-host $* did not finish within a minute"; fi
+  if [ "$RC" -gt 128 ]; then fail "tolvan-host $* died (status $RC): $ERR"; fi
+}
+
+# host, expecting success and a silent stderr.
+host_ok() {
+  host "$@"
+  if [ "$RC" -ne 0 ]; then fail "tolvan-host $* exited with $RC: $ERR"; fi
+  if [ -n "$ERR" ]; then fail "tolvan-host $* said on stderr: $ERR"; fi
+}
+
+expect_eq() {  # WHAT EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    fail "$1 differs (- expected, + actual):"
+    diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/    /' >&2
+  fi
+}
+
+expect_rc() {  # STATUS: of the last host run
+  if [ "$RC" -ne "$1" ]; then fail "exit status $RC, expected $1 (stderr: $ERR)"; fi
+}
+
+expect_err() {  # TEXT: that the last host run's stderr holds
+  if ! grep -qF -- "$1" <<<"$ERR"; then fail "stderr lacks \"$1\"; it was: $ERR"; fi
+}
+
+# SIZE bytes that differ from file to file (by SEED) and from line to line: first all 256
+# byte values, so that no byte may be changed on the way (line ends included), then
+# numbered lines.
+make_file() {  # PATH SIZE SEED
+  {
+    printf "$(printf '\\%03o' {0..255})"
+    seq -f "$3 %07g" 1 $(($2 / 8 + 1))
+  } >"$1"
+  truncate -s "$2" "$1"
+}
+
+size_of() { stat -c %s "$1"; }
+
+# Makes an image with cc1541 from files in $W; -q and -m (no loader hash checks) added.
+make_image() {  # IMAGE CC1541_ARGS...
+  local image=$1
+  shift
+  if ! cc1541 -q -m "$@" "$image" >"$W/.cc1541" 2>&1; then
+    fail "cc1541 $* $image failed: $(cat "$W/.cc1541")"
+    return 1
+  fi
+}
+
+# The listing of IMAGE must be exactly TITLE, then one line per "SIZE|NAME" entry (NAME as
+# printed, escapes included), then the totals.
+expect_listing() {  # IMAGE TITLE ENTRIES...
+  local image=$1 title=$2
+  shift 2
+  local expected=$title total=0 entry
+  for entry in "$@"; do
+    expected+=$'\n'$(printf '%8d  %s' "${entry%%|*}" "${entry#*|}")
+    total=$((total + ${entry%%|*}))
+  done
+  local files="$# files"
+  [ $# -eq 1 ] && files="1 file"
+  local bytes="$total bytes"
+  [ $total -eq 1 ] && bytes="1 byte"
+  expected+=$'\n'"$files, $bytes"
+  host_ok list "$image"
+  expect_eq "listing of $(basename "$image")" "$expected" "$OUT"
+}
+
+# Copies out of IMAGE into a fresh folder DEST (the names as printed, or every file when
+# none is given), then checks that DEST holds exactly the "HOSTNAME|SOURCE" pairs, each
+# host file equal to its source, and that the host printed each one.
+expect_copy() {  # IMAGE DEST "HOSTNAME|SOURCE"... [-- NAME...]
+  local image=$1 dest=$2
+  shift 2
+  local pairs=() names=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    pairs+=("$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  names=("$@")
+  mkdir -p "$dest"
+  host copy "$image" "$dest" "${names[@]}"
+  if [ "$RC" -ne 0 ]; then fail "tolvan-host copy $image exited with $RC: $ERR"; fi
+  # Notes on files without data are expected where such files are selected.
+  local said
+  said=$(grep -v ' holds no data: no host file written$' <<<"$ERR" || true)
+  if [ -n "$said" ]; then fail "tolvan-host copy $image said on stderr: $said"; fi
+  local pair expected_names=() printed
+  for pair in "${pairs[@]}"; do
+    local name=${pair%%|*} source=${pair#*|}
+    expected_names+=("$name")
+    if [ ! -f "$dest/$name" ]; then
+      fail "no host file $name"
+    elif ! cmp -s "$dest/$name" "$source"; then
+      fail "host file $name ($(size_of "$dest/$name") bytes) differs from $source ($(size_of "$source") bytes)"
+    fi
+  done
+  local want have
+  want=$(printf '%s\n' "${expected_names[@]}" | LC_ALL=C sort)
+  have=$(cd "$dest" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort)
+  expect_eq "files in $(basename "$dest")" "$want" "$have"
+  # The host prints DEST, its separator and the name; under Wine the separator is "\".
+  printed=$(sed 's#\\#/#g' <<<"$OUT" | LC_ALL=C sort)
+  want=$(printf "$dest/%s\n" "${expected_names[@]}" | LC_ALL=C sort)
+  expect_eq "host files printed" "$want" "$printed"
+}
+
+# --- The image's bytes, read without the library --------------------------------------
+
+sectors_on() {  # TRACK
+  if [ "$1" -le 17 ]; then echo 21; elif [ "$1" -le 24 ]; then echo 19
+  elif [ "$1" -le 30 ]; then echo 18; else echo 17; fi
+}
+
+offset_of() {  # TRACK SECTOR: byte position in the image
+  local t=1 pos=0
+  while [ "$t" -lt "$1" ]; do
+    pos=$((pos + 256 * $(sectors_on "$t")))
+    t=$((t + 1))
+  done
+  echo $((pos + 256 * $2))
+}
+
+byte_at() {  # IMAGE POSITION
+  od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '
+}
+
+set_bytes() {  # IMAGE POSITION BYTE...: overwrites bytes in place
+  local image=$1 pos=$2
+  shift 2
+  local b
+  for b in "$@"; do
+    printf "$(printf '\\%03o' "$b")" | dd of="$image" bs=1 seek="$pos" conv=notrunc status=none
+    pos=$((pos + 1))
+  done
+}
+
+# The first sector of directory slot K (0..7) of directory sector 18/SECTOR, "TRACK SECTOR".
+slot_start() {  # IMAGE SECTOR K
+  local pos=$(($(offset_of 18 "$2") + 32 * $3))
+  echo "$(byte_at "$1" $((pos + 3))) $(byte_at "$1" $((pos + 4)))"
+}
+
+# The sectors of an intact chain, one "TRACK SECTOR POSITION" line each.
+chain_of() {  # IMAGE TRACK SECTOR
+  local image=$1 t=$2 s=$3 pos n=0
+  while [ "$t" -ne 0 ] && [ $n -lt 800 ]; do
+    pos=$(offset_of "$t" "$s")
+    echo "$t $s $pos"
+    t=$(byte_at "$image" "$pos")
+    s=$(byte_at "$image" $((pos + 1)))
+    n=$((n + 1))
+  done
+}
