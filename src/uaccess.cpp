@@ -19,11 +19,93 @@ constexpr std::uint32_t SectorPosition(std::uint8_t track, std::uint8_t sector) 
   return TrackOffsets[track] + static_cast<std::uint32_t>(sector) * kSectorSize;
 }
 
+// The sector position of a track and sector, counted in sectors from the image's start.
+constexpr std::uint32_t SectorIndex(std::uint8_t track, std::uint8_t sector) {
+  return SectorPosition(track, sector) / kSectorSize;
+}
+
 // Data bytes of a chain sector, given the link read from it: 254 while the chain goes on;
 // in the last sector, bytes 2 up to the index in its sector byte.
-constexpr std::size_t ChunkLength(std::uint8_t next_track, std::uint8_t next_sector) {
+constexpr std::uint32_t ChunkLength(std::uint8_t next_track, std::uint8_t next_sector) {
   if (next_track != 0) return kSectorSize - d64::kLinkSize;
   return next_sector >= 2 ? next_sector - 1u : 0u;
+}
+
+// What one sector of a chain gives: its data bytes, and either the end of the chain (bad
+// when it breaks off there) or the sector it links to.
+struct TChainStep {
+  std::uint32_t chunk = 0;
+  bool ends = false;
+  bool bad = false;
+  std::uint32_t next = 0;  // sector position, when the chain goes on
+};
+
+// The chain rules at one sector position: a sector or a chunk past the end of the image
+// gives nothing and breaks the chain; a link to track 0 ends it; one to a track above 40
+// breaks it after this sector's bytes.
+TChainStep StepAt(TImageBytes& bytes, std::uint32_t index) {
+  const std::uint32_t pos = index * kSectorSize;
+  std::uint8_t link[d64::kLinkSize];
+  if (!bytes.ReadAt(pos, link, sizeof link)) return {0, true, true, 0};
+  const std::uint8_t next_track = link[d64::kLinkTrackOfs];
+  const std::uint8_t next_sector = link[d64::kLinkSectorOfs];
+  const std::uint32_t chunk = ChunkLength(next_track, next_sector);
+  if (!bytes.Holds(pos + static_cast<std::uint32_t>(d64::kDataOfs), chunk)) {
+    return {0, true, true, 0};
+  }
+  if (next_track == 0) return {chunk, true, false, 0};
+  if (next_track > d64::kMaxTrack) return {chunk, true, true, 0};
+  return {chunk, false, false, SectorIndex(next_track, next_sector)};
+}
+
+// The length and the bad mark of the chain from sector position index, exactly as a walk
+// that stops at the first sector it reads twice gives them, worked out once per position
+// for the life of the bytes.
+//
+// Each sector links to one next sector, so a walk from a sector that leads into a loop reads
+// its own sectors, then the loop once round; the loop's sectors all give the loop's whole
+// length, marked bad, and a sector before them its own bytes on top of its successor's.
+// A walk that meets a known position takes the rest from it, so a directory of any number
+// of entries costs at most one step per sector position.
+const TChainFact& MeasureChain(TImageBytes& bytes, std::uint32_t index) {
+  using TState = TChainFact::TState;
+  std::vector<TChainFact>& facts = bytes.ChainFacts();
+  struct TPending {
+    std::uint32_t index;
+    std::uint32_t chunk;
+  };
+  std::vector<TPending> walk;
+  std::uint32_t at = index;
+  while (facts[at].state != TState::kKnown) {
+    TChainFact& fact = facts[at];
+    if (fact.state == TState::kOnWalk) {
+      // Back at a sector of this walk: from there on the walk is a loop.
+      const std::size_t loop_start = fact.walk_index;
+      std::uint32_t loop_length = 0;
+      for (std::size_t i = loop_start; i < walk.size(); ++i) loop_length += walk[i].chunk;
+      for (std::size_t i = loop_start; i < walk.size(); ++i) {
+        facts[walk[i].index] = {TState::kKnown, true, 0, loop_length};
+      }
+      walk.resize(loop_start);
+      break;
+    }
+    const TChainStep step = StepAt(bytes, at);
+    if (step.ends) {
+      fact = {TState::kKnown, step.bad, 0, step.chunk};
+      break;
+    }
+    fact.state = TState::kOnWalk;
+    fact.walk_index = static_cast<std::uint16_t>(walk.size());
+    walk.push_back({at, step.chunk});
+    at = step.next;
+  }
+  // at is known now, and each sector left on the walk links to the one after it.
+  for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
+    const TChainFact& next = facts[at];
+    facts[it->index] = {TState::kKnown, next.bad, 0, it->chunk + next.length};
+    at = it->index;
+  }
+  return facts[index];
 }
 
 // The bytes before the first zero byte.
@@ -33,9 +115,9 @@ std::string UpToZero(const std::uint8_t* bytes, std::size_t n) {
 }
 
 constexpr bool IsKeptInHostName(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         c == ' ' || c == '!' || c == '&' || c == '(' || c == ')' || c == '.' || c == '=' ||
-         c == '@' || c == '[' || c == ']' || c == '_';
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ' ||
+         c == '!' || c == '&' || c == '(' || c == ')' || c == '.' || c == '=' || c == '@' ||
+         c == '[' || c == ']' || c == '_';
 }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
@@ -110,47 +192,43 @@ template <typename Sink>
 std::uint32_t TD64::WalkChain(TTrackSector start, Sink&& sink) {
   BadChain_ = false;
   if (start == 0) return 0;
-  // A chain that comes back to a sector it has read would repeat itself for ever; one that
-  // leaves the table or the image has no more data to give. Both end there, marked bad.
+  if (TrackOf(start) > d64::kMaxTrack) {
+    BadChain_ = true;
+    return 0;
+  }
+  // A chain that comes back to a sector it has read would repeat itself for ever: it ends
+  // there, marked bad.
   std::bitset<kSectorPositions> seen;
-  std::uint8_t track = TrackOf(start);
-  std::uint8_t sector = SectorOf(start);
+  std::uint32_t index = SectorIndex(TrackOf(start), SectorOf(start));
   std::uint32_t total = 0;
   for (;;) {
-    if (track > d64::kMaxTrack) {
+    if (seen[index]) {
       BadChain_ = true;
       break;
     }
-    std::uint32_t pos = SectorPosition(track, sector);
-    if (seen[pos / kSectorSize]) {
-      BadChain_ = true;
+    seen.set(index);
+    const TChainStep step = StepAt(ImageFile_, index);
+    if (step.chunk != 0) sink(index * kSectorSize + d64::kDataOfs, step.chunk);
+    total += step.chunk;
+    if (step.ends) {
+      BadChain_ = step.bad;
       break;
     }
-    seen.set(pos / kSectorSize);
-    std::uint8_t link[d64::kLinkSize];
-    if (!ImageFile_.ReadAt(pos, link, sizeof link)) {
-      BadChain_ = true;
-      break;
-    }
-    std::uint8_t next_track = link[d64::kLinkTrackOfs];
-    std::uint8_t next_sector = link[d64::kLinkSectorOfs];
-    std::size_t chunk = ChunkLength(next_track, next_sector);
-    std::uint32_t chunk_pos = pos + static_cast<std::uint32_t>(d64::kDataOfs);
-    if (!ImageFile_.Holds(chunk_pos, chunk)) {
-      BadChain_ = true;
-      break;
-    }
-    sink(chunk_pos, chunk);
-    total += static_cast<std::uint32_t>(chunk);
-    if (next_track == 0) break;
-    track = next_track;
-    sector = next_sector;
+    index = step.next;
   }
   return total;
 }
 
 std::uint32_t TD64::ChainLength(TTrackSector start) {
-  return WalkChain(start, [](std::uint32_t, std::size_t) {});
+  BadChain_ = false;
+  if (start == 0) return 0;
+  if (TrackOf(start) > d64::kMaxTrack) {
+    BadChain_ = true;
+    return 0;
+  }
+  const TChainFact& fact = MeasureChain(ImageFile_, SectorIndex(TrackOf(start), SectorOf(start)));
+  BadChain_ = fact.bad;
+  return fact.length;
 }
 
 void TD64::ReadHeaderField(std::uint32_t pos, std::size_t n, const char* what) {
@@ -185,8 +263,7 @@ void TD64::ReadDirectory() {
     if (read_sectors[DirSector_]) break;
     read_sectors.set(DirSector_);
 
-    const std::uint32_t sector_pos =
-        header + DirSector_ * static_cast<std::uint32_t>(kSectorSize);
+    const std::uint32_t sector_pos = header + DirSector_ * static_cast<std::uint32_t>(kSectorSize);
     if (!ImageFile_.ReadAt(sector_pos, SectorBuffer_.data(), kSectorSize)) {
       throw TImageError("the image " + FileName_ + " ends inside the directory");
     }
@@ -232,7 +309,7 @@ std::string TD64::HostFileName(const std::string& name) {
   if (result.find(".PRG") == std::string::npos && result.find(".prg") == std::string::npos) {
     result += ".prg";
   }
-  if (IsDeviceName(result)) result.insert(0, "_");
+  if (IsDeviceName(result)) result.insert(result.begin(), '_');
   return result;
 }
 

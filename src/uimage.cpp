@@ -28,6 +28,11 @@ bool TImageBytes::Holds(std::uint32_t pos, std::size_t n) {
   return pos <= bytes_.size() && n <= bytes_.size() - pos;
 }
 
+std::vector<TChainFact>& TImageBytes::ChainFacts() {
+  if (chain_facts_.empty()) chain_facts_.resize(d64::kReachableSize / d64::kSectorSize);
+  return chain_facts_;
+}
+
 bool TImageBytes::ReadAt(std::uint32_t pos, std::uint8_t* out, std::size_t n) {
   if (!Holds(pos, n)) return false;
   std::memcpy(out, bytes_.data() + pos, n);

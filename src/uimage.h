@@ -11,6 +11,16 @@
 
 namespace tolvan {
 
+// What the reader has worked out about the chain that runs on from one sector position of
+// the image's bytes. The bytes never change once read, so neither does the fact.
+struct TChainFact {
+  enum class TState : std::uint8_t { kUnknown, kOnWalk, kKnown };
+  TState state = TState::kUnknown;
+  bool bad = false;              // kKnown: the chain loops or breaks off
+  std::uint16_t walk_index = 0;  // kOnWalk: the position's place in the walk being resolved
+  std::uint32_t length = 0;      // kKnown: the chain's data bytes from this sector on
+};
+
 // The image file's bytes, read once on first use.
 //
 // The reader asks for many small pieces (two link bytes per chain sector); serving them
@@ -29,11 +39,16 @@ class TImageBytes {
   // True when the n bytes at pos lie within the image.
   bool Holds(std::uint32_t pos, std::size_t n);
 
+  // One fact per sector position that track 0..40 and sector 0..255 can reach, all
+  // kUnknown at first; the reader fills them in as it measures chains.
+  std::vector<TChainFact>& ChainFacts();
+
  private:
   void Load();
 
   std::optional<TFile> file_;  // until Load() has read it
   std::vector<std::uint8_t> bytes_;
+  std::vector<TChainFact> chain_facts_;  // sized at first use
 };
 
 }  // namespace tolvan
