@@ -2,13 +2,17 @@
 # Makes samples/sample.d64, the disk image the demo lists and copies out: it writes a few
 # files of its own and puts them on a fresh disk with Debian's cc1541.
 #
-#   samples/make_sample.sh [OUTPUT]     (default: samples/sample.d64 beside this script)
+#   samples/make_sample.sh [OUTPUT [SOURCES]]
 #
+# OUTPUT defaults to sample.d64 beside this script; SOURCES, when given, is a folder that
+# receives the files the disk was made from.
 # The same cc1541 gives the same image byte for byte; a test checks the committed one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/sample.d64}
+sources=${2:-}
 case $out in /*) ;; *) out=$PWD/$out ;; esac
+case $sources in /* | '') ;; *) sources=$PWD/$sources ;; esac
 command -v cc1541 >/dev/null || { echo "make_sample.sh: cc1541 is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -47,5 +51,9 @@ cc1541 -q -n 'tolvan sample' -i 'tv' \
   -f 'sound:fx' -w sound.bin \
   -f 'Mixed Case' -w mixed.bin \
   -f 'long file' -w long.bin \
-  sample.d64
+  sample.d64 >/dev/null
 mv sample.d64 "$out"
+if [ -n "$sources" ]; then
+  mkdir -p "$sources"
+  cp hello.prg readme.seq parts.bin sound.bin mixed.bin long.bin "$sources"
+fi

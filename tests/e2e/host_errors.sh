@@ -1,0 +1,173 @@
+# End-to-end cases on what goes wrong around the plugin: the command line, the image, the
+# names, the destination and the plugin file. Each gives a message of tolvan-host's own on
+# stderr and a non-zero exit; the library itself says nothing.
+
+# Every stderr line is the host's: its own prefix, or an indented continuation.
+expect_host_messages_only() {
+  local others
+  others=$(grep -v -e '^tolvan-host: ' -e '^  ' -e '^Try tolvan-host --help.$' <<<"$ERR" || true)
+  if [ -n "$others" ]; then fail "stderr holds more than the host's messages: $others"; fi
+}
+
+# A small sound image: HELLO, WORLD and a name with a shifted letter.
+make_small_image() {  # IMAGE
+  make_file hello.bin 300 hello
+  make_file world.bin 3000 world
+  make_file shifted.bin 50 shifted
+  make_image "$1" -n 'small' -i 'sm' -f 'hello' -w hello.bin -f 'world' -w world.bin \
+    -f 'Shifted' -w shifted.bin
+}
+
+case_command_line() {
+  local row
+  for row in \
+    '|no command given' \
+    'frobnicate x.d64|unknown command frobnicate' \
+    'list|list takes one IMAGE' \
+    'list a.d64 b.d64|list takes one IMAGE' \
+    'copy a.d64|copy takes IMAGE DEST' \
+    '--verbose list a.d64|unknown option --verbose' \
+    'list a.d64 --plugin|--plugin needs a path'; do
+    # shellcheck disable=SC2086
+    host ${row%%|*}
+    expect_rc 2
+    expect_err "tolvan-host: ${row#*|}"
+    expect_host_messages_only
+  done
+  host --help
+  expect_rc 0
+  grep -qF 'tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]' <<<"$OUT" ||
+    fail "--help lacks the copy usage: $OUT"
+  grep -qF '\xHH' <<<"$OUT" || fail "--help does not tell how names are escaped: $OUT"
+  finish
+}
+
+case_bad_images() {
+  make_small_image small.d64 || return 1
+  cp small.d64 small.img
+  head -c 1000 small.d64 >junk.d64
+  : >empty.d64
+  mkdir folder.d64
+  local row
+  for row in \
+    'missing.d64|no such image: missing.d64' \
+    'folder.d64|the image folder.d64 is a folder' \
+    'small.img|the plugin does not take small.img' \
+    'junk.d64|cannot read the disk image junk.d64' \
+    'empty.d64|cannot read the disk image empty.d64'; do
+    host list "${row%%|*}"
+    expect_rc 1
+    expect_err "tolvan-host: ${row#*|}"
+    expect_eq "listing of ${row%%|*}" "" "$OUT"
+    expect_host_messages_only
+    mkdir -p "$W/out"
+    host copy "${row%%|*}" "$W/out"
+    expect_rc 1
+    expect_err "tolvan-host: ${row#*|}"
+    expect_eq "files copied from ${row%%|*}" "" "$(ls -A "$W/out")"
+  done
+  finish
+}
+
+# A name that is not in the listing, or not written as the listing writes names, stops
+# the copy before anything is written.
+case_names_not_listed() {
+  make_small_image small.d64 || return 1
+  mkdir out
+  local row
+  for row in \
+    'NOPE|not in the listing of small.d64: "NOPE"' \
+    'hello|not in the listing of small.d64: "hello"' \
+    '..|not in the listing of small.d64: ".."' \
+    'SHIFTED|not in the listing of small.d64: "SHIFTED"' \
+    '\xD3HIFTE|not in the listing of small.d64: "\xD3HIFTE"' \
+    '\xD3HIFTED\x|bad escape in the name "\xD3HIFTED\x"' \
+    'HEL\LO|bad escape in the name "HEL\LO"'; do
+    host copy small.d64 out HELLO "${row%%|*}" WORLD
+    expect_rc 1
+    expect_err "tolvan-host: nothing copied:"
+    expect_err "${row#*|}"
+    expect_host_messages_only
+    expect_eq "files copied with ${row%%|*} among the names" "" "$(ls -A out)"
+  done
+  expect_copy small.d64 "$W/right" '_HIFTED.prg|shifted.bin' -- '\xD3HIFTED'
+  finish
+}
+
+case_destination() {
+  make_small_image small.d64 || return 1
+  touch plain-file
+  host copy small.d64 "$W/missing"
+  expect_rc 1
+  expect_err "tolvan-host: no such destination folder: $W/missing"
+  [ ! -e "$W/missing" ] || fail "the missing destination was created"
+  host copy small.d64 plain-file
+  expect_rc 1
+  expect_err 'tolvan-host: the destination plain-file is not a folder'
+  expect_host_messages_only
+
+  # A folder where WORLD.prg must go: that file cannot be written, the others are.
+  mkdir -p blocked/WORLD.prg
+  host copy small.d64 blocked
+  expect_rc 1
+  expect_err 'tolvan-host: not every file could be written into blocked'
+  expect_host_messages_only
+  expect_eq "host files printed" $'blocked/HELLO.prg\nblocked/_HIFTED.prg' \
+    "$(sed 's#\\#/#g' <<<"$OUT")"
+  cmp -s blocked/HELLO.prg hello.bin || fail "HELLO.prg differs from its source"
+  cmp -s blocked/_HIFTED.prg shifted.bin || fail "_HIFTED.prg differs from its source"
+  expect_eq "what the blocking folder holds" "" "$(ls -A blocked/WORLD.prg)"
+
+  # A folder the user may not write to. Root may write anywhere, so as root the host runs
+  # as nobody; Wine needs a prefix of that user's own, so that part runs natively only.
+  if [ ${#HOST[@]} -eq 1 ]; then
+    local as_user=()
+    if [ "$(id -u)" -eq 0 ]; then
+      as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    fi
+    mkdir readonly
+    chmod 555 readonly
+    chmod 755 "$W" "$SCRATCH"
+    chmod 644 small.d64
+    timeout 60 "${as_user[@]}" "${HOST[0]}" copy small.d64 readonly >"$W/.out" 2>"$W/.err"
+    RC=$?
+    ERR=$(cat "$W/.err")
+    expect_rc 1
+    expect_err 'tolvan-host: not every file could be written into readonly'
+    expect_eq "files written into a read-only folder" "" "$(ls -A readonly)"
+  fi
+  finish
+}
+
+case_plugin_file() {
+  make_small_image small.d64 || return 1
+  echo "not a library" >text.so
+  cp text.so text.dll
+  local row
+  for row in \
+    "$W/none.so|cannot load the plugin $W/none.so" \
+    "$W/text.so|cannot load the plugin $W/text.so" \
+    "$W/text.dll|cannot load the plugin $W/text.dll" \
+    "$TOLVAN_STUB_PLUGIN|the plugin $TOLVAN_STUB_PLUGIN has no export named GetFiles"; do
+    host --plugin "${row%%|*}" list small.d64
+    expect_rc 1
+    expect_err "tolvan-host: ${row#*|}"
+    expect_eq "listing through ${row%%|*}" "" "$OUT"
+    expect_host_messages_only
+  done
+  host_ok --plugin "$TOLVAN_PLUGIN_FILE" list small.d64
+  expect_eq "title through --plugin" "SMALL [SM]" "$(head -n 1 <<<"$OUT")"
+
+  # The program alone in a folder has no plugin beside it.
+  local program=${HOST[${#HOST[@]} - 1]}
+  mkdir alone
+  cp "$program" alone/
+  local saved=("${HOST[@]}")
+  HOST[${#HOST[@]} - 1]=$W/alone/$(basename "$program")
+  host list small.d64
+  expect_rc 1
+  expect_err "tolvan-host: cannot load the plugin"
+  grep -qE 'alone.tolvan\.(so|dll)' <<<"$ERR" || fail "the message names no plugin beside the program: $ERR"
+  HOST=("${saved[@]}")
+  finish
+}

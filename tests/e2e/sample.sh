@@ -1,0 +1,21 @@
+# The bundled sample image: made by its script alone, listed and copied out whole.
+
+case_sample_is_made_by_its_script() {
+  "$TOLVAN_SOURCE_DIR/samples/make_sample.sh" "$W/made.d64" "$W/sources" ||
+    { fail "samples/make_sample.sh failed"; return 1; }
+  cmp -s "$W/made.d64" "$TOLVAN_SOURCE_DIR/samples/sample.d64" ||
+    fail "samples/sample.d64 is not what samples/make_sample.sh makes"
+  finish
+}
+
+case_sample_lists_and_copies() {
+  local sample=$TOLVAN_SOURCE_DIR/samples/sample.d64
+  "$TOLVAN_SOURCE_DIR/samples/make_sample.sh" "$W/made.d64" "$W/src" ||
+    { fail "samples/make_sample.sh failed"; return 1; }
+  expect_listing "$sample" 'TOLVAN SAMPLE [TV]' '30|HELLO' '359|README' '1000|TWO PARTS' \
+    '4321|SOUND:FX' '254|\xCDIXED \xC3ASE' '70000|LONG FILE'
+  expect_copy "$sample" "$W/all" 'HELLO.prg|src/hello.prg' 'README.prg|src/readme.seq' \
+    'TWO PARTS.prg|src/parts.bin' 'SOUND_FX.prg|src/sound.bin' '_IXED _ASE.prg|src/mixed.bin' \
+    'LONG FILE.prg|src/long.bin'
+  finish
+}
