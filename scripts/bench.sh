@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Speed and memory of the plugin under the file manager's call pattern, all from one run:
+#   1. the benchmarks of the exports (time and read system calls per call);
+#   2. read system calls on the image per process, counted by strace on tolvan-host;
+#   3. whole processes side by side with hyperfine: `list` of the hostile image against the
+#      ordinary full disk, and `copy` of all 144 files against Debian's cbmconvert;
+#   4. peak memory of listing the hostile image against the program's baseline.
+# Prints every figure, then the targets with PASS or FAIL; exits 1 when a target is missed.
+#
+# Environment: TOLVAN_BENCH_BUILD (default build/bench), TOLVAN_BENCH_RUNS (hyperfine runs,
+# default 40).
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+BUILD=${TOLVAN_BENCH_BUILD:-build/bench}
+RUNS=${TOLVAN_BENCH_RUNS:-40}
+
+# What the measurements need beyond the build packages of scripts/setup.sh.
+missing=()
+for pkg in libbenchmark-dev hyperfine cbmconvert strace time python3; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+  echo "Installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+cmake --preset bench -B "$BUILD" >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target plugin_bench make_bench_images tolvan tolvan-host \
+  >/dev/null
+
+BUILD=$(cd "$BUILD" && pwd)
+HOST=$(find "$BUILD" -name tolvan-host -type f -perm -u+x | head -n 1)
+[[ -n "$HOST" ]] || { echo "tolvan-host was not built" >&2; exit 1; }
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+"$BUILD/bench/make_bench_images" "$WORK"
+ORDINARY=$WORK/ordinary.d64
+HOSTILE=$WORK/hostile.d64
+EMPTY=$WORK/empty.d64
+
+echo "== 1. Benchmarks of the exports (reads = read system calls per call)"
+"$BUILD/bench/plugin_bench" --benchmark_min_time=0.5 \
+  --benchmark_out="$WORK/bench.json" --benchmark_out_format=json
+
+echo
+echo "== 2. Read system calls on the image file per process (strace -f -y -e trace=openat,read)"
+for name in ordinary hostile; do
+  image=$WORK/$name.d64
+  strace -f -y -e trace=openat,read -o "$WORK/strace.$name" "$HOST" list "$image" >/dev/null
+  opens=$(grep -c "openat(.*\"$image\".* = [0-9]" "$WORK/strace.$name" || true)
+  reads=$(grep -c "read([0-9]*<$image>" "$WORK/strace.$name" || true)
+  echo "$opens $reads" >"$WORK/strace.$name.count"
+  echo "tolvan-host list $name.d64: $opens opens of the image, $reads reads of it"
+done
+
+echo
+echo "== 3a. tolvan-host list, hostile against ordinary (hyperfine, $RUNS runs each)"
+hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$WORK/list.json" \
+  -n "list ordinary" "$HOST list $ORDINARY" \
+  -n "list hostile" "$HOST list $HOSTILE"
+
+# Both programs write into the current folder, emptied before every run.
+OUT=$WORK/out
+mkdir "$OUT"
+printf '#!/bin/sh\nfind %s -mindepth 1 -delete\n' "$OUT" >"$WORK/empty-out"
+chmod +x "$WORK/empty-out"
+
+# First check that both extract the same 144 files with the same bytes.
+(cd "$OUT" && cbmconvert -N -d "$ORDINARY" >/dev/null 2>&1)
+mkdir "$WORK/cbm" && mv "$OUT"/* "$WORK/cbm"/
+(cd "$OUT" && "$HOST" copy "$ORDINARY" . >/dev/null)
+python3 - "$WORK/cbm" "$OUT" <<'EOF'
+import os, sys
+def files(d):
+    return {n.lower(): open(os.path.join(d, n), 'rb').read() for n in os.listdir(d)}
+cbm, ours = files(sys.argv[1]), files(sys.argv[2])
+if len(ours) != 144 or cbm != ours:
+    sys.exit(f"cbmconvert and tolvan-host disagree: {len(cbm)} and {len(ours)} files")
+print("cbmconvert and tolvan-host copy give the same 144 files, byte for byte")
+EOF
+
+echo
+echo "== 3b. Copy of all 144 files: tolvan-host copy against cbmconvert -N -d ($RUNS runs each)"
+(cd "$OUT" && hyperfine -N --warmup 3 --runs "$RUNS" --prepare "$WORK/empty-out" \
+  --export-json "$WORK/copy.json" \
+  -n "tolvan-host copy" "$HOST copy $ORDINARY ." \
+  -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY")
+
+echo
+echo "== 4. Peak memory (maximum resident set, /usr/bin/time, median of 5 runs)"
+peak() {
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -f %M -o "$WORK/rss" "$@" >/dev/null 2>&1 || true
+    cat "$WORK/rss"
+  done | sort -n | sed -n 3p
+}
+{
+  echo "help $(peak "$HOST" --help)"
+  echo "empty $(peak "$HOST" list "$EMPTY")"
+  echo "ordinary $(peak "$HOST" list "$ORDINARY")"
+  echo "hostile $(peak "$HOST" list "$HOSTILE")"
+} >"$WORK/rss.txt"
+sed 's/^\([a-z]*\) \(.*\)/  \1: \2 KiB/' "$WORK/rss.txt"
+
+echo
+echo "== Targets"
+python3 - "$WORK" <<'EOF'
+import json, os, sys
+work = sys.argv[1]
+ok = True
+def check(label, passed, figures):
+    global ok
+    ok &= passed
+    print(f"{'PASS' if passed else 'FAIL'}  {label}: {figures}")
+
+bench = {b["name"]: b for b in json.load(open(os.path.join(work, "bench.json")))["benchmarks"]}
+for name in ("BM_GetFindData/ordinary", "BM_GetOpenPluginInfo/ordinary"):
+    b = bench[name]
+    check(f"{name} <= 3 reads per call", b["reads"] <= 3,
+          f"{b['reads']:g} reads, {b['real_time']:.1f} {b['time_unit']} per call")
+for name in ("BM_GetFindData/hostile", "BM_GetOpenPluginInfo/hostile", "BM_GetFilesAll"):
+    b = bench[name]
+    print(f"      {name}: {b['real_time']:.1f} {b['time_unit']} per call, {b['reads']:g} reads")
+
+for name in ("ordinary", "hostile"):
+    opens, reads = map(int, open(os.path.join(work, f"strace.{name}.count")).read().split())
+    check(f"strace, list {name}: <= 3 reads per opening of the image",
+          opens > 0 and reads <= 3 * opens, f"{reads} reads in {opens} openings")
+
+def medians(file):
+    return {r["command"]: r["median"] for r in json.load(open(os.path.join(work, file)))["results"]}
+lst = medians("list.json")
+o, h = lst["list ordinary"], lst["list hostile"]
+check("list hostile within 10x of list ordinary", h <= 10 * o,
+      f"{h*1e3:.2f} ms against {o*1e3:.2f} ms, {h/o:.2f}x (medians)")
+cp = medians("copy.json")
+t, c = cp["tolvan-host copy"], cp["cbmconvert -N -d"]
+check("tolvan-host copy no slower than cbmconvert -N -d", t <= c,
+      f"{t*1e3:.2f} ms against {c*1e3:.2f} ms, {t/c:.2f}x (medians)")
+
+rss = dict(line.split() for line in open(os.path.join(work, "rss.txt")))
+base = max(int(rss["help"]), int(rss["empty"]))
+above = int(rss["hostile"]) - base
+check("peak memory of list hostile < 8 MiB above the baseline", above < 8 * 1024,
+      f"{rss['hostile']} KiB against {base} KiB (the larger of --help and list of an empty "
+      f"disk): {above} KiB above")
+sys.exit(0 if ok else 1)
+EOF
