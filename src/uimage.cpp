@@ -11,21 +11,24 @@ namespace tolvan {
 
 TImageBytes::TImageBytes(const std::string& path) : file_(TFile::OpenForReading(path)) {}
 
-TImageBytes::TImageBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+TImageBytes::TImageBytes(std::vector<std::uint8_t> bytes)
+    : given_(std::move(bytes)), data_(given_.data()), size_(given_.size()) {}
 
 void TImageBytes::Load() {
   if (!file_) return;
   // No track 0..40 and sector byte 0..255 reaches further, so bytes beyond are never asked.
-  bytes_.resize(d64::kReachableSize);
+  // The buffer is not cleared first: only the size_ bytes that the read fills are used.
+  loaded_ = std::make_unique_for_overwrite<std::uint8_t[]>(d64::kReachableSize);
   file_->Seek(0);
-  bytes_.resize(file_->ReadUpTo(bytes_.data(), bytes_.size()));
+  size_ = file_->ReadUpTo(loaded_.get(), d64::kReachableSize);
+  data_ = loaded_.get();
   file_->Close();
   file_.reset();
 }
 
 bool TImageBytes::Holds(std::uint32_t pos, std::size_t n) {
   Load();
-  return pos <= bytes_.size() && n <= bytes_.size() - pos;
+  return pos <= size_ && n <= size_ - pos;
 }
 
 std::vector<TChainFact>& TImageBytes::ChainFacts() {
@@ -35,7 +38,7 @@ std::vector<TChainFact>& TImageBytes::ChainFacts() {
 
 bool TImageBytes::ReadAt(std::uint32_t pos, std::uint8_t* out, std::size_t n) {
   if (!Holds(pos, n)) return false;
-  std::memcpy(out, bytes_.data() + pos, n);
+  std::memcpy(out, data_ + pos, n);
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ class TImageBytes {
   explicit TImageBytes(const std::string& path);
   // An image already in memory.
   explicit TImageBytes(std::vector<std::uint8_t> bytes);
+  TImageBytes(const TImageBytes&) = delete;
+  TImageBytes& operator=(const TImageBytes&) = delete;
 
   // Copies the n bytes at pos to out and gives true; gives false, copying nothing, when
   // they reach past the end of the image. Throws TFileError when the file cannot be read.
@@ -46,8 +49,11 @@ class TImageBytes {
  private:
   void Load();
 
-  std::optional<TFile> file_;  // until Load() has read it
-  std::vector<std::uint8_t> bytes_;
+  std::optional<TFile> file_;               // until Load() has read it
+  std::unique_ptr<std::uint8_t[]> loaded_;  // the file's bytes, read by Load()
+  std::vector<std::uint8_t> given_;         // or the bytes of an image held in memory
+  const std::uint8_t* data_ = nullptr;      // the one or the other
+  std::size_t size_ = 0;
   std::vector<TChainFact> chain_facts_;  // sized at first use
 };
 
