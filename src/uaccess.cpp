@@ -70,40 +70,48 @@ TChainStep StepAt(TImageBytes& bytes, std::uint32_t index) {
 const TChainFact& MeasureChain(TImageBytes& bytes, std::uint32_t index) {
   using TState = TChainFact::TState;
   std::vector<TChainFact>& facts = bytes.ChainFacts();
-  struct TPending {
-    std::uint32_t index;
-    std::uint32_t chunk;
-  };
-  std::vector<TPending> walk;
+  // Step on until a sector already known or already on this walk, leaving on each new
+  // sector its own bytes and its successor.
   std::uint32_t at = index;
-  while (facts[at].state != TState::kKnown) {
+  while (facts[at].state == TState::kUnknown) {
     TChainFact& fact = facts[at];
-    if (fact.state == TState::kOnWalk) {
-      // Back at a sector of this walk: from there on the walk is a loop.
-      const std::size_t loop_start = fact.walk_index;
-      std::uint32_t loop_length = 0;
-      for (std::size_t i = loop_start; i < walk.size(); ++i) loop_length += walk[i].chunk;
-      for (std::size_t i = loop_start; i < walk.size(); ++i) {
-        facts[walk[i].index] = {TState::kKnown, true, 0, loop_length};
-      }
-      walk.resize(loop_start);
-      break;
-    }
     const TChainStep step = StepAt(bytes, at);
+    fact.length = step.chunk;
     if (step.ends) {
-      fact = {TState::kKnown, step.bad, 0, step.chunk};
+      fact.state = TState::kKnown;
+      fact.bad = step.bad;
       break;
     }
     fact.state = TState::kOnWalk;
-    fact.walk_index = static_cast<std::uint16_t>(walk.size());
-    walk.push_back({at, step.chunk});
+    fact.next = static_cast<std::uint16_t>(step.next);
     at = step.next;
   }
-  // at is known now, and each sector left on the walk links to the one after it.
-  for (auto it = walk.rbegin(); it != walk.rend(); ++it) {
-    const TChainFact& next = facts[at];
-    facts[it->index] = {TState::kKnown, next.bad, 0, it->chunk + next.length};
-    at = it->index;
+  if (facts[at].state == TState::kOnWalk) {
+    // Back at a sector of this walk: from there on the walk is a loop.
+    std::uint32_t loop_length = 0;
+    std::uint32_t s = at;
+    do {
+      loop_length += facts[s].length;
+      s = facts[s].next;
+    } while (s != at);
+    do {
+      TChainFact& fact = facts[s];
+      s = fact.next;
+      fact = {TState::kKnown, true, 0, loop_length};
+    } while (s != at);
+  }
+  // The sectors still on the walk lead from index to the known sector at.
+  std::uint32_t remaining = facts[at].length;
+  for (std::uint32_t s = index; facts[s].state == TState::kOnWalk; s = facts[s].next) {
+    remaining += facts[s].length;
+  }
+  const bool bad = facts[at].bad;
+  for (std::uint32_t s = index; facts[s].state == TState::kOnWalk;) {
+    TChainFact& fact = facts[s];
+    const std::uint32_t own = fact.length;
+    s = fact.next;
+    fact = {TState::kKnown, bad, 0, remaining};
+    remaining -= own;
   }
   return facts[index];
 }

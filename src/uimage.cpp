@@ -15,7 +15,6 @@ TImageBytes::TImageBytes(std::vector<std::uint8_t> bytes)
     : given_(std::move(bytes)), data_(given_.data()), size_(given_.size()) {}
 
 void TImageBytes::Load() {
-  if (!file_) return;
   // No track 0..40 and sector byte 0..255 reaches further, so bytes beyond are never asked.
   // The buffer is not cleared first: only the size_ bytes that the read fills are used.
   loaded_ = std::make_unique_for_overwrite<std::uint8_t[]>(d64::kReachableSize);
@@ -26,20 +25,9 @@ void TImageBytes::Load() {
   file_.reset();
 }
 
-bool TImageBytes::Holds(std::uint32_t pos, std::size_t n) {
-  Load();
-  return pos <= size_ && n <= size_ - pos;
-}
-
 std::vector<TChainFact>& TImageBytes::ChainFacts() {
   if (chain_facts_.empty()) chain_facts_.resize(d64::kReachableSize / d64::kSectorSize);
   return chain_facts_;
-}
-
-bool TImageBytes::ReadAt(std::uint32_t pos, std::uint8_t* out, std::size_t n) {
-  if (!Holds(pos, n)) return false;
-  std::memcpy(out, data_ + pos, n);
-  return true;
 }
 
 }  // namespace tolvan

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +18,10 @@ namespace tolvan {
 struct TChainFact {
   enum class TState : std::uint8_t { kUnknown, kOnWalk, kKnown };
   TState state = TState::kUnknown;
-  bool bad = false;              // kKnown: the chain loops or breaks off
-  std::uint16_t walk_index = 0;  // kOnWalk: the position's place in the walk being resolved
-  std::uint32_t length = 0;      // kKnown: the chain's data bytes from this sector on
+  bool bad = false;          // kKnown: the chain loops or breaks off
+  std::uint16_t next = 0;    // kOnWalk: the sector position this one links to
+  std::uint32_t length = 0;  // kKnown: the chain's data bytes from this sector on;
+                             // kOnWalk: this sector's own
 };
 
 // The image file's bytes, read once on first use.
@@ -38,9 +40,16 @@ class TImageBytes {
 
   // Copies the n bytes at pos to out and gives true; gives false, copying nothing, when
   // they reach past the end of the image. Throws TFileError when the file cannot be read.
-  bool ReadAt(std::uint32_t pos, std::uint8_t* out, std::size_t n);
+  bool ReadAt(std::uint32_t pos, std::uint8_t* out, std::size_t n) {
+    if (!Holds(pos, n)) return false;
+    std::memcpy(out, data_ + pos, n);
+    return true;
+  }
   // True when the n bytes at pos lie within the image.
-  bool Holds(std::uint32_t pos, std::size_t n);
+  bool Holds(std::uint32_t pos, std::size_t n) {
+    if (file_) Load();
+    return pos <= size_ && n <= size_ - pos;
+  }
 
   // One fact per sector position that track 0..40 and sector 0..255 can reach, all
   // kUnknown at first; the reader fills them in as it measures chains.
