@@ -86,6 +86,9 @@ TEST(FileLayerTest, UnprivilegedReadOnlyImageOpens) {
   EXPECT_EQ(image.ExtractFile("RO"), testing::Pattern(10));
 }
 
+// Windows lets anyone create files in a folder with the read-only attribute (only an access
+// list keeps them out), so this case is for POSIX systems only.
+#ifndef _WIN32
 TEST(FileLayerTest, UnprivilegedUnwritableFolderFailsToCreate) {
   TScratchDir dir;
   fs::create_directory(dir.File("locked"));
@@ -97,6 +100,7 @@ TEST(FileLayerTest, UnprivilegedUnwritableFolderFailsToCreate) {
     EXPECT_EQ(e.op(), TFileOp::kCreate);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace tolvan

@@ -3,6 +3,7 @@
 # prefix. The prefix is made on first use, once, even when several tests start at the same
 # time. The program's exit status is this script's.
 # usage: wine_run.sh PREFIX PROGRAM [ARGUMENTS...]
+#        wine_run.sh PREFIX --prepare     (only makes the prefix)
 set -eu
 WINEPREFIX=$1
 shift
@@ -19,4 +20,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     exit 1
   }
 fi
+[ "${1:-}" = --prepare ] && exit 0
 exec wine "$@"
