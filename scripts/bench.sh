@@ -27,13 +27,21 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+TARGETS=(plugin_bench make_bench_images chain_check tolvan tolvan-host)
 cmake --preset bench -B "$BUILD" >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target plugin_bench make_bench_images tolvan tolvan-host \
-  >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
+# The same with the C++ runtime linked in, as the Windows plugin is: shown beside the copy
+# figures, since process start-up weighs as much there as the copying itself.
+STATIC_BUILD=$BUILD-static-runtime
+cmake --preset bench -B "$STATIC_BUILD" \
+  -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
+cmake --build "$STATIC_BUILD" -j"$(nproc)" --target tolvan tolvan-host >/dev/null
 
 BUILD=$(cd "$BUILD" && pwd)
-HOST=$(find "$BUILD" -name tolvan-host -type f -perm -u+x | head -n 1)
-[[ -n "$HOST" ]] || { echo "tolvan-host was not built" >&2; exit 1; }
+HOST=$BUILD/src/tolvan-host
+STATIC_HOST=$(cd "$STATIC_BUILD" && pwd)/src/tolvan-host
+[[ -x "$HOST" && -x "$STATIC_HOST" ]] || { echo "tolvan-host was not built" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -42,19 +50,33 @@ ORDINARY=$WORK/ordinary.d64
 HOSTILE=$WORK/hostile.d64
 EMPTY=$WORK/empty.d64
 
+echo "== 0. The chain measurement against a plain walk"
+"$BUILD/bench/chain_check"
+
+echo
 echo "== 1. Benchmarks of the exports (reads = read system calls per call)"
 "$BUILD/bench/plugin_bench" --benchmark_min_time=0.5 \
   --benchmark_out="$WORK/bench.json" --benchmark_out_format=json
 
 echo
 echo "== 2. Read system calls on the image file per process (strace -f -y -e trace=openat,read)"
+# Each opening of the image starts a group; the reads on it are counted into that group.
+# The plugin opens the image once per export call; tolvan-host itself reads the file's head
+# once, as the file manager does before it offers a file to the plugin.
 for name in ordinary hostile; do
   image=$WORK/$name.d64
   strace -f -y -e trace=openat,read -o "$WORK/strace.$name" "$HOST" list "$image" >/dev/null
-  opens=$(grep -c "openat(.*\"$image\".* = [0-9]" "$WORK/strace.$name" || true)
-  reads=$(grep -c "read([0-9]*<$image>" "$WORK/strace.$name" || true)
-  echo "$opens $reads" >"$WORK/strace.$name.count"
-  echo "tolvan-host list $name.d64: $opens opens of the image, $reads reads of it"
+  python3 - "$WORK/strace.$name" "$image" >"$WORK/strace.$name.count" <<'EOF'
+import re, sys
+groups = []
+for line in open(sys.argv[1]):
+    if re.search(r'openat\(.*"%s".* = \d+' % re.escape(sys.argv[2]), line):
+        groups.append(0)
+    elif re.search(r'read\(\d+<%s>' % re.escape(sys.argv[2]), line) and groups:
+        groups[-1] += 1
+print(" ".join(map(str, groups)))
+EOF
+  echo "tolvan-host list $name.d64: reads per opening of the image: $(cat "$WORK/strace.$name.count")"
 done
 
 echo
@@ -88,7 +110,8 @@ echo "== 3b. Copy of all 144 files: tolvan-host copy against cbmconvert -N -d ($
 (cd "$OUT" && hyperfine -N --warmup 3 --runs "$RUNS" --prepare "$WORK/empty-out" \
   --export-json "$WORK/copy.json" \
   -n "tolvan-host copy" "$HOST copy $ORDINARY ." \
-  -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY")
+  -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY" \
+  -n "tolvan-host copy, C++ runtime linked in" "$STATIC_HOST copy $ORDINARY .")
 
 echo
 echo "== 4. Peak memory (maximum resident set, /usr/bin/time, median of 5 runs)"
@@ -127,9 +150,10 @@ for name in ("BM_GetFindData/hostile", "BM_GetOpenPluginInfo/hostile", "BM_GetFi
     print(f"      {name}: {b['real_time']:.1f} {b['time_unit']} per call, {b['reads']:g} reads")
 
 for name in ("ordinary", "hostile"):
-    opens, reads = map(int, open(os.path.join(work, f"strace.{name}.count")).read().split())
+    groups = [int(n) for n in open(os.path.join(work, f"strace.{name}.count")).read().split()]
     check(f"strace, list {name}: <= 3 reads per opening of the image",
-          opens > 0 and reads <= 3 * opens, f"{reads} reads in {opens} openings")
+          bool(groups) and max(groups) <= 3,
+          f"reads per opening: {groups} (the first is tolvan-host's own look at the file)")
 
 def medians(file):
     return {r["command"]: r["median"] for r in json.load(open(os.path.join(work, file)))["results"]}
@@ -141,6 +165,8 @@ cp = medians("copy.json")
 t, c = cp["tolvan-host copy"], cp["cbmconvert -N -d"]
 check("tolvan-host copy no slower than cbmconvert -N -d", t <= c,
       f"{t*1e3:.2f} ms against {c*1e3:.2f} ms, {t/c:.2f}x (medians)")
+s = cp["tolvan-host copy, C++ runtime linked in"]
+print(f"      the same with the C++ runtime linked in: {s*1e3:.2f} ms, {s/c:.2f}x")
 
 rss = dict(line.split() for line in open(os.path.join(work, "rss.txt")))
 base = max(int(rss["help"]), int(rss["empty"]))
