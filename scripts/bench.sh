@@ -28,12 +28,13 @@ if ((${#missing[@]})); then
 fi
 
 TARGETS=(plugin_bench make_bench_images chain_check tolvan tolvan-host)
-cmake --preset bench -B "$BUILD" >/dev/null
+# The test suites are not needed here (the benchmarks build their images themselves).
+cmake --preset bench -B "$BUILD" -DTOLVAN_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
 # The same with the C++ runtime linked in, as the Windows plugin is: shown beside the copy
 # figures, since process start-up weighs as much there as the copying itself.
 STATIC_BUILD=$BUILD-static-runtime
-cmake --preset bench -B "$STATIC_BUILD" \
+cmake --preset bench -B "$STATIC_BUILD" -DTOLVAN_TESTS=OFF \
   -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" \
   -DCMAKE_SHARED_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
 cmake --build "$STATIC_BUILD" -j"$(nproc)" --target tolvan tolvan-host >/dev/null
