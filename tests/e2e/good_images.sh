@@ -135,3 +135,26 @@ case_error_table() {
   expect_copy table.d64 "$W/all" 'ONE.prg|one.bin'
   finish
 }
+
+# Copying again replaces the host files, and the host tells of each one again; a file of
+# the user's beside them stays as it was. DEST may end in a separator.
+case_copy_again() {
+  make_file small.bin 500 small
+  make_file large.bin 9000 large
+  make_image again.d64 -n 'again' -i 'ag' -f 'small' -w small.bin -f 'large' -w large.bin ||
+    return 1
+  mkdir -p out
+  make_file out/SMALL.prg 20000 stale
+  make_file out/mine.txt 77 mine
+  cp out/mine.txt mine.bin
+  local round
+  for round in 1 2; do
+    host_ok copy again.d64 "$W/out/"
+    expect_eq "host files printed, round $round" \
+      "$W/out/LARGE.prg"$'\n'"$W/out/SMALL.prg" "$(sed 's#\\#/#g' <<<"$OUT")"
+    cmp -s out/SMALL.prg small.bin || fail "SMALL.prg was not replaced in round $round"
+    cmp -s out/LARGE.prg large.bin || fail "LARGE.prg differs in round $round"
+  done
+  cmp -s out/mine.txt mine.bin || fail "the user's own file was changed"
+  finish
+}
