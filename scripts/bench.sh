@@ -115,6 +115,13 @@ echo "== 3b. Copy of all 144 files: tolvan-host copy against cbmconvert -N -d ($
   -n "tolvan-host copy, C++ runtime linked in" "$STATIC_HOST copy $ORDINARY .")
 
 echo
+echo "== 3c. Start-up alone: tolvan-host --help against cbmconvert with no file ($RUNS runs each)"
+hyperfine -N -i --warmup 3 --runs "$RUNS" --export-json "$WORK/start.json" \
+  -n "tolvan-host --help" "$HOST --help" \
+  -n "tolvan-host --help, C++ runtime linked in" "$STATIC_HOST --help" \
+  -n "cbmconvert" "cbmconvert -v0"
+
+echo
 echo "== 4. Peak memory (maximum resident set, /usr/bin/time, median of 5 runs)"
 peak() {
   for _ in 1 2 3 4 5; do
@@ -168,6 +175,10 @@ check("tolvan-host copy no slower than cbmconvert -N -d", t <= c,
       f"{t*1e3:.2f} ms against {c*1e3:.2f} ms, {t/c:.2f}x (medians)")
 s = cp["tolvan-host copy, C++ runtime linked in"]
 print(f"      the same with the C++ runtime linked in: {s*1e3:.2f} ms, {s/c:.2f}x")
+st = medians("start.json")
+print(f"      start-up alone: tolvan-host {st['tolvan-host --help']*1e3:.2f} ms "
+      f"({st['tolvan-host --help, C++ runtime linked in']*1e3:.2f} ms with the runtime "
+      f"linked in), cbmconvert {st['cbmconvert']*1e3:.2f} ms")
 
 rss = dict(line.split() for line in open(os.path.join(work, "rss.txt")))
 base = max(int(rss["help"]), int(rss["empty"]))
