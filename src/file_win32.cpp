@@ -24,11 +24,19 @@ std::atomic<std::uint64_t> read_calls{0};
 
 [[noreturn]] void Fail(TFileOp op, const char* what, const std::string& path) {
   DWORD error = ::GetLastError();
-  throw TFileError(op, std::string("cannot ") + what + " " + path + ": Windows error " +
-                           std::to_string(error));
+  throw TFileError(
+      op, std::string("cannot ") + what + " " + path + ": Windows error " + std::to_string(error));
 }
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// A path may name a device or a pipe rather than a file ("CON", "\\.\pipe\..."): its bytes
+// may never come, and bytes written to it are gone. Only disk files are used.
+HANDLE RequireDiskFile(HANDLE h, TFileOp op, const char* what, const std::string& path) {
+  if (::GetFileType(h) == FILE_TYPE_DISK) return h;
+  ::CloseHandle(h);
+  throw TFileError(op, std::string("cannot ") + what + " " + path + ": not a disk file");
+}
 
 // The Win32 calls take a DWORD count; larger requests go in several calls.
 DWORD ClampCount(std::size_t n) {
@@ -39,17 +47,19 @@ DWORD ClampCount(std::size_t n) {
 
 TFile TFile::OpenForReading(const std::string& path) {
   // Read access only: images on read-only media or with the read-only attribute must open.
-  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(TFileOp::kOpen, "open file", path);
+  h = RequireDiskFile(h, TFileOp::kOpen, "open file", path);
   return TFile(reinterpret_cast<std::intptr_t>(h), path);
 }
 
 TFile TFile::CreateForWriting(const std::string& path) {
-  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(TFileOp::kCreate, "create file", path);
+  h = RequireDiskFile(h, TFileOp::kCreate, "create file", path);
   return TFile(reinterpret_cast<std::intptr_t>(h), path);
 }
 
@@ -74,8 +84,8 @@ void TFile::CloseQuietly() noexcept {
 void TFile::Seek(std::uint64_t pos) {
   LONG high = static_cast<LONG>(pos >> 32);
   ::SetLastError(NO_ERROR);
-  DWORD low = ::SetFilePointer(Handle(handle_), static_cast<LONG>(pos & 0xFFFFFFFFu), &high,
-                               FILE_BEGIN);
+  DWORD low =
+      ::SetFilePointer(Handle(handle_), static_cast<LONG>(pos & 0xFFFFFFFFu), &high, FILE_BEGIN);
   if (low == INVALID_SET_FILE_POINTER && ::GetLastError() != NO_ERROR) {
     Fail(TFileOp::kSeek, "position in file", path_);
   }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "d64_builder.h"
 #include "plugin_dll.h"
@@ -79,6 +81,8 @@ struct TOtherOpener {
   DWORD share;
 };
 
+void PrintTo(const TOtherOpener& opener, std::ostream* os) { *os << opener.what; }
+
 class ImageHeldOpenTest : public HostFilesTest,
                           public ::testing::WithParamInterface<TOtherOpener> {};
 
@@ -146,6 +150,49 @@ TEST_F(HostFilesTest, DestinationWithAndWithoutTrailingBackslash) {
     fs::remove(dest_ + "\\GAME.prg");
     fs::remove(dest_ + "\\NOTE.prg");
   }
+}
+
+// A named pipe stands for any path that is not a disk file (a device, a pipe): the bytes
+// of such a "file" may never come, and what is written to it is gone.
+class PipePathTest : public HostFilesTest {
+ protected:
+  HANDLE MakePipe(const std::string& name) {
+    HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                       PIPE_UNLIMITED_INSTANCES, 65536, 65536, 0, nullptr);
+    EXPECT_NE(server, INVALID_HANDLE_VALUE) << name;
+    return server;
+  }
+  const std::string pipes_ = "\\\\.\\pipe\\tolvan-" + std::to_string(::GetCurrentProcessId());
+};
+
+TEST_F(PipePathTest, ImageThatIsAPipeFailsWithoutWaitingForBytes) {
+  const std::string name = pipes_ + "-image.d64";
+  HANDLE server = MakePipe(name);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  HANDLE plugin = plugin_.Open(name);
+  auto listing = std::async(std::launch::async, [&] {
+    int result = -1;
+    plugin_.List(plugin, &result);
+    return result;
+  });
+  const bool finished = listing.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  // A listing that still waits is set free by breaking the pipe.
+  ::CloseHandle(server);
+  EXPECT_TRUE(finished) << "the listing waited for the pipe's bytes";
+  EXPECT_EQ(listing.get(), 0);
+}
+
+TEST_F(PipePathTest, HostFileThatIsAPipeTakesNoBytes) {
+  const std::string dest = pipes_ + "-dest";
+  HANDLE server = MakePipe(dest + "\\GAME.prg");
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  HANDLE plugin = plugin_.Open(image_path_);
+  EXPECT_EQ(plugin_.Copy(plugin, {"GAME"}, dest), 0);
+  DWORD waiting = 0;
+  EXPECT_TRUE(::PeekNamedPipe(server, nullptr, 0, nullptr, &waiting, nullptr) ||
+              ::GetLastError() == ERROR_PIPE_LISTENING || ::GetLastError() == ERROR_BROKEN_PIPE);
+  EXPECT_EQ(waiting, 0u) << "bytes went into the pipe";
+  ::CloseHandle(server);
 }
 
 }  // namespace
