@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "costly_image.h"
 #include "exports.h"
@@ -287,6 +288,20 @@ TEST_P(HostileImageTest, ListsAndCopiesTheEntriesTheRulesGive) {
     EXPECT_EQ(image.ExtractFile(e.name), *e.data) << e.name;
     EXPECT_EQ(image.LastFileSize(), e.data->size()) << e.name;
   }
+}
+
+// The costliest image holds what the rules allow at most: 254 directory sectors of 8
+// entries, each starting one chain through all 752 other sector positions.
+TEST(CostliestImageTest, HoldsTheMostTheRulesAllow) {
+  const TImageBuilder b = CostliestImage();
+  EXPECT_EQ(b.Bytes().size(), 257792u);
+  TD64 image{TBytes(b.Bytes())};
+  ASSERT_EQ(image.Count(), 254 * 8);
+  for (std::int32_t i = 0; i < image.Count(); ++i) {
+    ASSERT_EQ(image.GetItem(i).Size, 752u * 254u) << i;
+  }
+  const std::vector<std::string> names = CostliestNames();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 254u * 8u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, HostileImageTest, ::testing::ValuesIn(kCases),
