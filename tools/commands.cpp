@@ -99,6 +99,8 @@ std::vector<TListedFile> Selection(const std::vector<TListedFile>& files,
   return selected;
 }
 
+// The plugin names the host files it writes. The host sees them as the file manager does,
+// in the folder: each file that is new or changed since before the copy.
 void PrintWritten(const std::map<std::string, TFileStamp>& before,
                   const std::map<std::string, TFileStamp>& after, const std::string& dest,
                   std::ostream& out) {
@@ -148,20 +150,9 @@ int RunCopy(const TOptions& options, std::ostream& out, std::ostream& err) {
     std::vector<PluginPanelItem> records;
     for (const TListedFile& file : selected) records.push_back(file.record);
 
-    std::map<std::string, TFileStamp> before;
-    try {
-      before = ListFolder(dest);
-    } catch (const std::runtime_error& e) {
-      throw THostError(e.what());
-    }
+    const std::map<std::string, TFileStamp> before = ListFolder(dest);
     const bool written = panel.session->GetFiles(std::move(records), dest);
-    std::map<std::string, TFileStamp> after;
-    try {
-      after = ListFolder(dest);
-    } catch (const std::runtime_error& e) {
-      throw THostError(e.what());
-    }
-    PrintWritten(before, after, dest, out);
+    PrintWritten(before, ListFolder(dest), dest, out);
     // The plugin skips files without data silently; the user hears of them.
     for (const TListedFile& file : selected) {
       if (file.size == 0) {

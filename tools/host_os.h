@@ -37,8 +37,8 @@ struct TFileStamp {
   std::uint64_t changed = 0;   // status change time where there is one
   bool operator==(const TFileStamp&) const = default;
 };
-// The plain files directly in folder, by name. Throws std::runtime_error when the folder
-// cannot be read.
+// The plain files directly in folder, by name. Throws THostError when the folder cannot
+// be read.
 std::map<std::string, TFileStamp> ListFolder(const std::string& folder);
 
 }  // namespace tolvan::host

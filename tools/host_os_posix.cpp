@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
+#include "host_error.h"
 #include "host_os.h"
 
 namespace tolvan::host {
@@ -73,7 +73,7 @@ std::uint64_t Nanoseconds(const struct timespec& t) {
 std::map<std::string, TFileStamp> ListFolder(const std::string& folder) {
   std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
   if (dir == nullptr) {
-    throw std::runtime_error("cannot read the folder " + folder + ": " + std::strerror(errno));
+    throw THostError("cannot read the folder " + folder + ": " + std::strerror(errno));
   }
   std::map<std::string, TFileStamp> files;
   while (const dirent* entry = readdir(dir.get())) {

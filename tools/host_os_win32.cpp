@@ -1,9 +1,9 @@
 // host_os over Win32: LoadLibraryA, GetModuleFileNameA, the Find*FileA functions.
 #include <windows.h>
 
-#include <stdexcept>
 #include <vector>
 
+#include "host_error.h"
 #include "host_os.h"
 
 namespace tolvan::host {
@@ -78,7 +78,7 @@ std::map<std::string, TFileStamp> ListFolder(const std::string& folder) {
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return files;
-    throw std::runtime_error("cannot read the folder " + folder + ": " + ErrorText(code));
+    throw THostError("cannot read the folder " + folder + ": " + ErrorText(code));
   }
   do {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;

@@ -1,4 +1,5 @@
 // tolvan-host: a command-line host of the tolvan plugin.
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return kExitOk;
   }
-  if (options->command == "list") return RunList(*options, std::cout, std::cerr);
-  return RunCopy(*options, std::cout, std::cerr);
+  try {
+    if (options->command == "list") return RunList(*options, std::cout, std::cerr);
+    return RunCopy(*options, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << "tolvan-host: " << e.what() << "\n";
+    return kExitFailure;
+  }
 }

@@ -1,18 +1,12 @@
 // plugin_loader: the plugin file loaded at run time, and its ten exports found by name.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
+#include "host_error.h"
 #include "plugin.h"
 
 namespace tolvan::host {
-
-// A failure the host reports to the user: the message says what went wrong.
-class THostError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct TPluginExports {
   SetStartupInfoFn SetStartupInfo = nullptr;
