@@ -164,7 +164,7 @@ TEST_P(DirectoryLoopTest, EndsWithTheEntriesReadSoFar) {
   TImageBuilder b;
   for (auto [from, to] : GetParam().links) {
     b.SetLink(18, from, 18, static_cast<std::uint8_t>(to));
-    b.SetSlot(from, 1, 0x82, {0, 0}, Padded("S" + std::to_string(from)));
+    b.SetSlot(from, 1, 0x82, {0, 0}, Padded(std::to_string(from)));
   }
   TD64 image(b.Bytes());
   EXPECT_EQ(static_cast<std::size_t>(image.Count()), GetParam().entries);

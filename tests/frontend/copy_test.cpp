@@ -65,13 +65,15 @@ TEST_F(CopyTest, EveryListedFileCopiesToItsListedSize) {
   testing::TListing listing = testing::List(plugin_);
   ASSERT_EQ(listing.result, 1);
   for (std::size_t i = 1; i < listing.items.size(); ++i) {
-    const FAR_FIND_DATA& f = listing.items[i].FindData;
-    if (std::string(f.cFileName) == "TWICE" || f.nFileSizeLow == 0) continue;
+    // The packed record's fields are copied out before use: they are not aligned.
+    const std::string name = listing.items[i].FindData.cFileName;
+    const std::uint32_t size = listing.items[i].FindData.nFileSizeLow;
+    if (name == "TWICE" || size == 0) continue;
     TScratchDir out;
-    ASSERT_EQ(Copy(plugin_, {f.cFileName}, out.path()), 1) << f.cFileName;
+    ASSERT_EQ(Copy(plugin_, {name}, out.path()), 1) << name;
     Names files = FilesIn(out.path());
-    ASSERT_EQ(files.size(), 1u) << f.cFileName;
-    EXPECT_EQ(ReadHostFile(out.File(files[0])).size(), f.nFileSizeLow) << f.cFileName;
+    ASSERT_EQ(files.size(), 1u) << name;
+    EXPECT_EQ(ReadHostFile(out.File(files[0])).size(), size) << name;
   }
 }
 
