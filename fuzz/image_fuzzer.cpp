@@ -130,7 +130,8 @@ TReading ReadWithTheReader(const TBytes& bytes) {
     Check(host.find_first_of(std::string("/\\:\0", 4)) == std::string::npos,
           "host name holds a separator: " + host);
     Check(!IsDeviceName(host), "host name is a device: " + host);
-    if (item.Size != 0) copied_last[host] = first->second;
+    // The copy gets the first entry of the name: an empty one leaves the host file alone.
+    if (reading.items[first->second].Size != 0) copied_last[host] = first->second;
   }
   for (const auto& [host, source] : copied_last) {
     reading.host_files[host] = image.ExtractFile(reading.items[source].Name);

@@ -41,6 +41,15 @@ TImageBuilder SomeFiles() {
   return b;
 }
 
+// A name held twice whose first entry has no data: copying it writes nothing.
+TImageBuilder EmptyFirstOfTwo() {
+  TImageBuilder b(35, "TWICE", "TW");
+  b.AddEntry(Padded("TWICE"), {0, 0});
+  b.AddFile(Padded("TWICE"), Pattern(500, 1));
+  b.AddFile(Padded("OTHER"), Pattern(300, 2));
+  return b;
+}
+
 TImageBuilder ManyEntries() {
   TImageBuilder b(35, "MANY", "MM");
   for (int i = 0; i < 40; ++i) {
@@ -129,6 +138,7 @@ const std::vector<TSeed>& Seeds() {
       {"empty-35", [] { return TImageBuilder(35, "EMPTY", "00"); }},
       {"files-35", SomeFiles},
       {"many-35", ManyEntries},
+      {"twice-35", EmptyFirstOfTwo},
       {"long-40", LongFile40},
       {"loops-35", Loops},
       {"broken-35", BrokenLinks},

@@ -174,6 +174,23 @@ const TCase kCases[] = {
     // Real files run past 500 sectors.
     {"ProperChainOf501Sectors", [] { return ProperChain(501); }},
     {"ProperChainOf749Sectors", [] { return ProperChain(749); }},
+    // Found by the fuzzer: a name held twice whose first entry is empty copies nothing,
+    // though its second entry has data; so it is with two chains both marked bad.
+    {"NameHeldTwiceFirstEmpty",
+     [] {
+       THostile h;
+       h.image.AddEntry(Padded("TWICE"), {0, 0});
+       h.image.AddFile(Padded("TWICE"), Pattern(500, 14));
+       TBytes looped = Pattern(254, 15);
+       h.image.WriteChain({{30, 0}}, looped);
+       h.image.SetLink(30, 0, 30, 0);
+       h.image.AddEntry(Padded("BAD"), {154, 0});
+       h.image.AddEntry(Padded("BAD"), {30, 0});
+       h.image.AddFile(Padded("OTHER"), Pattern(300, 16));
+       h.entries = {Entry("TWICE", {}), Entry("TWICE", Pattern(500, 14)), Bad("BAD", {}),
+                    Bad("BAD", looped), Entry("OTHER", Pattern(300, 16))};
+       return h;
+     }},
     // Links the geometry does not hold.
     {"StartOnTrackZero",
      [] {
@@ -269,13 +286,18 @@ TEST_P(HostileImageTest, ListsAndCopiesTheEntriesTheRulesGive) {
   ASSERT_EQ(listing.result, 1);
   ASSERT_EQ(listing.entries, expected);
 
+  // A name delivers its first entry's bytes.
+  std::map<std::string, std::shared_ptr<const TBytes>> delivered;
+  for (const TEntry& e : h.entries) delivered.try_emplace(e.name, e.data);
+
   // Every entry, selected with the parent entry as the host does, into one folder: the
-  // later entry wins at one host name.
+  // later entry wins at one host name, and one without data leaves it alone.
   std::vector<std::string> names{".."};
   std::map<std::string, TBytes> expected_files;
   for (const TEntry& e : h.entries) {
     names.push_back(e.name);
-    if (!e.data->empty()) expected_files[TD64::HostFileName(e.name)] = *e.data;
+    if (!delivered[e.name]->empty())
+      expected_files[TD64::HostFileName(e.name)] = *delivered[e.name];
   }
   EXPECT_EQ(Copy(plugin, names, out), 1);
   EXPECT_EQ(FilesIn(out), expected_files);
@@ -285,8 +307,8 @@ TEST_P(HostileImageTest, ListsAndCopiesTheEntriesTheRulesGive) {
   ASSERT_EQ(image.Count(), static_cast<std::int32_t>(h.entries.size()));
   for (std::size_t i = 0; i < h.entries.size(); ++i) {
     const TEntry& e = h.entries[i];
-    EXPECT_EQ(image.ExtractFile(e.name), *e.data) << e.name;
-    EXPECT_EQ(image.LastFileSize(), e.data->size()) << e.name;
+    EXPECT_EQ(image.ExtractFile(e.name), *delivered[e.name]) << e.name;
+    EXPECT_EQ(image.LastFileSize(), delivered[e.name]->size()) << e.name;
   }
 }
 
