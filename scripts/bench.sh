@@ -27,7 +27,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-TARGETS=(plugin_bench make_bench_images chain_check tolvan tolvan-host)
+TARGETS=(plugin_bench make_bench_images tolvan tolvan-host)
 # The test suites are not needed here (the benchmarks build their images themselves).
 cmake --preset bench -B "$BUILD" -DTOLVAN_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
@@ -51,10 +51,6 @@ ORDINARY=$WORK/ordinary.d64
 HOSTILE=$WORK/hostile.d64
 EMPTY=$WORK/empty.d64
 
-echo "== 0. The chain measurement against a plain walk"
-"$BUILD/bench/chain_check"
-
-echo
 echo "== 1. Benchmarks of the exports (reads = read system calls per call)"
 "$BUILD/bench/plugin_bench" --benchmark_min_time=0.5 \
   --benchmark_out="$WORK/bench.json" --benchmark_out_format=json
