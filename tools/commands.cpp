@@ -151,6 +151,7 @@ int RunCopy(const TOptions& options, std::ostream& out, std::ostream& err) {
     for (const TListedFile& file : selected) records.push_back(file.record);
 
     const std::map<std::string, TFileStamp> before = ListFolder(dest);
+    WaitPastStamps(before);
     const bool written = panel.session->GetFiles(std::move(records), dest);
     PrintWritten(before, ListFolder(dest), dest, out);
     // The plugin skips files without data silently; the user hears of them.

@@ -41,4 +41,10 @@ struct TFileStamp {
 // be read.
 std::map<std::string, TFileStamp> ListFolder(const std::string& folder);
 
+// Returns once a file written from now on would get a modification time other than any
+// of these files': time stamps follow a clock that ticks in steps of a few milliseconds,
+// so a file replaced within the step it was last written in could look unchanged. Waits
+// only for files stamped within the last moments, never long.
+void WaitPastStamps(const std::map<std::string, TFileStamp>& files);
+
 }  // namespace tolvan::host

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -69,6 +71,22 @@ std::uint64_t Nanoseconds(const struct timespec& t) {
 }
 
 }  // namespace
+
+void WaitPastStamps(const std::map<std::string, TFileStamp>& files) {
+  constexpr std::uint64_t kMargin = 20'000'000;  // ns: well above the clock's step
+  std::uint64_t newest = 0;
+  for (const auto& [name, stamp] : files)
+    newest = std::max({newest, stamp.modified, stamp.changed});
+  for (;;) {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::uint64_t t = Nanoseconds(now);
+    // A stamp from the future, beyond the margin, is no step of this clock: no waiting.
+    if (newest + kMargin <= t || newest > t + kMargin) return;
+    const struct timespec pause { 0, 1'000'000 };
+    nanosleep(&pause, nullptr);
+  }
+}
 
 std::map<std::string, TFileStamp> ListFolder(const std::string& folder) {
   std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));

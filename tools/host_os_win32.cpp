@@ -1,6 +1,7 @@
 // host_os over Win32: LoadLibraryA, GetModuleFileNameA, the Find*FileA functions.
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host_error.h"
@@ -69,6 +70,20 @@ TPathKind KindOf(const std::string& path) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TPathKind::kFolder;
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return TPathKind::kOther;
   return TPathKind::kFile;
+}
+
+void WaitPastStamps(const std::map<std::string, TFileStamp>& files) {
+  constexpr std::uint64_t kMargin = 200'000;  // 100 ns units: 20 ms, above the timer's step
+  std::uint64_t newest = 0;
+  for (const auto& [name, stamp] : files) newest = std::max(newest, stamp.modified);
+  for (;;) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t t = Join(now.dwHighDateTime, now.dwLowDateTime);
+    // A stamp from the future, beyond the margin, is no step of this clock: no waiting.
+    if (newest + kMargin <= t || newest > t + kMargin) return;
+    Sleep(1);
+  }
 }
 
 std::map<std::string, TFileStamp> ListFolder(const std::string& folder) {
