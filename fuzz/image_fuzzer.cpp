@@ -3,6 +3,7 @@
 // Every input is checked against what the reader promises: a listed name extracts again to
 // exactly its listed size, the bytes are the ones its chain holds, host names stay inside
 // the destination folder, and the exports list and copy what the reader reads.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,7 @@ TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, bool with_d
   return walk;
 }
 
+// Windows opens a device, not a file, for these bases, whatever follows the first dot.
 bool IsDeviceName(const std::string& host_name) {
   std::string base = host_name.substr(0, host_name.find('.'));
   while (!base.empty() && base.back() == ' ') base.pop_back();
