@@ -129,7 +129,14 @@ case_destination() {
     chmod 555 readonly
     chmod 755 "$W" "$SCRATCH"
     chmod 644 small.d64
-    timeout 60 "${as_user[@]}" "${HOST[0]}" copy small.d64 readonly >"$W/.out" 2>"$W/.err"
+    # The build tree may lie where that user cannot enter: run a copy of the host and its
+    # plugin from the scratch folder.
+    local bin="$SCRATCH/as-user-bin"
+    mkdir -p "$bin"
+    cp "${HOST[0]}" "$(dirname "${HOST[0]}")/tolvan.so" "$bin/"
+    chmod -R a+rX "$bin"
+    timeout 60 "${as_user[@]}" "$bin/$(basename "${HOST[0]}")" copy small.d64 readonly \
+      >"$W/.out" 2>"$W/.err"
     RC=$?
     ERR=$(cat "$W/.err")
     expect_rc 1
