@@ -31,18 +31,10 @@ TARGETS=(plugin_bench make_bench_images tolvan tolvan-host)
 # The test suites are not needed here (the benchmarks build their images themselves).
 cmake --preset bench -B "$BUILD" -DTOLVAN_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
-# The same with the C++ runtime linked in, as the Windows plugin is: shown beside the copy
-# figures, since process start-up weighs as much there as the copying itself.
-STATIC_BUILD=$BUILD-static-runtime
-cmake --preset bench -B "$STATIC_BUILD" -DTOLVAN_TESTS=OFF \
-  -DCMAKE_EXE_LINKER_FLAGS="-static-libstdc++ -static-libgcc" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-static-libstdc++ -static-libgcc" >/dev/null
-cmake --build "$STATIC_BUILD" -j"$(nproc)" --target tolvan tolvan-host >/dev/null
 
 BUILD=$(cd "$BUILD" && pwd)
 HOST=$BUILD/src/tolvan-host
-STATIC_HOST=$(cd "$STATIC_BUILD" && pwd)/src/tolvan-host
-[[ -x "$HOST" && -x "$STATIC_HOST" ]] || { echo "tolvan-host was not built" >&2; exit 1; }
+[[ -x "$HOST" ]] || { echo "tolvan-host was not built" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -107,14 +99,12 @@ echo "== 3b. Copy of all 144 files: tolvan-host copy against cbmconvert -N -d ($
 (cd "$OUT" && hyperfine -N --warmup 3 --runs "$RUNS" --prepare "$WORK/empty-out" \
   --export-json "$WORK/copy.json" \
   -n "tolvan-host copy" "$HOST copy $ORDINARY ." \
-  -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY" \
-  -n "tolvan-host copy, C++ runtime linked in" "$STATIC_HOST copy $ORDINARY .")
+  -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY")
 
 echo
 echo "== 3c. Start-up alone: tolvan-host --help against cbmconvert with no file ($RUNS runs each)"
 hyperfine -N -i --warmup 3 --runs "$RUNS" --export-json "$WORK/start.json" \
   -n "tolvan-host --help" "$HOST --help" \
-  -n "tolvan-host --help, C++ runtime linked in" "$STATIC_HOST --help" \
   -n "cbmconvert" "cbmconvert -v0"
 
 echo
@@ -169,12 +159,9 @@ cp = medians("copy.json")
 t, c = cp["tolvan-host copy"], cp["cbmconvert -N -d"]
 check("tolvan-host copy no slower than cbmconvert -N -d", t <= c,
       f"{t*1e3:.2f} ms against {c*1e3:.2f} ms, {t/c:.2f}x (medians)")
-s = cp["tolvan-host copy, C++ runtime linked in"]
-print(f"      the same with the C++ runtime linked in: {s*1e3:.2f} ms, {s/c:.2f}x")
 st = medians("start.json")
-print(f"      start-up alone: tolvan-host {st['tolvan-host --help']*1e3:.2f} ms "
-      f"({st['tolvan-host --help, C++ runtime linked in']*1e3:.2f} ms with the runtime "
-      f"linked in), cbmconvert {st['cbmconvert']*1e3:.2f} ms")
+print(f"      start-up alone: tolvan-host {st['tolvan-host --help']*1e3:.2f} ms, "
+      f"cbmconvert {st['cbmconvert']*1e3:.2f} ms")
 
 rss = dict(line.split() for line in open(os.path.join(work, "rss.txt")))
 base = max(int(rss["help"]), int(rss["empty"]))
