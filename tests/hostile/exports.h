@@ -9,21 +9,14 @@
 #include <vector>
 
 #include "d64_builder.h"
-#include "plugin.h"
-#include "ud64.h"
+#include "panel.h"
 
 namespace tolvan::hostile {
 
-inline constexpr OpenFilePluginFn kOpenFilePlugin = &OpenFilePlugin;
-inline constexpr GetOpenPluginInfoFn kGetOpenPluginInfo = &GetOpenPluginInfo;
-inline constexpr GetFindDataFn kGetFindData = &GetFindData;
-inline constexpr FreeFindDataFn kFreeFindData = &FreeFindData;
-inline constexpr GetFilesFn kGetFiles = &GetFiles;
-
+using testing::Copy;
+using testing::kGetFiles;
+using testing::Open;
 using testing::TBytes;
-
-// Offers the path to OpenFilePlugin and gives the handle.
-HANDLE Open(const std::string& path);
 
 // The panel title that GetOpenPluginInfo gives.
 std::string Title(HANDLE plugin);
@@ -40,9 +33,6 @@ struct TListing {
   std::vector<TListed> entries;
 };
 TListing List(HANDLE plugin);
-
-// GetFiles with one selected record per name.
-int Copy(HANDLE plugin, const std::vector<std::string>& names, const std::string& dest);
 
 // Every entry of a folder by name, with the bytes of the plain files.
 std::map<std::string, TBytes> FilesIn(const std::string& folder);
