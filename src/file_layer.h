@@ -58,7 +58,9 @@ class TFile {
   TFile(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   void CloseQuietly() noexcept;
 
-  std::intptr_t handle_;  // an fd or a HANDLE; kNoHandle once closed
+  // An fd or a HANDLE; -1 (also INVALID_HANDLE_VALUE) once closed.
+  static constexpr std::intptr_t kNoHandle = -1;
+  std::intptr_t handle_;
   std::string path_;
 };
 

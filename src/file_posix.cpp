@@ -15,7 +15,6 @@ const char kPathSeparator = '/';
 
 namespace {
 
-constexpr std::intptr_t kNoHandle = -1;
 std::atomic<std::uint64_t> read_calls{0};
 
 [[noreturn]] void Fail(TFileOp op, const char* what, const std::string& path, int error) {
@@ -37,20 +36,6 @@ TFile TFile::CreateForWriting(const std::string& path) {
   if (fd < 0) Fail(TFileOp::kCreate, "create file", path, errno);
   return TFile(fd, path);
 }
-
-TFile::TFile(TFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), path_(std::move(other.path_)) {}
-
-TFile& TFile::operator=(TFile&& other) noexcept {
-  if (this != &other) {
-    CloseQuietly();
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-TFile::~TFile() { CloseQuietly(); }
 
 void TFile::CloseQuietly() noexcept {
   if (handle_ != kNoHandle) ::close(Fd(std::exchange(handle_, kNoHandle)));
@@ -77,12 +62,6 @@ std::size_t TFile::ReadUpTo(void* buffer, std::size_t n) {
     done += static_cast<std::size_t>(got);
   }
   return done;
-}
-
-void TFile::ReadExact(void* buffer, std::size_t n) {
-  if (ReadUpTo(buffer, n) != n) {
-    throw TFileError(TFileOp::kRead, "cannot read file " + path_ + ": it ends too early");
-  }
 }
 
 void TFile::WriteExact(const void* buffer, std::size_t n) {

@@ -19,7 +19,6 @@ const char kPathSeparator = '\\';
 
 namespace {
 
-const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
 std::atomic<std::uint64_t> read_calls{0};
 
 [[noreturn]] void Fail(TFileOp op, const char* what, const std::string& path) {
@@ -63,20 +62,6 @@ TFile TFile::CreateForWriting(const std::string& path) {
   return TFile(reinterpret_cast<std::intptr_t>(h), path);
 }
 
-TFile::TFile(TFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoHandle)), path_(std::move(other.path_)) {}
-
-TFile& TFile::operator=(TFile&& other) noexcept {
-  if (this != &other) {
-    CloseQuietly();
-    handle_ = std::exchange(other.handle_, kNoHandle);
-    path_ = std::move(other.path_);
-  }
-  return *this;
-}
-
-TFile::~TFile() { CloseQuietly(); }
-
 void TFile::CloseQuietly() noexcept {
   if (handle_ != kNoHandle) ::CloseHandle(Handle(std::exchange(handle_, kNoHandle)));
 }
@@ -104,12 +89,6 @@ std::size_t TFile::ReadUpTo(void* buffer, std::size_t n) {
     done += got;
   }
   return done;
-}
-
-void TFile::ReadExact(void* buffer, std::size_t n) {
-  if (ReadUpTo(buffer, n) != n) {
-    throw TFileError(TFileOp::kRead, "cannot read file " + path_ + ": it ends too early");
-  }
 }
 
 void TFile::WriteExact(const void* buffer, std::size_t n) {
