@@ -60,16 +60,17 @@ TChainStep StepAt(TImageBytes& bytes, std::uint32_t index) {
 
 // The length and the bad mark of the chain from sector position index, exactly as a walk
 // that stops at the first sector it reads twice gives them, worked out once per position
-// for the life of the bytes.
+// for the life of the reader object (its bytes never change).
 //
 // Each sector links to one next sector, so a walk from a sector that leads into a loop reads
 // its own sectors, then the loop once round; the loop's sectors all give the loop's whole
 // length, marked bad, and a sector before them its own bytes on top of its successor's.
 // A walk that meets a known position takes the rest from it, so a directory of any number
 // of entries costs at most one step per sector position.
-const TChainFact& MeasureChain(TImageBytes& bytes, std::uint32_t index) {
+const TChainFact& MeasureChain(TImageBytes& bytes, std::vector<TChainFact>& facts,
+                               std::uint32_t index) {
   using TState = TChainFact::TState;
-  std::vector<TChainFact>& facts = bytes.ChainFacts();
+  if (facts.empty()) facts.resize(kSectorPositions);
   // Step on until a sector already known or already on this walk, leaving on each new
   // sector its own bytes and its successor.
   std::uint32_t at = index;
@@ -234,7 +235,8 @@ std::uint32_t TD64::ChainLength(TTrackSector start) {
     BadChain_ = true;
     return 0;
   }
-  const TChainFact& fact = MeasureChain(ImageFile_, SectorIndex(TrackOf(start), SectorOf(start)));
+  const TChainFact& fact =
+      MeasureChain(ImageFile_, ChainFacts_, SectorIndex(TrackOf(start), SectorOf(start)));
   BadChain_ = fact.bad;
   return fact.length;
 }

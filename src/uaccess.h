@@ -39,6 +39,17 @@ inline constexpr char kBadFileMark[] = "[BADFILE] ";
 // trailing spaces go. Every other byte is kept.
 std::string CleanName(const std::string& raw);
 
+// What the reader has worked out about the chain that runs on from one sector position of
+// the image. The bytes never change once read, so neither does the fact.
+struct TChainFact {
+  enum class TState : std::uint8_t { kUnknown, kOnWalk, kKnown };
+  TState state = TState::kUnknown;
+  bool bad = false;          // kKnown: the chain loops or breaks off
+  std::uint16_t next = 0;    // kOnWalk: the sector position this one links to
+  std::uint32_t length = 0;  // kKnown: the chain's data bytes from this sector on;
+                             // kOnWalk: this sector's own
+};
+
 // The reader of one disk image, made for one host call.
 //
 // Failures: the constructor throws TFileError when the image cannot be opened. Every
@@ -97,6 +108,9 @@ class TD64 {
   std::string DiskName_;
   std::string DiskId_;
   std::array<std::uint8_t, d64::kHeaderDiskNameSize> HeaderBuffer_{};
+  // One fact per sector position that track 0..40 and sector 0..255 can reach, sized at the
+  // first chain measured; filled in as chains are measured.
+  std::vector<TChainFact> ChainFacts_;
   std::uint8_t DirTrack_ = 0;
   std::uint8_t DirSector_ = 0;
 };

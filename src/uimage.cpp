@@ -25,9 +25,4 @@ void TImageBytes::Load() {
   file_.reset();
 }
 
-std::vector<TChainFact>& TImageBytes::ChainFacts() {
-  if (chain_facts_.empty()) chain_facts_.resize(d64::kReachableSize / d64::kSectorSize);
-  return chain_facts_;
-}
-
 }  // namespace tolvan

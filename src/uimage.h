@@ -13,17 +13,6 @@
 
 namespace tolvan {
 
-// What the reader has worked out about the chain that runs on from one sector position of
-// the image's bytes. The bytes never change once read, so neither does the fact.
-struct TChainFact {
-  enum class TState : std::uint8_t { kUnknown, kOnWalk, kKnown };
-  TState state = TState::kUnknown;
-  bool bad = false;          // kKnown: the chain loops or breaks off
-  std::uint16_t next = 0;    // kOnWalk: the sector position this one links to
-  std::uint32_t length = 0;  // kKnown: the chain's data bytes from this sector on;
-                             // kOnWalk: this sector's own
-};
-
 // The image file's bytes, read once on first use.
 //
 // The reader asks for many small pieces (two link bytes per chain sector); serving them
@@ -51,10 +40,6 @@ class TImageBytes {
     return pos <= size_ && n <= size_ - pos;
   }
 
-  // One fact per sector position that track 0..40 and sector 0..255 can reach, all
-  // kUnknown at first; the reader fills them in as it measures chains.
-  std::vector<TChainFact>& ChainFacts();
-
  private:
   void Load();
 
@@ -63,7 +48,6 @@ class TImageBytes {
   std::vector<std::uint8_t> given_;         // or the bytes of an image held in memory
   const std::uint8_t* data_ = nullptr;      // the one or the other
   std::size_t size_ = 0;
-  std::vector<TChainFact> chain_facts_;  // sized at first use
 };
 
 }  // namespace tolvan
