@@ -118,9 +118,10 @@ const TChainFact& MeasureChain(TImageBytes& bytes, std::vector<TChainFact>& fact
 }
 
 // The bytes before the first zero byte.
-std::string UpToZero(const std::uint8_t* bytes, std::size_t n) {
+std::string_view UpToZero(const std::uint8_t* bytes, std::size_t n) {
   const std::uint8_t* end = std::find(bytes, bytes + n, 0);
-  return std::string(bytes, end);
+  return std::string_view(reinterpret_cast<const char*>(bytes),
+                          static_cast<std::size_t>(end - bytes));
 }
 
 constexpr bool IsKeptInHostName(unsigned char c) {
@@ -153,17 +154,21 @@ bool IsDeviceName(const std::string& host_name) {
 
 }  // namespace
 
-std::string CleanName(const std::string& raw) {
-  std::string result;
-  result.reserve(raw.size());
-  for (char c : raw) {
+std::string CleanName(std::string_view raw) {
+  auto becomes_space = [](char c) {
     auto byte = static_cast<unsigned char>(c);
-    result.push_back(byte == 0 || byte == d64::kPadByte ? ' ' : c);
+    return byte == 0 || byte == d64::kPadByte;
+  };
+  // Trimmed first, so the padding of a short name is never copied.
+  std::size_t first = 0;
+  std::size_t end = raw.size();
+  while (first < end && (raw[first] == ' ' || becomes_space(raw[first]))) ++first;
+  while (end > first && (raw[end - 1] == ' ' || becomes_space(raw[end - 1]))) --end;
+  std::string result(raw.substr(first, end - first));
+  for (char& c : result) {
+    if (becomes_space(c)) c = ' ';
   }
-  std::size_t first = result.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  std::size_t last = result.find_last_not_of(' ');
-  return result.substr(first, last - first + 1);
+  return result;
 }
 
 TD64::TD64(const std::string& path) : FileName_(path), ImageFile_(path) {}
@@ -249,6 +254,7 @@ void TD64::ReadHeaderField(std::uint32_t pos, std::size_t n, const char* what) {
 
 void TD64::ReadDirectory() {
   Items_.clear();
+  FirstOfName_.clear();
   DirTrack_ = d64::kDirTrack;
   DirSector_ = 0;
   const std::uint32_t header = TrackOffsets[d64::kDirTrack];
@@ -294,20 +300,23 @@ void TD64::ReadDirectory() {
 
 std::vector<std::uint8_t> TD64::ExtractFile(const std::string& name) {
   EnsureLoaded();
-  auto found = std::find_if(Items_.begin(), Items_.end(),
-                            [&](const TDirectoryItem& item) { return item.Name == name; });
-  if (found == Items_.end()) return {};
-  LastFileSize_ = found->Size;
+  if (FirstOfName_.empty()) {
+    for (std::size_t i = 0; i < Items_.size(); ++i) FirstOfName_.emplace(Items_[i].Name, i);
+  }
+  auto index = FirstOfName_.find(name);
+  if (index == FirstOfName_.end()) return {};
+  const TDirectoryItem& found = Items_[index->second];
+  LastFileSize_ = found.Size;
   std::vector<std::uint8_t> block;
-  if (found->Size == 0) return block;
-  block.reserve(found->Size);
-  WalkChain(found->Start, [&](std::uint32_t pos, std::size_t n) {
+  if (found.Size == 0) return block;
+  block.reserve(found.Size);
+  WalkChain(found.Start, [&](std::uint32_t pos, std::size_t n) {
     std::size_t at = block.size();
     block.resize(at + n);
     ImageFile_.ReadAt(pos, block.data() + at, n);
   });
   // The image is read once per object, so the walk meets exactly the bytes it measured.
-  assert(block.size() == found->Size);
+  assert(block.size() == found.Size);
   return block;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "UTypes.h"
@@ -37,7 +39,7 @@ inline constexpr char kBadFileMark[] = "[BADFILE] ";
 
 // Turns raw name bytes into display text: 0x00 and 0xA0 become spaces, then leading and
 // trailing spaces go. Every other byte is kept.
-std::string CleanName(const std::string& raw);
+std::string CleanName(std::string_view raw);
 
 // What the reader has worked out about the chain that runs on from one sector position of
 // the image. The bytes never change once read, so neither does the fact.
@@ -103,6 +105,9 @@ class TD64 {
   bool Loaded_ = false;
   std::array<std::uint8_t, d64::kSectorSize> SectorBuffer_{};
   std::vector<TDirectoryItem> Items_;
+  // Where in Items_ each name first stands, made at the first extraction: a copy asks for
+  // every file by name.
+  std::unordered_map<std::string, std::size_t> FirstOfName_;
   bool BadChain_ = false;
   std::uint32_t LastFileSize_ = 0;
   std::string DiskName_;

@@ -24,6 +24,7 @@ class TImageBytes {
   explicit TImageBytes(const std::string& path);
   // An image already in memory.
   explicit TImageBytes(std::vector<std::uint8_t> bytes);
+  ~TImageBytes();
   TImageBytes(const TImageBytes&) = delete;
   TImageBytes& operator=(const TImageBytes&) = delete;
 

@@ -210,6 +210,36 @@ TEST(DirectoryTest, DirectoryIsReadOnceAndOnlyWhenAsked) {
   EXPECT_EQ(ReadCallCount(), after_first);
 }
 
+// Readers alive at once, and readers made after them, each hold their own image file's
+// bytes, whatever an earlier reader held: a 40-track image, then a shorter one whose file
+// runs past its end.
+TEST(DirectoryTest, EachReaderHoldsItsOwnBytes) {
+  testing::TScratchDir dir;
+  TImageBuilder big(40);
+  big.AddFile(Padded("A"), testing::Pattern(150000, 1));
+  big.WriteTo(dir.File("big.d64"));
+  TImageBuilder cut;
+  cut.AddFile(Padded("A"), testing::Pattern(150000, 2));
+  cut.Resize(0x20000);
+  cut.WriteTo(dir.File("cut.d64"));
+
+  for (int round = 0; round < 3; ++round) {
+    TD64 first(dir.File("big.d64"));
+    ASSERT_EQ(first.Count(), 1);
+    TD64 second(dir.File("cut.d64"));
+    ASSERT_EQ(second.Count(), 1);
+    const TDirectoryItem cut_item = second.GetItem(0);
+    EXPECT_EQ(cut_item.Name, "[BADFILE] A") << round;
+    EXPECT_LT(cut_item.Size, 150000u);
+    EXPECT_EQ(first.ExtractFile("A"), testing::Pattern(150000, 1)) << round;
+    const TBytes cut_bytes = second.ExtractFile(cut_item.Name);
+    const TBytes whole = testing::Pattern(150000, 2);
+    EXPECT_EQ(cut_bytes,
+              TBytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut_item.Size)))
+        << round;
+  }
+}
+
 TEST(DirectoryTest, ImageSizesReadAlike) {
   TImageBuilder b35(35);
   b35.AddFile(Padded("HELLO"), testing::Pattern(3000));

@@ -2,7 +2,6 @@
 #include "commands.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -10,6 +9,7 @@
 #include "name_escape.h"
 #include "panel_session.h"
 #include "plugin_loader.h"
+#include "write_watch.h"
 
 namespace tolvan::host {
 
@@ -72,9 +72,9 @@ void CheckDestination(const std::string& dest) {
 }
 
 // The listed files that the given names pick, in listing order; all of them for no names.
-std::vector<TListedFile> Selection(const std::vector<TListedFile>& files,
-                                   const std::vector<std::string>& texts,
-                                   const std::string& image) {
+std::vector<const TListedFile*> Selection(const std::vector<TListedFile>& files,
+                                          const std::vector<std::string>& texts,
+                                          const std::string& image) {
   std::set<std::string> wanted;
   std::string problems;
   for (const std::string& text : texts) {
@@ -92,52 +92,45 @@ std::vector<TListedFile> Selection(const std::vector<TListedFile>& files,
   }
   if (!problems.empty()) throw THostError("nothing copied:" + problems);
 
-  std::vector<TListedFile> selected;
+  std::vector<const TListedFile*> selected;
+  selected.reserve(files.size());
   for (const TListedFile& file : files) {
-    if (texts.empty() || wanted.count(file.name) != 0) selected.push_back(file);
+    if (texts.empty() || wanted.count(file.name) != 0) selected.push_back(&file);
   }
   return selected;
 }
 
-// The plugin names the host files it writes. The host sees them as the file manager does,
-// in the folder: each file that is new or changed since before the copy.
-void PrintWritten(const std::map<std::string, TFileStamp>& before,
-                  const std::map<std::string, TFileStamp>& after, const std::string& dest,
-                  std::ostream& out) {
-  for (const auto& [name, stamp] : after) {
-    auto old = before.find(name);
-    if (old == before.end() || !(old->second == stamp)) out << JoinPath(dest, name) << "\n";
-  }
-}
-
-int Report(const THostError& error, std::ostream& err) {
-  err << "tolvan-host: " << error.what() << "\n";
+int Report(const THostError& error, std::FILE* err) {
+  Print(err, std::string("tolvan-host: ") + error.what() + "\n");
   return kExitFailure;
 }
 
 }  // namespace
 
-int RunList(const TOptions& options, std::ostream& out, std::ostream& err) {
+void Print(std::FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }
+
+int RunList(const TOptions& options, std::FILE* out, std::FILE* err) {
   try {
     const std::string& image = options.arguments.at(0);
     TOpenPanel panel = OpenImage(options, image);
-    out << EscapeName(panel.title) << "\n";
+    Print(out, EscapeName(panel.title) + "\n");
     std::uint64_t total = 0;
     for (const TListedFile& file : panel.files) {
-      char size[32];
-      std::snprintf(size, sizeof size, "%8llu", static_cast<unsigned long long>(file.size));
-      out << size << "  " << EscapeName(file.name) << "\n";
+      std::fprintf(out, "%8llu  ", static_cast<unsigned long long>(file.size));
+      Print(out, EscapeName(file.name) + "\n");
       total += file.size;
     }
-    out << panel.files.size() << (panel.files.size() == 1 ? " file, " : " files, ") << total
-        << (total == 1 ? " byte" : " bytes") << "\n";
+    const std::size_t count = panel.files.size();
+    std::fprintf(out, "%llu %s, %llu %s\n", static_cast<unsigned long long>(count),
+                 count == 1 ? "file" : "files", static_cast<unsigned long long>(total),
+                 total == 1 ? "byte" : "bytes");
     return kExitOk;
   } catch (const THostError& error) {
     return Report(error, err);
   }
 }
 
-int RunCopy(const TOptions& options, std::ostream& out, std::ostream& err) {
+int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
   try {
     const std::string& image = options.arguments.at(0);
     const std::string& dest = options.arguments.at(1);
@@ -145,19 +138,20 @@ int RunCopy(const TOptions& options, std::ostream& out, std::ostream& err) {
     CheckImage(image);
     CheckDestination(dest);
     TOpenPanel panel = OpenImage(options, image);
-    const std::vector<TListedFile> selected = Selection(panel.files, names, image);
+    const std::vector<const TListedFile*> selected = Selection(panel.files, names, image);
     if (selected.empty()) return kExitOk;
     std::vector<PluginPanelItem> records;
-    for (const TListedFile& file : selected) records.push_back(file.record);
+    records.reserve(selected.size());
+    for (const TListedFile* file : selected) records.push_back(file->record);
 
-    const std::map<std::string, TFileStamp> before = ListFolder(dest);
-    WaitPastStamps(before);
+    TWriteWatch watch(dest);
     const bool written = panel.session->GetFiles(std::move(records), dest);
-    PrintWritten(before, ListFolder(dest), dest, out);
+    for (const std::string& name : watch.Written()) Print(out, JoinPath(dest, name) + "\n");
     // The plugin skips files without data silently; the user hears of them.
-    for (const TListedFile& file : selected) {
-      if (file.size == 0) {
-        err << "tolvan-host: " << EscapeName(file.name) << " holds no data: no host file written\n";
+    for (const TListedFile* file : selected) {
+      if (file->size == 0) {
+        Print(err,
+              "tolvan-host: " + EscapeName(file->name) + " holds no data: no host file written\n");
       }
     }
     if (!written) {
@@ -166,7 +160,7 @@ int RunCopy(const TOptions& options, std::ostream& out, std::ostream& err) {
     }
     return kExitOk;
   } catch (const THostError& error) {
-    out.flush();
+    std::fflush(out);
     return Report(error, err);
   }
 }

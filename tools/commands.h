@@ -1,7 +1,8 @@
 // commands: list and copy, each giving the program's exit status.
 #pragma once
 
-#include <ostream>
+#include <cstdio>
+#include <string>
 
 #include "options.h"
 
@@ -11,7 +12,11 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-int RunList(const TOptions& options, std::ostream& out, std::ostream& err);
-int RunCopy(const TOptions& options, std::ostream& out, std::ostream& err);
+// What the program prints goes to out, what went wrong to err.
+int RunList(const TOptions& options, std::FILE* out, std::FILE* err);
+int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err);
+
+// Puts text on a stream as it stands.
+void Print(std::FILE* to, const std::string& text);
 
 }  // namespace tolvan::host

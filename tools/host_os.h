@@ -38,8 +38,10 @@ struct TFileStamp {
   bool operator==(const TFileStamp&) const = default;
 };
 // The plain files directly in folder, by name. Throws THostError when the folder cannot
-// be read.
-std::map<std::string, TFileStamp> ListFolder(const std::string& folder);
+// be read. Stamps cost a system call per file on some platforms: given known, a file that
+// it does not name may be listed with an empty stamp, since it is new to the caller anyway.
+std::map<std::string, TFileStamp> ListFolder(
+    const std::string& folder, const std::map<std::string, TFileStamp>* known = nullptr);
 
 // Returns once a file written from now on would get a modification time other than any
 // of these files': time stamps follow a clock that ticks in steps of a few milliseconds,

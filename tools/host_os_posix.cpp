@@ -1,6 +1,7 @@
 // host_os over POSIX: dlopen, /proc/self/exe, stat.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,16 +89,23 @@ void WaitPastStamps(const std::map<std::string, TFileStamp>& files) {
   }
 }
 
-std::map<std::string, TFileStamp> ListFolder(const std::string& folder) {
+std::map<std::string, TFileStamp> ListFolder(const std::string& folder,
+                                             const std::map<std::string, TFileStamp>* known) {
   std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
   if (dir == nullptr) {
     throw THostError("cannot read the folder " + folder + ": " + std::strerror(errno));
   }
   std::map<std::string, TFileStamp> files;
   while (const dirent* entry = readdir(dir.get())) {
+    if (entry->d_type == DT_DIR) continue;
     const std::string name = entry->d_name;
+    if (entry->d_type == DT_REG && known != nullptr && known->count(name) == 0) {
+      files.emplace(name, TFileStamp{});
+      continue;
+    }
+    // Links and entries of unknown type are what they lead to.
     struct stat st {};
-    if (stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     files[name] = TFileStamp{static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
                              Nanoseconds(st.st_ctim)};
   }

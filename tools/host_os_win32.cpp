@@ -86,7 +86,9 @@ void WaitPastStamps(const std::map<std::string, TFileStamp>& files) {
   }
 }
 
-std::map<std::string, TFileStamp> ListFolder(const std::string& folder) {
+std::map<std::string, TFileStamp> ListFolder(const std::string& folder,
+                                             const std::map<std::string, TFileStamp>* /*known*/) {
+  // The search gives every file's stamps along with its name.
   std::map<std::string, TFileStamp> files;
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);

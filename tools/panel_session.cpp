@@ -2,8 +2,9 @@
 #include "panel_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 
 namespace tolvan::host {
 
@@ -12,11 +13,15 @@ namespace {
 // The file manager shows the plugin the start of a file it opens.
 constexpr std::size_t kOpenDataSize = 128 * 1024;
 
+struct TFileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Nothing when the file cannot be read: the plugin decides by the name.
 std::vector<unsigned char> FileStart(const std::string& path) {
   std::vector<unsigned char> data(kOpenDataSize);
-  std::ifstream in(path, std::ios::binary);
-  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  data.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
+  data.resize(file != nullptr ? std::fread(data.data(), 1, data.size(), file.get()) : 0);
   return data;
 }
 
@@ -59,6 +64,7 @@ bool TPanelSession::ReadListing(std::vector<TListedFile>& files) {
   PluginPanelItem* items = nullptr;
   int count = 0;
   if (exports_.GetFindData(panel_, &items, &count, 0) == 0) return false;
+  files.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
     const PluginPanelItem& item = items[i];
     TListedFile file;

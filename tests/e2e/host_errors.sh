@@ -178,3 +178,20 @@ case_plugin_file() {
   HOST=("${saved[@]}")
   finish
 }
+
+# Output that cannot be written fails the run, even when the work itself went well.
+case_output_lost() {
+  make_small_image small.d64 || return 1
+  mkdir out
+  local command
+  for command in "list small.d64" "copy small.d64 out" "--help"; do
+    # shellcheck disable=SC2086
+    timeout 60 "${HOST[@]}" $command >/dev/full 2>"$W/.err"
+    RC=$?
+    ERR=$(tr -d '\r' <"$W/.err" | grep -v '^wine: ' || true)
+    expect_rc 1
+    expect_err 'tolvan-host: cannot write the output'
+  done
+  cmp -s out/HELLO.prg hello.bin || fail "the copy itself did not happen"
+  finish
+}

@@ -1,0 +1,28 @@
+// write_watch: which host files a copy wrote. Only the plugin knows the host names, so the
+// host sees them as the file manager does, in the destination folder.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host_os.h"
+
+namespace tolvan::host {
+
+class TWriteWatch {
+ public:
+  // Notes the folder as it is before the copy. Throws THostError when the folder cannot
+  // be read.
+  explicit TWriteWatch(const std::string& folder);
+
+  // The plain files written into the folder since then, by name in byte order.
+  // Throws THostError when the folder cannot be read.
+  std::vector<std::string> Written() const;
+
+ private:
+  std::string folder_;
+  std::map<std::string, TFileStamp> before_;
+};
+
+}  // namespace tolvan::host
