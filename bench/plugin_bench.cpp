@@ -9,6 +9,7 @@
 
 #include "bench_images.h"
 #include "file_layer.h"
+#include "uaccess.h"
 #include "ud64.h"
 
 namespace tolvan::bench {
@@ -84,7 +85,9 @@ void BM_GetFindData(benchmark::State& state, const std::string& which) {
   CountReads(state, reads);
 }
 
-void BM_GetFilesAll(benchmark::State& state) {
+// All 144 files, either into an empty folder (emptied between rounds, outside the timing)
+// or over the files of the round before, which the copy replaces.
+void BM_GetFilesAll(benchmark::State& state, bool replacing) {
   HANDLE plugin = Images().ordinary;
   PluginPanelItem* listing = nullptr;
   int count = 0;
@@ -97,12 +100,24 @@ void BM_GetFilesAll(benchmark::State& state) {
   TScratchDir dest;
   std::string dest_path = dest.path();
   const int n = static_cast<int>(selected.size());
+  std::vector<std::string> written;
+  for (const PluginPanelItem& item : selected) {
+    written.push_back(dest.File(TD64::HostFileName(item.FindData.cFileName)));
+  }
+  auto empty_folder = [&] {
+    for (const std::string& path : written) RemoveFile(path);
+  };
   if (GetFiles(plugin, selected.data(), n, 0, dest_path.data(), 0) != 1) {
     state.SkipWithError("copy failed");
     return;
   }
   const std::uint64_t reads = ReadCallCount();
   for (auto _ : state) {
+    if (!replacing) {
+      state.PauseTiming();
+      empty_folder();
+      state.ResumeTiming();
+    }
     benchmark::DoNotOptimize(GetFiles(plugin, selected.data(), n, 0, dest_path.data(), 0));
   }
   CountReads(state, reads);
@@ -115,7 +130,8 @@ BENCHMARK_CAPTURE(BM_GetFindData, ordinary, std::string("ordinary"))->Unit(bench
 BENCHMARK_CAPTURE(BM_GetOpenPluginInfo, hostile, std::string("hostile"))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_GetFindData, hostile, std::string("hostile"))->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GetFilesAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetFilesAll, empty_folder, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GetFilesAll, replacing, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tolvan::bench

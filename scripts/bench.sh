@@ -2,18 +2,20 @@
 # Speed and memory of the plugin under the file manager's call pattern, all from one run:
 #   1. the benchmarks of the exports (time and read system calls per call);
 #   2. read system calls on the image per process, counted by strace on tolvan-host;
-#   3. whole processes side by side with hyperfine: `list` of the hostile image against the
-#      ordinary full disk, and `copy` of all 144 files against Debian's cbmconvert;
+#   3. whole processes side by side: `list` of the hostile image against the ordinary full
+#      disk (hyperfine), and `copy` of all 144 files against Debian's cbmconvert, the two run
+#      in turns (scripts/interleaved_runs.py);
 #   4. peak memory of listing the hostile image against the program's baseline.
 # Prints every figure, then the targets with PASS or FAIL; exits 1 when a target is missed.
 #
 # Environment: TOLVAN_BENCH_BUILD (default build/bench), TOLVAN_BENCH_RUNS (hyperfine runs,
-# default 40).
+# default 40), TOLVAN_BENCH_COPY_RUNS (rounds of the copy comparison, default 400).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 BUILD=${TOLVAN_BENCH_BUILD:-build/bench}
 RUNS=${TOLVAN_BENCH_RUNS:-40}
+COPY_RUNS=${TOLVAN_BENCH_COPY_RUNS:-400}
 
 # What the measurements need beyond the build packages of scripts/setup.sh.
 missing=()
@@ -77,8 +79,6 @@ hyperfine -N --warmup 3 --runs "$RUNS" --export-json "$WORK/list.json" \
 # Both programs write into the current folder, emptied before every run.
 OUT=$WORK/out
 mkdir "$OUT"
-printf '#!/bin/sh\nfind %s -mindepth 1 -delete\n' "$OUT" >"$WORK/empty-out"
-chmod +x "$WORK/empty-out"
 
 # First check that both extract the same 144 files with the same bytes.
 (cd "$OUT" && cbmconvert -N -d "$ORDINARY" >/dev/null 2>&1)
@@ -95,11 +95,12 @@ print("cbmconvert and tolvan-host copy give the same 144 files, byte for byte")
 EOF
 
 echo
-echo "== 3b. Copy of all 144 files: tolvan-host copy against cbmconvert -N -d ($RUNS runs each)"
-(cd "$OUT" && hyperfine -N --warmup 3 --runs "$RUNS" --prepare "$WORK/empty-out" \
-  --export-json "$WORK/copy.json" \
+echo "== 3b. Copy of all 144 files: tolvan-host copy against cbmconvert -N -d"
+echo "   ($COPY_RUNS rounds, the two in turns, the folder emptied before each run)"
+python3 scripts/interleaved_runs.py --folder "$OUT" --runs "$COPY_RUNS" \
+  --json "$WORK/copy.json" \
   -n "tolvan-host copy" "$HOST copy $ORDINARY ." \
-  -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY")
+  -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY"
 
 echo
 echo "== 3c. Start-up alone: tolvan-host --help against cbmconvert with no file ($RUNS runs each)"
@@ -139,7 +140,8 @@ for name in ("BM_GetFindData/ordinary", "BM_GetOpenPluginInfo/ordinary"):
     b = bench[name]
     check(f"{name} <= 3 reads per call", b["reads"] <= 3,
           f"{b['reads']:g} reads, {b['real_time']:.1f} {b['time_unit']} per call")
-for name in ("BM_GetFindData/hostile", "BM_GetOpenPluginInfo/hostile", "BM_GetFilesAll"):
+for name in ("BM_GetFindData/hostile", "BM_GetOpenPluginInfo/hostile",
+             "BM_GetFilesAll/empty_folder", "BM_GetFilesAll/replacing"):
     b = bench[name]
     print(f"      {name}: {b['real_time']:.1f} {b['time_unit']} per call, {b['reads']:g} reads")
 
@@ -155,10 +157,12 @@ lst = medians("list.json")
 o, h = lst["list ordinary"], lst["list hostile"]
 check("list hostile within 10x of list ordinary", h <= 10 * o,
       f"{h*1e3:.2f} ms against {o*1e3:.2f} ms, {h/o:.2f}x (medians)")
-cp = medians("copy.json")
+cp = {r["command"]: r for r in json.load(open(os.path.join(work, "copy.json")))["results"]}
 t, c = cp["tolvan-host copy"], cp["cbmconvert -N -d"]
-check("tolvan-host copy no slower than cbmconvert -N -d", t <= c,
-      f"{t*1e3:.2f} ms against {c*1e3:.2f} ms, {t/c:.2f}x (medians)")
+check("tolvan-host copy no slower than cbmconvert -N -d", t["median"] <= c["median"],
+      f"{t['median']*1e3:.2f} ms against {c['median']*1e3:.2f} ms, "
+      f"{t['median']/c['median']:.3f}x (medians of {t['runs']} runs each, taken in turns; "
+      f"quartiles {t['p25']*1e3:.2f}..{t['p75']*1e3:.2f} and {c['p25']*1e3:.2f}..{c['p75']*1e3:.2f} ms)")
 st = medians("start.json")
 print(f"      start-up alone: tolvan-host {st['tolvan-host --help']*1e3:.2f} ms, "
       f"cbmconvert {st['cbmconvert']*1e3:.2f} ms")
