@@ -301,22 +301,23 @@ void TD64::ReadDirectory() {
 std::vector<std::uint8_t> TD64::ExtractFile(const std::string& name) {
   EnsureLoaded();
   if (FirstOfName_.empty()) {
+    FirstOfName_.reserve(Items_.size());
     for (std::size_t i = 0; i < Items_.size(); ++i) FirstOfName_.emplace(Items_[i].Name, i);
   }
   auto index = FirstOfName_.find(name);
   if (index == FirstOfName_.end()) return {};
   const TDirectoryItem& found = Items_[index->second];
   LastFileSize_ = found.Size;
-  std::vector<std::uint8_t> block;
+  std::vector<std::uint8_t> block(found.Size);
   if (found.Size == 0) return block;
-  block.reserve(found.Size);
-  WalkChain(found.Start, [&](std::uint32_t pos, std::size_t n) {
-    std::size_t at = block.size();
-    block.resize(at + n);
-    ImageFile_.ReadAt(pos, block.data() + at, n);
-  });
   // The image is read once per object, so the walk meets exactly the bytes it measured.
-  assert(block.size() == found.Size);
+  std::size_t filled = 0;
+  WalkChain(found.Start, [&](std::uint32_t pos, std::size_t n) {
+    const std::size_t take = std::min(n, block.size() - filled);
+    ImageFile_.ReadAt(pos, block.data() + filled, take);
+    filled += take;
+  });
+  assert(filled == found.Size);
   return block;
 }
 
