@@ -9,13 +9,13 @@
 # Prints every figure, then the targets with PASS or FAIL; exits 1 when a target is missed.
 #
 # Environment: TOLVAN_BENCH_BUILD (default build/bench), TOLVAN_BENCH_RUNS (hyperfine runs,
-# default 40), TOLVAN_BENCH_COPY_RUNS (rounds of the copy comparison, default 400).
+# default 40), TOLVAN_BENCH_COPY_RUNS (rounds of the copy comparison, default 1500).
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 BUILD=${TOLVAN_BENCH_BUILD:-build/bench}
 RUNS=${TOLVAN_BENCH_RUNS:-40}
-COPY_RUNS=${TOLVAN_BENCH_COPY_RUNS:-400}
+COPY_RUNS=${TOLVAN_BENCH_COPY_RUNS:-1500}
 
 # What the measurements need beyond the build packages of scripts/setup.sh.
 missing=()
@@ -94,12 +94,19 @@ if len(ours) != 144 or cbm != ours:
 print("cbmconvert and tolvan-host copy give the same 144 files, byte for byte")
 EOF
 
+# A second copy of the same program and plugin, run as a third command: how far two
+# identical programs drift apart in one run is the finest difference the run can tell.
+TWIN=$WORK/twin
+mkdir "$TWIN"
+cp "$HOST" "$BUILD/src/tolvan.so" "$TWIN"/
+
 echo
 echo "== 3b. Copy of all 144 files: tolvan-host copy against cbmconvert -N -d"
-echo "   ($COPY_RUNS rounds, the two in turns, the folder emptied before each run)"
+echo "   ($COPY_RUNS rounds, the three in turns, the folder emptied before each run)"
 python3 scripts/interleaved_runs.py --folder "$OUT" --runs "$COPY_RUNS" \
   --json "$WORK/copy.json" \
   -n "tolvan-host copy" "$HOST copy $ORDINARY ." \
+  -n "tolvan-host copy, twin" "$TWIN/tolvan-host copy $ORDINARY ." \
   -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY"
 
 echo
@@ -163,6 +170,10 @@ check("tolvan-host copy no slower than cbmconvert -N -d", t["median"] <= c["medi
       f"{t['median']*1e3:.2f} ms against {c['median']*1e3:.2f} ms, "
       f"{t['median']/c['median']:.3f}x (medians of {t['runs']} runs each, taken in turns; "
       f"quartiles {t['p25']*1e3:.2f}..{t['p75']*1e3:.2f} and {c['p25']*1e3:.2f}..{c['p75']*1e3:.2f} ms)")
+twin = cp["tolvan-host copy, twin"]
+print(f"      the same program twice: {twin['median']*1e3:.2f} ms against {t['median']*1e3:.2f} ms, "
+      f"{twin['median']/t['median']:.3f}x (the run's own spread; against cbmconvert "
+      f"{twin['median']/c['median']:.3f}x)")
 st = medians("start.json")
 print(f"      start-up alone: tolvan-host {st['tolvan-host --help']*1e3:.2f} ms, "
       f"cbmconvert {st['cbmconvert']*1e3:.2f} ms")
