@@ -1,0 +1,633 @@
+// far3_plugin: our declarations of FAR Manager 3's plugin records, constants and export
+// signatures (the Unicode "3.0" interface), laid out as the host lays them out on 32-bit
+// and 64-bit Windows.
+//
+// Every record is declared with fixed-width types and pointers, so a native 64-bit build
+// has the x64 layout; the checks at the end hold each size and offset to the host's, for
+// x86 where pointers are 4 bytes and for x64 otherwise. Text is UTF-16: wchar_t on Windows,
+// char16_t elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(_WIN32)
+#define TOLVAN_FAR3_WINAPI __stdcall
+#else
+#define TOLVAN_FAR3_WINAPI
+#endif
+
+namespace tolvan::far3 {
+
+#if defined(_WIN32)
+using TChar = wchar_t;
+#else
+using TChar = char16_t;
+#endif
+static_assert(sizeof(TChar) == 2, "the host's text is UTF-16");
+
+using HANDLE = void*;  // the same type as the Windows headers give it
+
+// ---- Values ---------------------------------------------------------------------------
+
+// OPENFROM: where OpenW is called from (4 bytes).
+constexpr std::int32_t OPEN_LEFTDISKMENU = 0;
+constexpr std::int32_t OPEN_PLUGINSMENU = 1;
+constexpr std::int32_t OPEN_FINDLIST = 2;
+constexpr std::int32_t OPEN_SHORTCUT = 3;
+constexpr std::int32_t OPEN_COMMANDLINE = 4;
+constexpr std::int32_t OPEN_EDITOR = 5;
+constexpr std::int32_t OPEN_VIEWER = 6;
+constexpr std::int32_t OPEN_FILEPANEL = 7;
+constexpr std::int32_t OPEN_DIALOG = 8;
+constexpr std::int32_t OPEN_ANALYSE = 9;
+constexpr std::int32_t OPEN_RIGHTDISKMENU = 10;
+constexpr std::int32_t OPEN_FROMMACRO = 11;
+constexpr std::int32_t OPEN_LUAMACRO = 100;
+
+// OPERATION_MODES.
+constexpr std::uint64_t OPM_NONE = 0;
+constexpr std::uint64_t OPM_SILENT = 0x1;
+constexpr std::uint64_t OPM_FIND = 0x2;
+constexpr std::uint64_t OPM_VIEW = 0x4;
+constexpr std::uint64_t OPM_EDIT = 0x8;
+constexpr std::uint64_t OPM_TOPLEVEL = 0x10;
+constexpr std::uint64_t OPM_DESCR = 0x20;
+constexpr std::uint64_t OPM_QUICKVIEW = 0x40;
+constexpr std::uint64_t OPM_PGDN = 0x80;
+constexpr std::uint64_t OPM_COMMANDS = 0x100;
+
+// PLUGIN_FLAGS (PluginInfo.Flags).
+constexpr std::uint64_t PF_NONE = 0;
+constexpr std::uint64_t PF_PRELOAD = 0x1;
+constexpr std::uint64_t PF_DISABLEPANELS = 0x2;
+constexpr std::uint64_t PF_EDITOR = 0x4;
+constexpr std::uint64_t PF_VIEWER = 0x8;
+constexpr std::uint64_t PF_FULLCMDLINE = 0x10;
+constexpr std::uint64_t PF_DIALOG = 0x20;
+
+// OPENPANELINFO_FLAGS (OpenPanelInfo.Flags).
+constexpr std::uint64_t OPIF_NONE = 0;
+constexpr std::uint64_t OPIF_DISABLEFILTER = 0x1;
+constexpr std::uint64_t OPIF_DISABLESORTGROUPS = 0x2;
+constexpr std::uint64_t OPIF_DISABLEHIGHLIGHTING = 0x4;
+constexpr std::uint64_t OPIF_ADDDOTS = 0x8;
+constexpr std::uint64_t OPIF_RAWSELECTION = 0x10;
+constexpr std::uint64_t OPIF_REALNAMES = 0x20;
+constexpr std::uint64_t OPIF_SHOWNAMESONLY = 0x40;
+constexpr std::uint64_t OPIF_SHOWRIGHTALIGNNAMES = 0x80;
+constexpr std::uint64_t OPIF_SHOWPRESERVECASE = 0x100;
+constexpr std::uint64_t OPIF_COMPAREFATTIME = 0x400;
+constexpr std::uint64_t OPIF_EXTERNALGET = 0x800;
+constexpr std::uint64_t OPIF_EXTERNALPUT = 0x1000;
+constexpr std::uint64_t OPIF_EXTERNALDELETE = 0x2000;
+constexpr std::uint64_t OPIF_EXTERNALMKDIR = 0x4000;
+constexpr std::uint64_t OPIF_USEATTRHIGHLIGHTING = 0x8000;
+constexpr std::uint64_t OPIF_USECRC32 = 0x10000;
+constexpr std::uint64_t OPIF_USEFREESIZE = 0x20000;
+constexpr std::uint64_t OPIF_SHORTCUT = 0x40000;
+constexpr std::uint64_t OPIF_RECURSIVEPANEL = 0x80000;
+constexpr std::uint64_t OPIF_DELETEFILEONCLOSE = 0x100000;
+constexpr std::uint64_t OPIF_DELETEDIRONCLOSE = 0x200000;
+
+// PLUGINPANELITEMFLAGS: the low word is the plugin's own, handed back unchanged.
+constexpr std::uint64_t PPIF_NONE = 0;
+constexpr std::uint64_t PPIF_SELECTED = 0x40000000;
+constexpr std::uint64_t PPIF_PROCESSDESCR = 0x80000000;
+
+// File attributes (PluginPanelItem.FileAttributes), named apart from the Windows macros.
+constexpr std::uintptr_t kAttributeReadOnly = 0x1;
+constexpr std::uintptr_t kAttributeHidden = 0x2;
+constexpr std::uintptr_t kAttributeSystem = 0x4;
+constexpr std::uintptr_t kAttributeDirectory = 0x10;
+constexpr std::uintptr_t kAttributeArchive = 0x20;
+constexpr std::uintptr_t kAttributeNormal = 0x80;
+
+// OPENPANELINFO_SORTMODES (4 bytes).
+constexpr std::int32_t SM_DEFAULT = 0;
+constexpr std::int32_t SM_UNSORTED = 1;
+constexpr std::int32_t SM_NAME = 2;
+constexpr std::int32_t SM_EXT = 3;
+constexpr std::int32_t SM_MTIME = 4;
+constexpr std::int32_t SM_SIZE = 7;
+
+constexpr std::uint64_t PMFLAGS_FULLSCREEN = 0x1;
+constexpr std::uint64_t PMFLAGS_DETAILEDSTATUS = 0x2;
+constexpr std::uint64_t PMFLAGS_ALIGNEXTENSIONS = 0x4;
+constexpr std::uint64_t PMFLAGS_CASECONVERSION = 0x8;
+constexpr std::uint64_t IPLFLAGS_SEPARATOR = 0x1;
+
+// FARMESSAGEFLAGS (Message).
+constexpr std::uint64_t FMSG_WARNING = 0x1;
+constexpr std::uint64_t FMSG_ERRORTYPE = 0x2;
+constexpr std::uint64_t FMSG_KEEPBACKGROUND = 0x4;
+constexpr std::uint64_t FMSG_LEFTALIGN = 0x8;
+constexpr std::uint64_t FMSG_ALLINONE = 0x10;
+constexpr std::uint64_t FMSG_MB_OK = 0x10000;
+constexpr std::uint64_t FMSG_MB_OKCANCEL = 0x20000;
+constexpr std::uint64_t FMSG_MB_ABORTRETRYIGNORE = 0x30000;
+constexpr std::uint64_t FMSG_MB_YESNO = 0x40000;
+constexpr std::uint64_t FMSG_MB_YESNOCANCEL = 0x50000;
+constexpr std::uint64_t FMSG_MB_RETRYCANCEL = 0x60000;
+
+// INPUTBOXFLAGS (InputBox).
+constexpr std::uint64_t FIB_ENABLEEMPTY = 0x1;
+constexpr std::uint64_t FIB_PASSWORD = 0x2;
+constexpr std::uint64_t FIB_EXPANDENV = 0x4;
+constexpr std::uint64_t FIB_NOUSELASTHISTORY = 0x8;
+constexpr std::uint64_t FIB_BUTTONS = 0x10;
+constexpr std::uint64_t FIB_NOAMPERSAND = 0x20;
+constexpr std::uint64_t FIB_EDITPATH = 0x40;
+constexpr std::uint64_t FIB_EDITPATHEXEC = 0x80;
+constexpr std::uint64_t FIB_CHECKBOX = 0x10000;
+
+// VERSION_STAGE.
+constexpr std::uint32_t VS_RELEASE = 0;
+constexpr std::uint32_t VS_ALPHA = 1;
+constexpr std::uint32_t VS_BETA = 2;
+constexpr std::uint32_t VS_RC = 3;
+constexpr std::uint32_t VS_SPECIAL = 4;
+constexpr std::uint32_t VS_PRIVATE = 5;
+
+// ---- Records --------------------------------------------------------------------------
+
+struct TGuid {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+
+struct TFileTime {
+  std::uint32_t dwLowDateTime;
+  std::uint32_t dwHighDateTime;
+};
+
+struct VersionInfo {
+  std::uint32_t Major;
+  std::uint32_t Minor;
+  std::uint32_t Revision;
+  std::uint32_t Build;
+  std::uint32_t Stage;  // VS_*
+};
+
+struct GlobalInfo {
+  std::size_t StructSize;
+  VersionInfo MinFarVersion;
+  VersionInfo Version;
+  TGuid Guid;
+  const TChar* Title;
+  const TChar* Description;
+  const TChar* Author;
+  void* Instance;
+};
+
+struct PluginMenuItem {
+  const TGuid* Guids;
+  const TChar* const* Strings;
+  std::size_t Count;
+};
+
+struct PluginInfo {
+  std::size_t StructSize;
+  std::uint64_t Flags;  // PF_*
+  PluginMenuItem DiskMenu;
+  PluginMenuItem PluginMenu;
+  PluginMenuItem PluginConfig;
+  const TChar* CommandPrefix;
+  void* Instance;
+};
+
+struct AnalyseInfo {
+  std::size_t StructSize;
+  const TChar* FileName;  // null when the host asks about no file
+  void* Buffer;           // the host's, read only
+  std::size_t BufferSize;
+  std::uint64_t OpMode;  // OPM_*
+  void* Instance;
+};
+
+struct CloseAnalyseInfo {
+  std::size_t StructSize;
+  HANDLE Handle;
+  void* Instance;
+};
+
+struct OpenInfo {
+  std::size_t StructSize;
+  std::int32_t OpenFrom;  // OPEN_*
+  const TGuid* Guid;
+  std::intptr_t Data;  // for OPEN_ANALYSE, an OpenAnalyseInfo*
+  void* Instance;
+};
+
+struct OpenAnalyseInfo {
+  std::size_t StructSize;
+  AnalyseInfo* Info;
+  HANDLE Handle;  // what AnalyseW gave
+};
+
+struct FarPanelItemFreeInfo {
+  std::size_t StructSize;
+  HANDLE hPlugin;  // the host's own panel object, not the plugin's handle
+};
+
+using FreeUserDataFn = void(TOLVAN_FAR3_WINAPI*)(void* user_data,
+                                                 const FarPanelItemFreeInfo* info);
+
+struct UserDataItem {
+  void* Data;
+  FreeUserDataFn FreeData;
+};
+
+struct FarKey {
+  std::uint16_t VirtualKeyCode;
+  std::uint32_t ControlKeyState;
+};
+
+struct KeyBarLabel {
+  FarKey Key;
+  const TChar* Text;
+  const TChar* LongText;
+};
+
+struct KeyBarTitles {
+  std::size_t CountLabels;
+  KeyBarLabel* Labels;
+};
+
+struct InfoPanelLine {
+  const TChar* Text;
+  const TChar* Data;
+  std::uint64_t Flags;  // IPLFLAGS_*
+};
+
+struct PanelMode {
+  const TChar* ColumnTypes;
+  const TChar* ColumnWidths;
+  const TChar* const* ColumnTitles;
+  const TChar* StatusColumnTypes;
+  const TChar* StatusColumnWidths;
+  std::uint64_t Flags;  // PMFLAGS_*
+};
+
+struct OpenPanelInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  std::uint64_t Flags;  // OPIF_*
+  const TChar* HostFile;
+  const TChar* CurDir;
+  const TChar* Format;
+  const TChar* PanelTitle;
+  const InfoPanelLine* InfoLines;
+  std::size_t InfoLinesNumber;
+  const TChar* const* DescrFiles;
+  std::size_t DescrFilesNumber;
+  const PanelMode* PanelModesArray;
+  std::size_t PanelModesNumber;
+  std::intptr_t StartPanelMode;
+  std::int32_t StartSortMode;  // SM_*
+  std::intptr_t StartSortOrder;
+  const KeyBarTitles* KeyBar;
+  const TChar* ShortcutData;
+  std::uint64_t FreeSize;
+  UserDataItem UserData;
+  void* Instance;
+};
+
+struct PluginPanelItem {
+  TFileTime CreationTime;
+  TFileTime LastAccessTime;
+  TFileTime LastWriteTime;
+  TFileTime ChangeTime;
+  std::uint64_t FileSize;
+  std::uint64_t AllocationSize;
+  const TChar* FileName;
+  const TChar* AlternateFileName;
+  const TChar* Description;
+  const TChar* Owner;
+  const TChar* const* CustomColumnData;
+  std::size_t CustomColumnNumber;
+  std::uint64_t Flags;  // PPIF_*
+  UserDataItem UserData;
+  std::uintptr_t FileAttributes;
+  std::uintptr_t NumberOfLinks;
+  std::uintptr_t CRC32;
+  std::intptr_t Reserved[2];
+};
+
+struct GetFindDataInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  PluginPanelItem* PanelItem;  // set by the plugin: its array, until FreeFindDataW
+  std::size_t ItemsNumber;
+  std::uint64_t OpMode;
+  void* Instance;
+};
+
+struct FreeFindDataInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  PluginPanelItem* PanelItem;
+  std::size_t ItemsNumber;
+  void* Instance;
+};
+
+struct GetFilesInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  PluginPanelItem* PanelItem;  // the host's copies of the items
+  std::size_t ItemsNumber;
+  std::int32_t Move;  // BOOL
+  const TChar* DestPath;
+  std::uint64_t OpMode;
+  void* Instance;
+};
+
+struct PutFilesInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  PluginPanelItem* PanelItem;
+  std::size_t ItemsNumber;
+  std::int32_t Move;  // BOOL
+  const TChar* SrcPath;
+  std::uint64_t OpMode;
+  void* Instance;
+};
+
+struct DeleteFilesInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  PluginPanelItem* PanelItem;
+  std::size_t ItemsNumber;
+  std::uint64_t OpMode;
+  void* Instance;
+};
+
+struct ClosePanelInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  void* Instance;
+};
+
+struct SetDirectoryInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  const TChar* Dir;
+  std::intptr_t Reserved;
+  std::uint64_t OpMode;
+  UserDataItem UserData;
+  void* Instance;
+};
+
+// The host's callbacks that a plugin may ask the user with.
+using MessageFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id, const TGuid* id,
+                                                     std::uint64_t flags,
+                                                     const TChar* help_topic,
+                                                     const TChar* const* items,
+                                                     std::size_t items_number,
+                                                     std::intptr_t buttons_number);
+using InputBoxFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(
+    const TGuid* plugin_id, const TGuid* id, const TChar* title, const TChar* sub_title,
+    const TChar* history_name, const TChar* src_text, TChar* dest_text, std::size_t dest_size,
+    const TChar* help_topic, std::uint64_t flags);
+
+// The host's standard functions: only the size matters here.
+struct FarStandardFunctions {
+  std::size_t StructSize;
+  void* Functions[49];
+};
+
+// The host's services. Every slot is one pointer wide; the ones this library may call are
+// typed, the rest are kept as they come.
+struct PluginStartupInfo {
+  std::size_t StructSize;
+  const TChar* ModuleName;
+  void* Menu;
+  MessageFn Message;
+  void* GetMsg;
+  void* PanelControl;
+  void* SaveScreen;
+  void* RestoreScreen;
+  void* GetDirList;
+  void* GetPluginDirList;
+  void* FreeDirList;
+  void* FreePluginDirList;
+  void* Viewer;
+  void* Editor;
+  void* Text;
+  void* EditorControl;
+  FarStandardFunctions* FSF;
+  void* ShowHelp;
+  void* AdvControl;
+  InputBoxFn InputBox;
+  void* Others[12];  // dialogs, controls and settings
+  const void* Private;
+  void* Instance;
+  void* FreeScreen;
+};
+
+// ---- Exports --------------------------------------------------------------------------
+
+using GetGlobalInfoWFn = void(TOLVAN_FAR3_WINAPI*)(GlobalInfo* info);
+using SetStartupInfoWFn = void(TOLVAN_FAR3_WINAPI*)(const PluginStartupInfo* info);
+using GetPluginInfoWFn = void(TOLVAN_FAR3_WINAPI*)(PluginInfo* info);
+using AnalyseWFn = HANDLE(TOLVAN_FAR3_WINAPI*)(const AnalyseInfo* info);
+using CloseAnalyseWFn = void(TOLVAN_FAR3_WINAPI*)(const CloseAnalyseInfo* info);
+using OpenWFn = HANDLE(TOLVAN_FAR3_WINAPI*)(const OpenInfo* info);
+using GetOpenPanelInfoWFn = void(TOLVAN_FAR3_WINAPI*)(OpenPanelInfo* info);
+using GetFindDataWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(GetFindDataInfo* info);
+using FreeFindDataWFn = void(TOLVAN_FAR3_WINAPI*)(const FreeFindDataInfo* info);
+using GetFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(GetFilesInfo* info);
+using PutFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const PutFilesInfo* info);
+using DeleteFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const DeleteFilesInfo* info);
+using ClosePanelWFn = void(TOLVAN_FAR3_WINAPI*)(const ClosePanelInfo* info);
+
+// ---- Layout ---------------------------------------------------------------------------
+
+// The host's sizes and offsets: the first of each pair on x86, the second on x64.
+constexpr bool kLayoutX86 = UINTPTR_MAX == 0xFFFFFFFFu;
+constexpr std::size_t ByArch(std::size_t x86, std::size_t x64) { return kLayoutX86 ? x86 : x64; }
+
+static_assert(sizeof(void*) == ByArch(4, 8) && sizeof(std::size_t) == ByArch(4, 8));
+static_assert(sizeof(TGuid) == 16 && alignof(TGuid) == 4);
+static_assert(sizeof(TFileTime) == 8 && alignof(TFileTime) == 4);
+static_assert(alignof(std::uint64_t) == 8, "flag fields are aligned to 8 inside records");
+
+static_assert(sizeof(VersionInfo) == 20 && alignof(VersionInfo) == 4);
+static_assert(offsetof(VersionInfo, Minor) == 4 && offsetof(VersionInfo, Revision) == 8 &&
+              offsetof(VersionInfo, Build) == 12 && offsetof(VersionInfo, Stage) == 16);
+
+static_assert(sizeof(GlobalInfo) == ByArch(76, 96) && alignof(GlobalInfo) == ByArch(4, 8));
+static_assert(offsetof(GlobalInfo, MinFarVersion) == ByArch(4, 8));
+static_assert(offsetof(GlobalInfo, Version) == ByArch(24, 28));
+static_assert(offsetof(GlobalInfo, Guid) == ByArch(44, 48));
+static_assert(offsetof(GlobalInfo, Title) == ByArch(60, 64));
+static_assert(offsetof(GlobalInfo, Description) == ByArch(64, 72));
+static_assert(offsetof(GlobalInfo, Author) == ByArch(68, 80));
+static_assert(offsetof(GlobalInfo, Instance) == ByArch(72, 88));
+
+static_assert(sizeof(PluginMenuItem) == ByArch(12, 24));
+static_assert(offsetof(PluginMenuItem, Strings) == ByArch(4, 8));
+static_assert(offsetof(PluginMenuItem, Count) == ByArch(8, 16));
+
+static_assert(sizeof(PluginInfo) == ByArch(64, 104) && alignof(PluginInfo) == 8);
+static_assert(offsetof(PluginInfo, Flags) == 8);
+static_assert(offsetof(PluginInfo, DiskMenu) == 16);
+static_assert(offsetof(PluginInfo, PluginMenu) == ByArch(28, 40));
+static_assert(offsetof(PluginInfo, PluginConfig) == ByArch(40, 64));
+static_assert(offsetof(PluginInfo, CommandPrefix) == ByArch(52, 88));
+static_assert(offsetof(PluginInfo, Instance) == ByArch(56, 96));
+
+static_assert(sizeof(AnalyseInfo) == ByArch(32, 48));
+static_assert(offsetof(AnalyseInfo, FileName) == ByArch(4, 8));
+static_assert(offsetof(AnalyseInfo, Buffer) == ByArch(8, 16));
+static_assert(offsetof(AnalyseInfo, BufferSize) == ByArch(12, 24));
+static_assert(offsetof(AnalyseInfo, OpMode) == ByArch(16, 32));
+static_assert(offsetof(AnalyseInfo, Instance) == ByArch(24, 40));
+
+static_assert(sizeof(CloseAnalyseInfo) == ByArch(12, 24));
+static_assert(offsetof(CloseAnalyseInfo, Handle) == ByArch(4, 8));
+static_assert(offsetof(CloseAnalyseInfo, Instance) == ByArch(8, 16));
+
+static_assert(sizeof(OpenInfo) == ByArch(20, 40));
+static_assert(offsetof(OpenInfo, OpenFrom) == ByArch(4, 8));
+static_assert(offsetof(OpenInfo, Guid) == ByArch(8, 16));
+static_assert(offsetof(OpenInfo, Data) == ByArch(12, 24));
+static_assert(offsetof(OpenInfo, Instance) == ByArch(16, 32));
+
+static_assert(sizeof(OpenAnalyseInfo) == ByArch(12, 24));
+static_assert(offsetof(OpenAnalyseInfo, Info) == ByArch(4, 8));
+static_assert(offsetof(OpenAnalyseInfo, Handle) == ByArch(8, 16));
+
+static_assert(sizeof(OpenPanelInfo) == ByArch(104, 176) && alignof(OpenPanelInfo) == 8);
+static_assert(offsetof(OpenPanelInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(OpenPanelInfo, Flags) == ByArch(8, 16));
+static_assert(offsetof(OpenPanelInfo, HostFile) == ByArch(16, 24));
+static_assert(offsetof(OpenPanelInfo, CurDir) == ByArch(20, 32));
+static_assert(offsetof(OpenPanelInfo, Format) == ByArch(24, 40));
+static_assert(offsetof(OpenPanelInfo, PanelTitle) == ByArch(28, 48));
+static_assert(offsetof(OpenPanelInfo, InfoLines) == ByArch(32, 56));
+static_assert(offsetof(OpenPanelInfo, InfoLinesNumber) == ByArch(36, 64));
+static_assert(offsetof(OpenPanelInfo, DescrFiles) == ByArch(40, 72));
+static_assert(offsetof(OpenPanelInfo, DescrFilesNumber) == ByArch(44, 80));
+static_assert(offsetof(OpenPanelInfo, PanelModesArray) == ByArch(48, 88));
+static_assert(offsetof(OpenPanelInfo, PanelModesNumber) == ByArch(52, 96));
+static_assert(offsetof(OpenPanelInfo, StartPanelMode) == ByArch(56, 104));
+static_assert(offsetof(OpenPanelInfo, StartSortMode) == ByArch(60, 112));
+static_assert(offsetof(OpenPanelInfo, StartSortOrder) == ByArch(64, 120));
+static_assert(offsetof(OpenPanelInfo, KeyBar) == ByArch(68, 128));
+static_assert(offsetof(OpenPanelInfo, ShortcutData) == ByArch(72, 136));
+static_assert(offsetof(OpenPanelInfo, FreeSize) == ByArch(80, 144));
+static_assert(offsetof(OpenPanelInfo, UserData) == ByArch(88, 152));
+static_assert(offsetof(OpenPanelInfo, Instance) == ByArch(96, 168));
+
+static_assert(sizeof(UserDataItem) == ByArch(8, 16));
+static_assert(offsetof(UserDataItem, FreeData) == ByArch(4, 8));
+
+static_assert(sizeof(FarPanelItemFreeInfo) == ByArch(8, 16));
+static_assert(offsetof(FarPanelItemFreeInfo, hPlugin) == ByArch(4, 8));
+
+static_assert(sizeof(PluginPanelItem) == ByArch(112, 160) && alignof(PluginPanelItem) == 8);
+static_assert(offsetof(PluginPanelItem, LastAccessTime) == 8);
+static_assert(offsetof(PluginPanelItem, LastWriteTime) == 16);
+static_assert(offsetof(PluginPanelItem, ChangeTime) == 24);
+static_assert(offsetof(PluginPanelItem, FileSize) == 32);
+static_assert(offsetof(PluginPanelItem, AllocationSize) == 40);
+static_assert(offsetof(PluginPanelItem, FileName) == 48);
+static_assert(offsetof(PluginPanelItem, AlternateFileName) == ByArch(52, 56));
+static_assert(offsetof(PluginPanelItem, Description) == ByArch(56, 64));
+static_assert(offsetof(PluginPanelItem, Owner) == ByArch(60, 72));
+static_assert(offsetof(PluginPanelItem, CustomColumnData) == ByArch(64, 80));
+static_assert(offsetof(PluginPanelItem, CustomColumnNumber) == ByArch(68, 88));
+static_assert(offsetof(PluginPanelItem, Flags) == ByArch(72, 96));
+static_assert(offsetof(PluginPanelItem, UserData) == ByArch(80, 104));
+static_assert(offsetof(PluginPanelItem, FileAttributes) == ByArch(88, 120));
+static_assert(offsetof(PluginPanelItem, NumberOfLinks) == ByArch(92, 128));
+static_assert(offsetof(PluginPanelItem, CRC32) == ByArch(96, 136));
+static_assert(offsetof(PluginPanelItem, Reserved) == ByArch(100, 144));
+
+static_assert(sizeof(GetFindDataInfo) == ByArch(32, 48));
+static_assert(offsetof(GetFindDataInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(GetFindDataInfo, PanelItem) == ByArch(8, 16));
+static_assert(offsetof(GetFindDataInfo, ItemsNumber) == ByArch(12, 24));
+static_assert(offsetof(GetFindDataInfo, OpMode) == ByArch(16, 32));
+static_assert(offsetof(GetFindDataInfo, Instance) == ByArch(24, 40));
+
+static_assert(sizeof(FreeFindDataInfo) == ByArch(20, 40));
+static_assert(offsetof(FreeFindDataInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(FreeFindDataInfo, PanelItem) == ByArch(8, 16));
+static_assert(offsetof(FreeFindDataInfo, ItemsNumber) == ByArch(12, 24));
+static_assert(offsetof(FreeFindDataInfo, Instance) == ByArch(16, 32));
+
+static_assert(sizeof(GetFilesInfo) == ByArch(40, 64));
+static_assert(offsetof(GetFilesInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(GetFilesInfo, PanelItem) == ByArch(8, 16));
+static_assert(offsetof(GetFilesInfo, ItemsNumber) == ByArch(12, 24));
+static_assert(offsetof(GetFilesInfo, Move) == ByArch(16, 32));
+static_assert(offsetof(GetFilesInfo, DestPath) == ByArch(20, 40));
+static_assert(offsetof(GetFilesInfo, OpMode) == ByArch(24, 48));
+static_assert(offsetof(GetFilesInfo, Instance) == ByArch(32, 56));
+
+static_assert(sizeof(PutFilesInfo) == ByArch(40, 64));
+static_assert(offsetof(PutFilesInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(PutFilesInfo, PanelItem) == ByArch(8, 16));
+static_assert(offsetof(PutFilesInfo, ItemsNumber) == ByArch(12, 24));
+static_assert(offsetof(PutFilesInfo, Move) == ByArch(16, 32));
+static_assert(offsetof(PutFilesInfo, SrcPath) == ByArch(20, 40));
+static_assert(offsetof(PutFilesInfo, OpMode) == ByArch(24, 48));
+static_assert(offsetof(PutFilesInfo, Instance) == ByArch(32, 56));
+
+static_assert(sizeof(DeleteFilesInfo) == ByArch(32, 48));
+static_assert(offsetof(DeleteFilesInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(DeleteFilesInfo, PanelItem) == ByArch(8, 16));
+static_assert(offsetof(DeleteFilesInfo, ItemsNumber) == ByArch(12, 24));
+static_assert(offsetof(DeleteFilesInfo, OpMode) == ByArch(16, 32));
+static_assert(offsetof(DeleteFilesInfo, Instance) == ByArch(24, 40));
+
+static_assert(sizeof(ClosePanelInfo) == ByArch(12, 24));
+static_assert(offsetof(ClosePanelInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(ClosePanelInfo, Instance) == ByArch(8, 16));
+
+static_assert(sizeof(SetDirectoryInfo) == ByArch(40, 64));
+static_assert(offsetof(SetDirectoryInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(SetDirectoryInfo, Dir) == ByArch(8, 16));
+static_assert(offsetof(SetDirectoryInfo, Reserved) == ByArch(12, 24));
+static_assert(offsetof(SetDirectoryInfo, OpMode) == ByArch(16, 32));
+static_assert(offsetof(SetDirectoryInfo, UserData) == ByArch(24, 40));
+static_assert(offsetof(SetDirectoryInfo, Instance) == ByArch(32, 56));
+
+static_assert(sizeof(PanelMode) == ByArch(32, 48) && alignof(PanelMode) == 8);
+static_assert(offsetof(PanelMode, ColumnWidths) == ByArch(4, 8));
+static_assert(offsetof(PanelMode, ColumnTitles) == ByArch(8, 16));
+static_assert(offsetof(PanelMode, StatusColumnTypes) == ByArch(12, 24));
+static_assert(offsetof(PanelMode, StatusColumnWidths) == ByArch(16, 32));
+static_assert(offsetof(PanelMode, Flags) == ByArch(24, 40));
+
+static_assert(sizeof(InfoPanelLine) == ByArch(16, 24) && alignof(InfoPanelLine) == 8);
+static_assert(offsetof(InfoPanelLine, Data) == ByArch(4, 8));
+static_assert(offsetof(InfoPanelLine, Flags) == ByArch(8, 16));
+
+static_assert(sizeof(KeyBarTitles) == ByArch(8, 16));
+static_assert(offsetof(KeyBarTitles, Labels) == ByArch(4, 8));
+static_assert(sizeof(KeyBarLabel) == ByArch(16, 24));
+static_assert(offsetof(KeyBarLabel, Text) == 8);
+static_assert(offsetof(KeyBarLabel, LongText) == ByArch(12, 16));
+static_assert(sizeof(FarKey) == 8 && alignof(FarKey) == 4);
+
+static_assert(sizeof(PluginStartupInfo) == ByArch(140, 280));
+static_assert(offsetof(PluginStartupInfo, ModuleName) == ByArch(4, 8));
+static_assert(offsetof(PluginStartupInfo, Menu) == ByArch(8, 16));
+static_assert(offsetof(PluginStartupInfo, Message) == ByArch(12, 24));
+static_assert(offsetof(PluginStartupInfo, GetMsg) == ByArch(16, 32));
+static_assert(offsetof(PluginStartupInfo, PanelControl) == ByArch(20, 40));
+static_assert(offsetof(PluginStartupInfo, FSF) == ByArch(64, 128));
+static_assert(offsetof(PluginStartupInfo, AdvControl) == ByArch(72, 144));
+static_assert(offsetof(PluginStartupInfo, InputBox) == ByArch(76, 152));
+static_assert(offsetof(PluginStartupInfo, Private) == ByArch(128, 256));
+static_assert(offsetof(PluginStartupInfo, Instance) == ByArch(132, 264));
+static_assert(offsetof(PluginStartupInfo, FreeScreen) == ByArch(136, 272));
+
+static_assert(sizeof(FarStandardFunctions) == ByArch(200, 400));
+
+}  // namespace tolvan::far3
