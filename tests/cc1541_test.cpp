@@ -46,6 +46,9 @@ TEST(Cc1541ImageTest, ReadsNamesSizesAndContents) {
     TDirectoryItem item = image.GetItem(i);
     EXPECT_EQ(item.Name, e.name);
     EXPECT_EQ(item.Size, source.size()) << e.name;
+    // The tool counts the sectors it wrote: 254 data bytes each.
+    EXPECT_EQ(item.Blocks, (source.size() + 253) / 254) << e.name;
+    EXPECT_EQ(item.FileType, 0x82) << e.name;
     EXPECT_EQ(image.ExtractFile(e.name), source) << e.name;
   }
   EXPECT_GE(TrackOf(image.GetItem(3).Start), 36);

@@ -88,6 +88,23 @@ TEST(DirectoryTest, SlotsGiveNameSizeTypeAndStart) {
   EXPECT_EQ(image.GetItem(2).FileType, 0x44);
 }
 
+// The block count is the directory's claim, read as it stands: it need not match the chain.
+TEST(DirectoryTest, BlocksAreTheSlotsCountLittleEndian) {
+  TImageBuilder b;
+  b.WriteChain({{1, 0}}, testing::Pattern(100));
+  b.SetSlot(1, 0, 0x82, {1, 0}, Padded("ONE"), 1);
+  b.SetSlot(1, 1, 0x82, {1, 0}, Padded("CLAIMS MORE"), 0x1234);
+  b.SetSlot(1, 2, 0x81, {0, 0}, Padded("NONE"), 0);
+  b.SetSlot(1, 3, 0x82, {1, 0}, Padded("MOST"), 0xFFFF);
+  TD64 image(b.Bytes());
+  ASSERT_EQ(image.Count(), 4);
+  EXPECT_EQ(image.GetItem(0).Blocks, 1);
+  EXPECT_EQ(image.GetItem(1).Blocks, 0x1234);
+  EXPECT_EQ(image.GetItem(1).Size, 100u);
+  EXPECT_EQ(image.GetItem(2).Blocks, 0);
+  EXPECT_EQ(image.GetItem(3).Blocks, 0xFFFF);
+}
+
 TEST(DirectoryTest, BadChainsAreMarked) {
   TImageBuilder b;
   b.SetLink(1, 0, 1, 0);

@@ -292,6 +292,8 @@ void TD64::ReadDirectory() {
       item.Name = CleanName(UpToZero(slot + d64::kSlotNameOfs, d64::kSlotNameSize));
       if (BadChain_) item.Name.insert(0, kBadFileMark);
       item.FileType = slot[d64::kSlotTypeOfs];
+      item.Blocks = static_cast<std::uint16_t>(slot[d64::kSlotBlocksOfs] |
+                                               slot[d64::kSlotBlocksOfs + 1] << 8);
       Items_.push_back(std::move(item));
     }
   }

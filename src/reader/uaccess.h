@@ -33,6 +33,7 @@ struct TDirectoryItem {
   std::uint32_t Size = 0;     // length in bytes, the sum of the chain's data bytes
   std::uint8_t FileType = 0;  // slot byte 0x02, unchanged
   TTrackSector Start = 0;     // first sector of the chain
+  std::uint16_t Blocks = 0;   // the slot's block count (bytes 0x1E-0x1F), as the drive lists it
 };
 
 inline constexpr char kBadFileMark[] = "[BADFILE] ";

@@ -68,12 +68,14 @@ void TImageBuilder::SetDiskIdField(const TBytes& bytes2) {
 }
 
 void TImageBuilder::SetSlot(int dir_sector, int k, std::uint8_t type, TSectorRef start,
-                            const TBytes& name16) {
+                            const TBytes& name16, std::uint16_t blocks) {
   std::uint8_t* slot = Sector(18, dir_sector) + static_cast<std::size_t>(k) * d64::kSlotSize;
   slot[d64::kSlotTypeOfs] = type;
   slot[d64::kSlotStartTrackOfs] = static_cast<std::uint8_t>(start.first);
   slot[d64::kSlotStartSectorOfs] = static_cast<std::uint8_t>(start.second);
   std::copy(name16.begin(), name16.end(), slot + d64::kSlotNameOfs);
+  slot[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(blocks & 0xFF);
+  slot[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(blocks >> 8);
 }
 
 void TImageBuilder::WriteChain(const std::vector<TSectorRef>& sectors, const TBytes& data) {
@@ -110,11 +112,12 @@ std::vector<TSectorRef> TImageBuilder::Allocate(std::size_t n) {
 TSectorRef TImageBuilder::AddFile(const TBytes& name16, const TBytes& data, std::uint8_t type) {
   std::vector<TSectorRef> sectors = Allocate(std::max<std::size_t>(1, (data.size() + 253) / 254));
   WriteChain(sectors, data);
-  AddEntry(name16, sectors.front(), type);
+  AddEntry(name16, sectors.front(), type, static_cast<std::uint16_t>(sectors.size()));
   return sectors.front();
 }
 
-void TImageBuilder::AddEntry(const TBytes& name16, TSectorRef start, std::uint8_t type) {
+void TImageBuilder::AddEntry(const TBytes& name16, TSectorRef start, std::uint8_t type,
+                             std::uint16_t blocks) {
   if (used_slots_ == static_cast<int>(d64::kSlotsPerSector)) {
     // The drive's own order: every third sector of track 18.
     static constexpr int kOrder[] = {1, 4, 7, 10, 13, 16, 2, 5, 8, 11, 14, 17, 3, 6, 9, 12, 15, 18};
@@ -125,7 +128,7 @@ void TImageBuilder::AddEntry(const TBytes& name16, TSectorRef start, std::uint8_
     dir_sectors_.push_back(next);
     used_slots_ = 0;
   }
-  SetSlot(dir_sectors_.back(), used_slots_++, type, start, name16);
+  SetSlot(dir_sectors_.back(), used_slots_++, type, start, name16, blocks);
 }
 
 void TImageBuilder::WriteTo(const std::string& path) const { WriteHostFile(path, image_); }

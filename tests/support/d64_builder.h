@@ -39,17 +39,20 @@ class TImageBuilder {
   void SetDiskIdField(const TBytes& bytes2);
 
   // Writes a raw directory slot (k = 0..7) into a track 18 sector.
-  void SetSlot(int dir_sector, int k, std::uint8_t type, TSectorRef start, const TBytes& name16);
+  void SetSlot(int dir_sector, int k, std::uint8_t type, TSectorRef start, const TBytes& name16,
+               std::uint16_t blocks = 0);
 
   // Writes data through the given sectors in order, linking each to the next; the last
   // one ends the chain. Every sector but the last is full (254 bytes).
   void WriteChain(const std::vector<TSectorRef>& sectors, const TBytes& data);
 
   // Adds a PRG file: allocates free sectors off track 18, writes the chain and a directory
-  // slot, growing the directory chain (sectors 1, 4, 7, ...) as needed. Gives its start.
+  // slot with the chain's sector count as its blocks, growing the directory chain (sectors
+  // 1, 4, 7, ...) as needed. Gives its start.
   TSectorRef AddFile(const TBytes& name16, const TBytes& data, std::uint8_t type = 0x82);
   // Adds a directory slot only (for hand-made chains).
-  void AddEntry(const TBytes& name16, TSectorRef start, std::uint8_t type = 0x82);
+  void AddEntry(const TBytes& name16, TSectorRef start, std::uint8_t type = 0x82,
+                std::uint16_t blocks = 0);
   // The next free sectors that AddFile would use, n of them.
   std::vector<TSectorRef> Allocate(std::size_t n);
 
