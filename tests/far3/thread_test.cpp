@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "d64_builder.h"
 #include "far3_host.h"
@@ -125,17 +127,35 @@ TEST_F(Far3ThreadTest, SearchOnAWorkerWhileThePanelRefreshes) {
   host_.Close(panel);
 }
 
+// Threads that start together, so their calls overlap from the first round.
+class TStartLine {
+ public:
+  explicit TStartLine(int threads) : waiting_(threads) {}
+  void Wait() {
+    --waiting_;
+    while (waiting_.load() > 0) std::this_thread::yield();
+  }
+
+ private:
+  std::atomic<int> waiting_;
+};
+
 // Titles change while other threads still read the ones handed out before.
 TEST_F(Far3ThreadTest, TitlesHandedOutStayReadableWhileOthersChangeThem) {
   TPanel panel(Text(path_));
   const TText a = Text("DISK A [01]");
   const TText b = Text("DISK B [02]");
   std::atomic<bool> failed{false};
+  TStartLine start(2);
   auto worker = [&](const TText& mine, const TText& theirs) {
-    for (int round = 0; round < kRounds * 4 && !failed; ++round) {
-      const TChar* kept = panel.KeepTitle(mine);
-      const TChar* other = panel.KeepTitle(theirs);
-      if (testing::TextAt(kept) != mine || testing::TextAt(other) != theirs) failed = true;
+    start.Wait();
+    std::vector<const TChar*> kept;
+    for (int round = 0; round < 2000 && !failed; ++round) {
+      kept.push_back(panel.KeepTitle(mine));
+      kept.push_back(panel.KeepTitle(theirs));
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (testing::TextAt(kept[i]) != (i % 2 == 0 ? mine : theirs)) failed = true;
     }
   };
   std::thread first(worker, a, b);
@@ -143,6 +163,51 @@ TEST_F(Far3ThreadTest, TitlesHandedOutStayReadableWhileOthersChangeThem) {
   first.join();
   second.join();
   EXPECT_FALSE(failed);
+}
+
+// Files analysed, opened, asked about and closed on several threads at once: every handle
+// is its own, and none is left behind. The image is missing, so each call is quick and the
+// threads meet often.
+TEST_F(Far3ThreadTest, HandlesFromSeveralThreadsAtOnce) {
+  constexpr int kThreads = 4;
+  const std::size_t analysed_before = LiveAnalysed();
+  const std::size_t panels_before = LivePanels();
+  const TText path = Text(dir_.File("missing.d64"));
+  std::atomic<bool> failed{false};
+  std::vector<std::vector<HANDLE>> handles(kThreads);
+  TStartLine start(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      start.Wait();
+      for (int round = 0; round < 2000; ++round) {
+        HANDLE unchosen = host_.Analyse(path);
+        HANDLE panel = host_.OpenAnalysed(path, host_.Analyse(path));
+        CloseAnalyseInfo close{sizeof(CloseAnalyseInfo), unchosen, nullptr};
+        host_.exports().close_analyse(&close);
+        const OpenPanelInfo info = host_.PanelInfo(panel);
+        if (testing::TextAt(info.HostFile) != path || info.PanelTitle[0] != 0) failed = true;
+        handles[static_cast<std::size_t>(t)].push_back(unchosen);
+        handles[static_cast<std::size_t>(t)].push_back(panel);
+        if (round % 2 == 0) host_.Close(panel);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::set<HANDLE> distinct;
+  std::size_t count = 0;
+  for (const std::vector<HANDLE>& mine : handles) {
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      ASSERT_NE(mine[i], nullptr);
+      distinct.insert(mine[i]);
+      ++count;
+      if (i % 4 == 3) host_.Close(mine[i]);  // the panels of odd rounds, still open
+    }
+  }
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(distinct.size(), count) << "a handle was given twice";
+  EXPECT_EQ(LiveAnalysed(), analysed_before);
+  EXPECT_EQ(LivePanels(), panels_before);
 }
 
 }  // namespace
