@@ -85,12 +85,13 @@ struct TReading {
   bool readable = false;
   std::string title;
   std::vector<TDirectoryItem> items;
-  std::map<std::string, TBytes> host_files;  // what copying every item leaves, by host name
+  // What copying every item leaves, by host name: the item whose bytes the file holds. Only
+  // the index is kept, since the costliest images copy hundreds of megabytes.
+  std::map<std::string, std::size_t> host_files;
 };
 
-TReading ReadWithTheReader(const TBytes& bytes) {
+TReading ReadWithTheReader(const TBytes& bytes, TD64& image) {
   TReading reading;
-  TD64 image{TBytes(bytes)};
   std::int32_t count = 0;
   try {
     count = image.Count();
@@ -103,8 +104,6 @@ TReading ReadWithTheReader(const TBytes& bytes) {
 
   // Every listed name finds its first entry again; a name held twice gives the first one.
   std::map<std::string, std::size_t> first_of_name;
-  // Copying every item in listing order: the later item wins at one host name.
-  std::map<std::string, std::size_t> copied_last;
   std::map<tolvan::TTrackSector, TWalk> walks;
   for (std::int32_t i = 0; i < count; ++i) {
     const TDirectoryItem item = image.GetItem(i);
@@ -132,11 +131,9 @@ TReading ReadWithTheReader(const TBytes& bytes) {
     Check(host.find_first_of(std::string("/\\:\0", 4)) == std::string::npos,
           "host name holds a separator: " + host);
     Check(!IsDeviceName(host), "host name is a device: " + host);
-    // The copy gets the first entry of the name: an empty one leaves the host file alone.
-    if (reading.items[first->second].Size != 0) copied_last[host] = first->second;
-  }
-  for (const auto& [host, source] : copied_last) {
-    reading.host_files[host] = image.ExtractFile(reading.items[source].Name);
+    // Copying every item in listing order: the later item wins at one host name. The copy
+    // gets the first entry of the name: an empty one leaves the host file alone.
+    if (reading.items[first->second].Size != 0) reading.host_files[host] = first->second;
   }
   return reading;
 }
@@ -175,17 +172,35 @@ TBytes ReadFile(const fs::path& path) {
   return bytes;
 }
 
-std::map<std::string, TBytes> FilesIn(const fs::path& folder) {
-  std::map<std::string, TBytes> files;
+// The destination holds exactly the expected host files, each with the reader's bytes. One
+// file is read and extracted at a time: holding every copy at once took more than the
+// fuzzer's memory limit on the costliest images. How the plugin came to write a file
+// (in place, or through a temporary file renamed over it) makes no difference here; a
+// temporary file left behind is a name no item gives.
+void CheckTheCopies(const fs::path& folder, const TReading& reading, TD64& image) {
+  std::size_t found = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     Check(entry.is_regular_file() && !entry.is_symlink(),
           "not a plain file in the destination: " + entry.path().string());
-    files[entry.path().filename().string()] = ReadFile(entry.path());
+    const std::string host = entry.path().filename().string();
+    const auto expected = reading.host_files.find(host);
+    Check(expected != reading.host_files.end(), "a host file that no item gives: " + host);
+    const TDirectoryItem& item = reading.items[expected->second];
+    Check(entry.file_size() == item.Size, "copied size differs from the listed size: " + host);
+    Check(ReadFile(entry.path()) == image.ExtractFile(item.Name),
+          "copied file differs from the reader's data: " + host);
+    ++found;
   }
-  return files;
+  // Every name found was expected, and a folder holds a name once.
+  if (found == reading.host_files.size()) return;
+  for (const auto& expected : reading.host_files) {
+    Check(fs::exists(folder / expected.first),
+          "a host file missing from the destination: " + expected.first);
+  }
+  Check(false, "a host file missing from the destination");
 }
 
-void DriveTheExports(const TBytes& bytes, const TReading& reading) {
+void DriveTheExports(const TBytes& bytes, const TReading& reading, TD64& image) {
   const TScratch& s = Scratch();
   tolvan::WriteWholeFile(s.image.string(), bytes.data(), bytes.size());
   for (const fs::directory_entry& entry : fs::directory_iterator(s.out)) fs::remove_all(entry);
@@ -219,7 +234,7 @@ void DriveTheExports(const TBytes& bytes, const TReading& reading) {
     }
     Check(GetFiles(s.plugin, items, count, 0, dest.data(), 0) == 1, "copying every item failed");
     FreeFindData(s.plugin, items, count);
-    Check(FilesIn(s.out) == reading.host_files, "copied files differ from the reader's data");
+    CheckTheCopies(s.out, reading, image);
     Check(GetFiles(s.plugin, nullptr, 0, 0, dest.data(), 0) == 1, "copying nothing failed");
   }
 
@@ -236,7 +251,9 @@ void DriveTheExports(const TBytes& bytes, const TReading& reading) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TBytes bytes(data, data + size);
-  const TReading reading = ReadWithTheReader(bytes);
-  DriveTheExports(bytes, reading);
+  // The reader outlives the copy, which it checks.
+  TD64 image{TBytes(bytes)};
+  const TReading reading = ReadWithTheReader(bytes, image);
+  DriveTheExports(bytes, reading, image);
   return 0;
 }
