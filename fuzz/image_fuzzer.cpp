@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "d64_format.h"
-#include "file_layer.h"
 #include "uaccess.h"
 #include "ud64.h"
 
@@ -34,14 +33,15 @@ void Check(bool ok, const std::string& what) {
 }
 
 // A chain walked here on the image's bytes by the rules alone: a loop, a track above 40 or
-// the end of the image ends it as a bad chain. The bytes are gathered only when asked for.
+// the end of the image ends it as a bad chain. Each sector's data bytes go to take, in
+// order, where they lie in the image.
 struct TWalk {
   std::size_t length = 0;
   bool bad = false;
-  TBytes data;
 };
 
-TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, bool with_data) {
+template <typename TTake>
+TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, TTake take) {
   TWalk walk;
   if (start == 0) return walk;
   std::uint8_t track = tolvan::TrackOf(start);
@@ -58,16 +58,32 @@ TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, bool with_d
     const std::size_t chunk = next_track != 0 ? 254 : next_sector >= 2 ? next_sector - 1u : 0;
     if (pos + 2 + chunk > image.size()) break;
     walk.length += chunk;
-    if (with_data) {
-      walk.data.insert(walk.data.end(), image.begin() + static_cast<std::ptrdiff_t>(pos + 2),
-                       image.begin() + static_cast<std::ptrdiff_t>(pos + 2 + chunk));
-    }
+    take(image.data() + pos + 2, chunk);
     if (next_track == 0) return walk;
     track = next_track;
     sector = next_sector;
   }
   walk.bad = true;
   return walk;
+}
+
+TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start) {
+  return ReferenceWalk(image, start, [](const std::uint8_t*, std::size_t) {});
+}
+
+// Whether block holds exactly the data bytes of the chain from start. They are compared in
+// place, with no copy of the chain: a costly image asks this thousands of times, and every
+// block freed under AddressSanitizer stays in its quarantine for a while.
+bool HoldsTheChain(const TBytes& image, tolvan::TTrackSector start, const TBytes& block) {
+  std::size_t at = 0;
+  bool same = true;
+  ReferenceWalk(image, start, [&](const std::uint8_t* data, std::size_t n) {
+    // An empty block may have no storage at all, which memcmp must not be given.
+    same =
+        same && n <= block.size() - at && (n == 0 || std::memcmp(block.data() + at, data, n) == 0);
+    at += n;
+  });
+  return same && at == block.size();
 }
 
 // Windows opens a device, not a file, for these bases, whatever follows the first dot.
@@ -90,8 +106,9 @@ struct TReading {
   std::map<std::string, std::size_t> host_files;
 };
 
-TReading ReadWithTheReader(const TBytes& bytes, TD64& image) {
+TReading ReadWithTheReader(const TBytes& bytes) {
   TReading reading;
+  TD64 image{TBytes(bytes)};
   std::int32_t count = 0;
   try {
     count = image.Count();
@@ -109,7 +126,7 @@ TReading ReadWithTheReader(const TBytes& bytes, TD64& image) {
     const TDirectoryItem item = image.GetItem(i);
     // Entries often share a start; the walk without its bytes is made once per start.
     auto [known, unknown] = walks.try_emplace(item.Start);
-    if (unknown) known->second = ReferenceWalk(bytes, item.Start, false);
+    if (unknown) known->second = ReferenceWalk(bytes, item.Start);
     const TWalk& walk = known->second;
     Check(item.Size == walk.length, "listed size is not the chain's data bytes");
     Check(image.ChainLength(item.Start) == item.Size, "ChainLength differs from Size");
@@ -122,8 +139,7 @@ TReading ReadWithTheReader(const TBytes& bytes, TD64& image) {
       const TBytes block = image.ExtractFile(item.Name);
       Check(image.LastFileSize() == item.Size, "LastFileSize is not the listed size");
       Check(block.size() == item.Size, "extracted block is not the listed size");
-      Check(block == ReferenceWalk(bytes, item.Start, true).data,
-            "extracted bytes are not the chain's bytes");
+      Check(HoldsTheChain(bytes, item.Start, block), "extracted bytes are not the chain's bytes");
     }
 
     const std::string host = TD64::HostFileName(item.Name);
@@ -165,19 +181,37 @@ const TScratch& Scratch() {
   return scratch;
 }
 
-TBytes ReadFile(const fs::path& path) {
-  TBytes bytes(static_cast<std::size_t>(fs::file_size(path)));
-  tolvan::TFile file = tolvan::TFile::OpenForReading(path.string());
-  file.ReadExact(bytes.data(), bytes.size());
-  return bytes;
+// The scratch files are read and written here, not through the file layer, so that how
+// the plugin comes to write its files (in place, or through a temporary file renamed over
+// an existing one) changes nothing for the target.
+void WriteWholeFile(const fs::path& path, const TBytes& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  Check(file != nullptr, "cannot create " + path.string());
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  Check(std::fclose(file) == 0 && written, "cannot write " + path.string());
 }
 
-// The destination holds exactly the expected host files, each with the reader's bytes. One
-// file is read and extracted at a time: holding every copy at once took more than the
-// fuzzer's memory limit on the costliest images. How the plugin came to write a file
-// (in place, or through a temporary file renamed over it) makes no difference here; a
-// temporary file left behind is a name no item gives.
-void CheckTheCopies(const fs::path& folder, const TReading& reading, TD64& image) {
+// Reads a whole file into bytes, whose storage is kept from file to file.
+void ReadWholeFile(const fs::path& path, TBytes& bytes) {
+  bytes.resize(static_cast<std::size_t>(fs::file_size(path)));
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  Check(file != nullptr, "cannot open " + path.string());
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  std::fclose(file);
+  Check(read, "cannot read " + path.string());
+}
+
+// One buffer for every file read: see HoldsTheChain.
+TBytes& ReadBuffer() {
+  static TBytes buffer;
+  return buffer;
+}
+
+// The destination holds exactly the expected host files, each with the reader's data: the
+// bytes of its item's chain, which the reader's extraction of that item gave. One file is
+// read at a time: holding every copy at once took more than the fuzzer's memory limit on
+// the costliest images. A temporary file left behind is a name no item gives.
+void CheckTheCopies(const fs::path& folder, const TBytes& bytes, const TReading& reading) {
   std::size_t found = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     Check(entry.is_regular_file() && !entry.is_symlink(),
@@ -187,7 +221,8 @@ void CheckTheCopies(const fs::path& folder, const TReading& reading, TD64& image
     Check(expected != reading.host_files.end(), "a host file that no item gives: " + host);
     const TDirectoryItem& item = reading.items[expected->second];
     Check(entry.file_size() == item.Size, "copied size differs from the listed size: " + host);
-    Check(ReadFile(entry.path()) == image.ExtractFile(item.Name),
+    ReadWholeFile(entry.path(), ReadBuffer());
+    Check(HoldsTheChain(bytes, item.Start, ReadBuffer()),
           "copied file differs from the reader's data: " + host);
     ++found;
   }
@@ -200,9 +235,9 @@ void CheckTheCopies(const fs::path& folder, const TReading& reading, TD64& image
   Check(false, "a host file missing from the destination");
 }
 
-void DriveTheExports(const TBytes& bytes, const TReading& reading, TD64& image) {
+void DriveTheExports(const TBytes& bytes, const TReading& reading) {
   const TScratch& s = Scratch();
-  tolvan::WriteWholeFile(s.image.string(), bytes.data(), bytes.size());
+  WriteWholeFile(s.image, bytes);
   for (const fs::directory_entry& entry : fs::directory_iterator(s.out)) fs::remove_all(entry);
 
   OpenPluginInfo info;
@@ -234,7 +269,7 @@ void DriveTheExports(const TBytes& bytes, const TReading& reading, TD64& image) 
     }
     Check(GetFiles(s.plugin, items, count, 0, dest.data(), 0) == 1, "copying every item failed");
     FreeFindData(s.plugin, items, count);
-    CheckTheCopies(s.out, reading, image);
+    CheckTheCopies(s.out, bytes, reading);
     Check(GetFiles(s.plugin, nullptr, 0, 0, dest.data(), 0) == 1, "copying nothing failed");
   }
 
@@ -244,16 +279,15 @@ void DriveTheExports(const TBytes& bytes, const TReading& reading, TD64& image) 
     beside.insert(entry.path().filename().string());
   }
   Check(beside == std::set<std::string>{"image.d64", "out"}, "a file outside the destination");
-  Check(ReadFile(s.image) == bytes, "the image changed");
+  ReadWholeFile(s.image, ReadBuffer());
+  Check(ReadBuffer() == bytes, "the image changed");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TBytes bytes(data, data + size);
-  // The reader outlives the copy, which it checks.
-  TD64 image{TBytes(bytes)};
-  const TReading reading = ReadWithTheReader(bytes, image);
-  DriveTheExports(bytes, reading, image);
+  const TReading reading = ReadWithTheReader(bytes);
+  DriveTheExports(bytes, reading);
   return 0;
 }
