@@ -52,6 +52,9 @@ TEST(Cc1541ImageTest, ReadsNamesSizesAndContents) {
     EXPECT_EQ(image.ExtractFile(e.name), source) << e.name;
   }
   EXPECT_GE(TrackOf(image.GetItem(3).Start), 36);
+  // The tool's BAM: the sectors of the files on the 35 standard tracks are taken; HIGH,
+  // on track 36, is not the drive's to count.
+  EXPECT_EQ(image.BlocksFree(), 664u - 276u - 2u - 1u);
 }
 
 }  // namespace

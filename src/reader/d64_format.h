@@ -43,6 +43,13 @@ constexpr std::size_t kHeaderDiskNameOfs = 0x90;  // 16 name bytes + 2 fill byte
 constexpr std::size_t kHeaderDiskNameSize = 18;
 constexpr std::size_t kHeaderDiskIdOfs = 0xA2;  // 2 bytes
 constexpr std::size_t kHeaderDiskIdSize = 2;
+constexpr std::size_t kHeaderDosTypeOfs = 0xA5;  // 2 bytes, "2A" on a 1541
+constexpr std::size_t kHeaderDosTypeSize = 2;
+// The block availability map: 4 bytes for each of the 35 standard tracks from 0x04, the
+// track's free sector count, then a bit per sector (1 = free).
+constexpr std::size_t kBamOfs = 0x04;
+constexpr std::size_t kBamEntrySize = 4;
+constexpr int kBamTracks = 35;
 
 // Directory sector: 8 slots of 32 bytes; slot 0's first two bytes are the sector link.
 constexpr std::size_t kSlotsPerSector = 8;

@@ -333,6 +333,33 @@ std::vector<std::uint8_t> TD64::ExtractAt(std::size_t index) {
   return block;
 }
 
+std::string TD64::GetDosType() {
+  EnsureLoaded();
+  std::uint8_t field[d64::kHeaderDosTypeSize] = {};
+  if (!ImageFile_.ReadAt(TrackOffsets[d64::kDirTrack] + d64::kHeaderDosTypeOfs, field,
+                         sizeof field)) {
+    return {};
+  }
+  return CleanName(UpToZero(field, sizeof field));
+}
+
+std::optional<std::uint32_t> TD64::BlocksFree() {
+  EnsureLoaded();
+  std::uint32_t free = 0;
+  for (int track = 1; track <= d64::kBamTracks; ++track) {
+    if (track == d64::kDirTrack) continue;
+    std::uint8_t count = 0;
+    const std::uint32_t pos =
+        TrackOffsets[d64::kDirTrack] +
+        static_cast<std::uint32_t>(d64::kBamOfs +
+                                   static_cast<std::size_t>(track - 1) * d64::kBamEntrySize);
+    if (!ImageFile_.ReadAt(pos, &count, 1)) return std::nullopt;
+    if (count > d64::SectorsOnTrack(track)) return std::nullopt;
+    free += count;
+  }
+  return free;
+}
+
 std::string TD64::HostFileName(const std::string& name) {
   std::string result;
   result.reserve(name.size() + 5);

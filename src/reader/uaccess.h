@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -93,6 +94,15 @@ class TD64 {
   // chain loops or breaks off (a track above 40, or the end of the image).
   std::uint32_t ChainLength(TTrackSector start);
   bool BadChain() const { return BadChain_; }
+
+  // The disk's DOS type from the header (two bytes, cleaned as the ID is); empty when the
+  // image ends before them. Reads the header and directory first.
+  std::string GetDosType();
+  // The blocks free that the BAM gives, as the drive's "BLOCKS FREE" line counts them: the
+  // free counts of the 35 standard tracks, the directory track's not counted. Nothing when
+  // the BAM cannot be read: the image ends inside it, or a track claims more free sectors
+  // than it has. Reads the header and directory first.
+  std::optional<std::uint32_t> BlocksFree();
 
   // Reads the header and the whole directory.
   void ReadDirectory();

@@ -1,6 +1,7 @@
 // The test image builder.
 #include "d64_builder.h"
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,6 +66,26 @@ void TImageBuilder::SetDiskNameField(const TBytes& bytes18) {
 
 void TImageBuilder::SetDiskIdField(const TBytes& bytes2) {
   std::copy(bytes2.begin(), bytes2.end(), Sector(18, 0) + d64::kHeaderDiskIdOfs);
+}
+
+void TImageBuilder::SetBamEntry(int track, std::uint8_t free_count, std::uint32_t free_bits) {
+  std::uint8_t* entry =
+      Sector(18, 0) + d64::kBamOfs + static_cast<std::size_t>(track - 1) * d64::kBamEntrySize;
+  entry[0] = free_count;
+  for (int i = 0; i < 3; ++i) entry[1 + i] = static_cast<std::uint8_t>(free_bits >> (8 * i));
+}
+
+int TImageBuilder::WriteFreshBam() {
+  int listed = 0;
+  for (int track = 1; track <= d64::kBamTracks; ++track) {
+    const int sectors = d64::SectorsOnTrack(track);
+    std::uint32_t bits = (1u << sectors) - 1;
+    if (track == 18) bits &= ~0x3u;  // the header and the first directory sector
+    const int free = std::popcount(bits);
+    SetBamEntry(track, static_cast<std::uint8_t>(free), bits);
+    if (track != 18) listed += free;
+  }
+  return listed;
 }
 
 void TImageBuilder::SetSlot(int dir_sector, int k, std::uint8_t type, TSectorRef start,

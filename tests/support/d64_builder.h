@@ -37,6 +37,11 @@ class TImageBuilder {
   // The 18 bytes of the disk name field and the 2 of the ID, as given.
   void SetDiskNameField(const TBytes& bytes18);
   void SetDiskIdField(const TBytes& bytes2);
+  // One track's BAM entry: its free count and the bits of its free sectors.
+  void SetBamEntry(int track, std::uint8_t free_count, std::uint32_t free_bits);
+  // The BAM of a freshly formatted disk: every sector free but the header and the first
+  // directory sector; gives the blocks free the drive would list (664).
+  int WriteFreshBam();
 
   // Writes a raw directory slot (k = 0..7) into a track 18 sector.
   void SetSlot(int dir_sector, int k, std::uint8_t type, TSectorRef start, const TBytes& name16,
