@@ -3,9 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "d64_builder.h"
+#include "file_size_limit.h"
 #include "uaccess.h"
 
 namespace tolvan {
@@ -16,6 +25,17 @@ using testing::ReadHostFile;
 using testing::TBytes;
 using testing::TScratchDir;
 using testing::WriteHostFile;
+using TNames = std::vector<std::string>;
+
+// The names in a folder, sorted: what a copy left there, temporary files included.
+TNames FileNames(const std::string& folder) {
+  TNames names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST(FileLayerTest, MissingFileFailsToOpenNamingIt) {
   TScratchDir dir;
@@ -55,25 +75,133 @@ TEST(FileLayerTest, WholeFileReplacesAndTruncates) {
   WriteHostFile(dir.File("out"), TBytes(1000, 7));
   WriteWholeFile(dir.File("out"), TBytes{9, 8, 7}.data(), 3);
   EXPECT_EQ(ReadHostFile(dir.File("out")), (TBytes{9, 8, 7}));
+  EXPECT_EQ(FileNames(dir.path()), (TNames{"out"}));
   EXPECT_THROW(WriteWholeFile(dir.File("no/such/folder"), TBytes{1}.data(), 1), TFileError);
 }
 
-#ifndef _WIN32
-TEST(FileLayerTest, FailedWriteLeavesNoFile) {
+// Whatever holds the name, the file is written exclusively and never through a link.
+TEST(FileLayerTest, NewNameIsCreatedExclusively) {
   TScratchDir dir;
-  fs::create_symlink("/dev/full", dir.File("full"));
-  TBytes data(5000, 1);
+  std::optional<TFile> created = TFile::CreateNew(dir.File("new"));
+  ASSERT_TRUE(created.has_value());
+  created->Close();
+  EXPECT_FALSE(TFile::CreateNew(dir.File("new")).has_value());
+  fs::create_directory(dir.File("folder"));
+  EXPECT_FALSE(TFile::CreateNew(dir.File("folder")).has_value());
+#ifndef _WIN32
+  fs::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+  EXPECT_FALSE(TFile::CreateNew(dir.File("dangling")).has_value());
+  EXPECT_FALSE(fs::exists(dir.File("nowhere")));
+#endif
+}
+
+// A folder at the name is no file to replace: it fails and is left as it was.
+TEST(FileLayerTest, FolderAtTheNameFailsUntouched) {
+  TScratchDir dir;
+  fs::create_directory(dir.File("x.prg"));
+  WriteHostFile(dir.File("x.prg/inside"), TBytes{4});
   try {
-    WriteWholeFile(dir.File("full"), data.data(), data.size());
-    FAIL() << "a write to a full device succeeded";
+    WriteWholeFile(dir.File("x.prg"), TBytes{1}.data(), 1);
+    FAIL() << "wrote over a folder";
   } catch (const TFileError& e) {
-    EXPECT_EQ(e.op(), TFileOp::kWrite);
+    EXPECT_EQ(e.op(), TFileOp::kCreate);
+    EXPECT_NE(std::string(e.what()).find("x.prg"), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.File("full"))));
+  EXPECT_EQ(FileNames(dir.path()), (TNames{"x.prg"}));
+  EXPECT_EQ(ReadHostFile(dir.File("x.prg/inside")), (TBytes{4}));
+}
+
+#ifndef _WIN32
+// What may stand at the name in a folder that others can write: the file or folder a link
+// leads to keeps its bytes, and the name afterwards holds a plain file with the new bytes.
+struct TPlanted {
+  const char* what;
+  void (*plant)(const std::string& name, const std::string& outside);
+};
+
+void PrintTo(const TPlanted& planted, std::ostream* os) { *os << planted.what; }
+
+class PlantedNameTest : public ::testing::TestWithParam<TPlanted> {};
+
+TEST_P(PlantedNameTest, IsReplacedAndWhatItLeadsToIsKept) {
+  TScratchDir dir;
+  fs::create_directory(dir.File("out"));
+  fs::create_directory(dir.File("secret"));
+  WriteHostFile(dir.File("secret/victim"), TBytes(20000, 0x55));
+  GetParam().plant(dir.File("out/HELLO.prg"), dir.File("secret"));
+  const TBytes data = testing::Pattern(30, 9);
+  WriteWholeFile(dir.File("out/HELLO.prg"), data.data(), data.size());
+  EXPECT_FALSE(fs::is_symlink(dir.File("out/HELLO.prg")));
+  EXPECT_TRUE(fs::is_regular_file(dir.File("out/HELLO.prg")));
+  EXPECT_EQ(ReadHostFile(dir.File("out/HELLO.prg")), data);
+  EXPECT_EQ(FileNames(dir.File("out")), (TNames{"HELLO.prg"}));
+  EXPECT_EQ(FileNames(dir.File("secret")), (TNames{"victim"}));
+  EXPECT_EQ(ReadHostFile(dir.File("secret/victim")), TBytes(20000, 0x55));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedNameTest,
+    ::testing::Values(TPlanted{"LinkToAFileOutside",
+                               [](const std::string& name, const std::string& outside) {
+                                 fs::create_symlink(outside + "/victim", name);
+                               }},
+                      TPlanted{"DanglingLink",
+                               [](const std::string& name, const std::string& outside) {
+                                 fs::create_symlink(outside + "/new", name);
+                               }},
+                      TPlanted{"LinkToAFolder",
+                               [](const std::string& name, const std::string& outside) {
+                                 fs::create_directory_symlink(outside, name);
+                               }},
+                      TPlanted{"HardLinkToAFileOutside",
+                               [](const std::string& name, const std::string& outside) {
+                                 fs::create_hard_link(outside + "/victim", name);
+                               }},
+                      TPlanted{"PlainFile",
+                               [](const std::string& name, const std::string&) {
+                                 WriteHostFile(name, TBytes(70000, 0xEE));
+                               }}),
+    [](const auto& param_info) { return std::string(param_info.param.what); });
+
+TEST(FileLayerTest, PipeAtTheNameFailsUntouched) {
+  TScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("p.prg").c_str(), 0600), 0);
+  EXPECT_THROW(WriteWholeFile(dir.File("p.prg"), TBytes{1}.data(), 1), TFileError);
+  EXPECT_TRUE(fs::is_fifo(dir.File("p.prg")));
+  EXPECT_EQ(FileNames(dir.path()), (TNames{"p.prg"}));
+}
+
+// A write that fails part-way: a new file goes; an existing one keeps its bytes, and no
+// temporary file stays.
+TEST(FileLayerTest, WriteFailingPartWayKeepsTheOldFile) {
+  TScratchDir dir;
+  WriteHostFile(dir.File("LONG FILE.prg"), TBytes(20000, 0x33));
+  const TBytes data = testing::Pattern(70000, 4);
+  for (const char* name : {"LONG FILE.prg", "NEW.prg"}) {
+    SCOPED_TRACE(name);
+    testing::TFileSizeLimit limit(30000);
+    try {
+      WriteWholeFile(dir.File(name), data.data(), data.size());
+      FAIL() << "a write past the file size limit succeeded";
+    } catch (const TFileError& e) {
+      EXPECT_EQ(e.op(), TFileOp::kWrite);
+    }
+  }
+  EXPECT_EQ(FileNames(dir.path()), (TNames{"LONG FILE.prg"}));
+  EXPECT_EQ(ReadHostFile(dir.File("LONG FILE.prg")), TBytes(20000, 0x33));
 }
 #endif
 
 // Root may open a read-only file for writing, so these run as an ordinary user.
+TEST(FileLayerTest, UnprivilegedReadOnlyFileIsNotReplaced) {
+  TScratchDir dir;
+  WriteHostFile(dir.File("ro.prg"), TBytes{9, 9});
+  fs::permissions(dir.File("ro.prg"), fs::perms::owner_read);
+  EXPECT_THROW(WriteWholeFile(dir.File("ro.prg"), TBytes{1}.data(), 1), TFileError);
+  EXPECT_EQ(FileNames(dir.path()), (TNames{"ro.prg"}));
+  EXPECT_EQ(ReadHostFile(dir.File("ro.prg")), (TBytes{9, 9}));
+}
+
 TEST(FileLayerTest, UnprivilegedReadOnlyImageOpens) {
   TScratchDir dir;
   testing::TImageBuilder b;

@@ -110,7 +110,7 @@ void TOLVAN_WINAPI GetOpenPluginInfo(HANDLE plugin, OpenPluginInfo* info) {
   try {
     std::optional<std::string> path = ImagePath(plugin);
     if (!path) return;
-    TD64 image(*path);
+    TD64 image(PathFromCodePage(*path));
     std::string title = image.GetDiskName() + " [" + image.GetDiskId() + "]";
     std::lock_guard<std::mutex> lock(registry_mutex);
     std::string& stored = ImageNames[reinterpret_cast<std::size_t>(plugin) - 1].title;
@@ -130,7 +130,7 @@ int TOLVAN_WINAPI GetFindData(HANDLE plugin, PluginPanelItem** items, int* items
   try {
     std::optional<std::string> path = ImagePath(plugin);
     if (!path) return 0;
-    TD64 image(*path);
+    TD64 image(PathFromCodePage(*path));
     const std::int32_t n = image.Count();
     std::unique_ptr<PluginPanelItem[]> block(new PluginPanelItem[static_cast<std::size_t>(n) + 1]);
     FillPanelItem(block[0], "..", FILE_ATTRIBUTE_DIRECTORY, 0);
@@ -159,8 +159,8 @@ int TOLVAN_WINAPI GetFiles(HANDLE plugin, PluginPanelItem* items, int items_numb
         (items_number > 0 && items == nullptr)) {
       return 0;
     }
-    const std::string folder = dest_path;
-    TD64 image(*path);
+    const std::string folder = PathFromCodePage(dest_path);
+    TD64 image(PathFromCodePage(*path));
     bool all_written = true;
     for (int i = 0; i < items_number; ++i) {
       const std::string name = ItemName(items[i]);

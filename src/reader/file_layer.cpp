@@ -1,6 +1,8 @@
 // The platform-neutral part of the file layer.
 #include "file_layer.h"
 
+#include <atomic>
+#include <random>
 #include <utility>
 
 namespace tolvan {
@@ -25,16 +27,64 @@ void TFile::ReadExact(void* buffer, std::size_t n) {
   }
 }
 
-void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t n) {
-  TFile file = TFile::CreateForWriting(path);
+namespace {
+
+// Writes the bytes and closes the file; on failure removes it, so no partial file stays.
+void WriteOrRemove(TFile file, const std::uint8_t* data, std::size_t n) {
+  const std::string path = file.path();
   try {
     file.WriteExact(data, n);
     file.Close();
   } catch (...) {
-    // A half-written host file must not look like a copied one. Windows removes no file
-    // that is still open, so close it first.
+    // Windows removes no file that is still open, so close it first.
     { TFile closing = std::move(file); }
     RemoveFile(path);
+    throw;
+  }
+}
+
+// Where the file name starts in path: after the last separator of either kind that the
+// platform takes.
+std::size_t NameStart(const std::string& path) {
+  const std::size_t slash = path.find_last_of(kPathSeparator == '/' ? "/" : "/\\");
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// A temporary file in the folder of path, named ".NAME.tolvan-XXXXXX". A host file name
+// never holds '-', so the name can be no disk file's.
+TFile CreateTemporaryBeside(const std::string& path) {
+  static std::atomic<std::uint32_t> counter{0};
+  const std::size_t start = NameStart(path);
+  const std::string stem = path.substr(0, start) + "." + path.substr(start) + ".tolvan-";
+  std::random_device device;
+  std::minstd_rand generator(device() ^ counter.fetch_add(1, std::memory_order_relaxed));
+  constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<std::size_t> digit(0, sizeof kDigits - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem;
+    for (int i = 0; i < 6; ++i) candidate.push_back(kDigits[digit(generator)]);
+    if (std::optional<TFile> file = TFile::CreateNew(candidate)) return std::move(*file);
+  }
+  throw TFileError(TFileOp::kCreate,
+                   "cannot create a temporary file beside " + path + ": every name tried is taken");
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t n) {
+  // The common case, a name not yet taken, costs one create, the writes and one close.
+  if (std::optional<TFile> file = TFile::CreateNew(path)) {
+    WriteOrRemove(std::move(*file), data, n);
+    return;
+  }
+  CheckReplaceable(path);
+  TFile temporary = CreateTemporaryBeside(path);
+  const std::string temporary_path = temporary.path();
+  WriteOrRemove(std::move(temporary), data, n);
+  try {
+    MoveOver(temporary_path, path);
+  } catch (...) {
+    RemoveFile(temporary_path);
     throw;
   }
 }

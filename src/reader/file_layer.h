@@ -2,16 +2,19 @@
 //
 // Only this layer talks to the operating system. Every operation is checked; a read or
 // write that moves fewer bytes than asked for is a failure. Failures throw TFileError.
+// Paths are UTF-8 text on every platform (see path_text.h); on Windows they reach the
+// system through the wide functions, so any name and any length the system takes works.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace tolvan {
 
-enum class TFileOp { kOpen, kCreate, kSeek, kRead, kWrite, kClose };
+enum class TFileOp { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kReplace };
 
 class TFileError : public std::runtime_error {
  public:
@@ -31,8 +34,9 @@ class TFile {
   // Opens an existing file for reading, letting others read and write it meanwhile. A
   // missing file is never created.
   static TFile OpenForReading(const std::string& path);
-  // Creates the file, or empties an existing one, for reading and writing.
-  static TFile CreateForWriting(const std::string& path);
+  // Creates the file for reading and writing, exclusively: gives nothing when the name is
+  // taken already, by a file, a folder or a link (a dangling one too). Never follows a link.
+  static std::optional<TFile> CreateNew(const std::string& path);
 
   TFile(TFile&& other) noexcept;
   TFile& operator=(TFile&& other) noexcept;
@@ -67,9 +71,28 @@ class TFile {
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;
 
-// Writes data as the whole content of the file at path, created or replaced.
-// On failure the partial file is removed and TFileError is thrown.
+// Writes data as the whole content of the file at path.
+//
+// A new name is created exclusively and written. A name that is taken by a file or a link
+// is replaced only by a complete file: the bytes go to a temporary file created beside it
+// (".NAME.tolvan-XXXXXX"), which is closed and then renamed over the name. So a link is
+// replaced, never written through, and a write that fails leaves the old file as it was.
+// A folder, a read-only file or anything else at the name is left alone and fails; so is
+// a link to a folder on Windows, where no rename replaces one.
+// On failure nothing that this call made is left behind and TFileError is thrown.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t n);
+
+// The part of WriteWholeFile that differs between systems: whether the thing that holds
+// the name at path may be replaced (a file this process may write, or a link); throws
+// TFileError (kCreate) saying why not.
+void CheckReplaceable(const std::string& path);
+// Renames from over to, replacing what to names (a link itself, not what it leads to).
+// Throws TFileError (kReplace).
+void MoveOver(const std::string& from, const std::string& to);
+
+// A path in the system's 8-bit code page, as the ANSI file functions of Windows take it, as
+// the UTF-8 path this layer takes. Elsewhere 8-bit paths are the layer's own already.
+std::string PathFromCodePage(const std::string& path);
 
 // The number of read system calls the layer has made since the process started.
 std::uint64_t ReadCallCount() noexcept;

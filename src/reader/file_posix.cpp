@@ -1,9 +1,11 @@
 // The file layer over POSIX calls.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -31,9 +33,13 @@ TFile TFile::OpenForReading(const std::string& path) {
   return TFile(fd, path);
 }
 
-TFile TFile::CreateForWriting(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) Fail(TFileOp::kCreate, "create file", path, errno);
+std::optional<TFile> TFile::CreateNew(const std::string& path) {
+  // O_EXCL alone already refuses a link at the name, dangling or not.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return std::nullopt;
+    Fail(TFileOp::kCreate, "create file", path, errno);
+  }
   return TFile(fd, path);
 }
 
@@ -87,6 +93,27 @@ void TFile::Close() {
 }
 
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+
+void CheckReplaceable(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) Fail(TFileOp::kCreate, "replace", path, errno);
+  if (S_ISLNK(st.st_mode)) return;
+  if (S_ISDIR(st.st_mode)) Fail(TFileOp::kCreate, "replace", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": not a plain file");
+  }
+  // Renaming over a file needs only the folder's permission; a file its owner made
+  // read-only keeps its bytes, as it would if it were written in place.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail(TFileOp::kCreate, "replace", path, errno);
+  }
+}
+
+void MoveOver(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) Fail(TFileOp::kReplace, "replace", to, errno);
+}
+
+std::string PathFromCodePage(const std::string& path) { return path; }
 
 std::uint64_t ReadCallCount() noexcept { return read_calls.load(std::memory_order_relaxed); }
 

@@ -2,7 +2,8 @@
 # Runs one group of end-to-end cases: run.sh GROUP HOST_COMMAND...
 #
 # GROUP names GROUP.sh beside this script; every function in it whose name begins with
-# case_ is run in a fresh scratch folder. HOST_COMMAND runs tolvan-host: the program
+# case_ is run in a fresh scratch folder. A case that returns 77 could not run here and is
+# skipped. HOST_COMMAND runs tolvan-host: the program
 # itself natively, or the emulator and tolvan-host.exe for the Windows build. cc1541 and
 # every check run natively in both builds.
 set -uo pipefail
@@ -25,6 +26,7 @@ SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tolvan-e2e.XXXXXX")
 trap 'rm -rf "$SCRATCH"' EXIT
 
 failures=0
+skipped=0
 cases=$(declare -F | awk '{print $3}' | grep '^case_')
 [ -n "$cases" ] || { echo "run.sh: $group.sh holds no cases" >&2; exit 2; }
 for CASE in $cases; do
@@ -33,7 +35,10 @@ for CASE in $cases; do
   CASE_FAILED=0
   (cd "$W" && "$CASE")
   status=$?
-  if [ "$status" -ne 0 ]; then
+  if [ "$status" -eq 77 ]; then
+    echo "skip $CASE"
+    skipped=$((skipped + 1))
+  elif [ "$status" -ne 0 ]; then
     echo "FAIL $CASE"
     failures=$((failures + 1))
   else
@@ -41,3 +46,5 @@ for CASE in $cases; do
   fi
 done
 [ "$failures" -eq 0 ] || { echo "$failures case(s) of $group failed"; exit 1; }
+# Status 77: ctest counts the group as skipped when none of its cases could run here.
+[ "$skipped" -lt "$(wc -w <<<"$cases")" ] || exit 77

@@ -7,6 +7,7 @@
 
 #include "exports.h"
 #include "file_layer.h"
+#include "file_size_limit.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -74,16 +75,35 @@ TEST_F(DestinationTest, NoItemsSucceedAndWriteNothing) {
   EXPECT_EQ(FilesIn(dir_.path()).size(), 3u);
 }
 
-#if defined(__linux__)
-// The write itself fails: the partial host file (here the link) goes, the rest are copied.
-TEST_F(DestinationTest, WriteFailingPartWayLeavesNoHostFile) {
-  fs::create_symlink("/dev/full", out_ + "/B.prg");
+#if !defined(_WIN32)
+// The write itself fails part-way (past the process's file size limit) over the user's own
+// file of that name: the copy fails, the old file keeps its bytes, no temporary file stays,
+// and the other files are copied.
+TEST_F(DestinationTest, WriteFailingPartWayKeepsTheOldFile) {
+  testing::WriteHostFile(out_ + "/LONGER NAME.prg", TBytes(20000, 0x33));
+  {
+    testing::TFileSizeLimit limit(10000);
+    EXPECT_EQ(CopyAll(out_), 0);
+  }
+  TFiles expected = All();
+  expected["LONGER NAME.prg"] = TBytes(20000, 0x33);
+  EXPECT_EQ(FilesIn(out_), expected);
+}
+
+// Anyone who may write the folder may plant a link at a host name: the copy replaces the
+// link, and the file it led to keeps its bytes. A folder at a host name fails that item.
+TEST_F(DestinationTest, LinkAtAHostNameIsReplacedAndFolderFails) {
+  fs::create_directory(dir_.File("secret"));
+  testing::WriteHostFile(dir_.File("secret/victim"), TBytes(100, 0x55));
+  fs::create_symlink(dir_.File("secret/victim"), out_ + "/A.prg");
+  fs::create_directory(out_ + "/B.prg");
   EXPECT_EQ(CopyAll(out_), 0);
   TFiles expected = All();
-  expected.erase("B.prg");
+  expected["B.prg"] = {};  // the folder, still empty
   EXPECT_EQ(FilesIn(out_), expected);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(out_ + "/B.prg")));
-  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(out_ + "/B.prg")));
+  EXPECT_FALSE(fs::is_symlink(out_ + "/A.prg"));
+  EXPECT_EQ(testing::ReadHostFile(dir_.File("secret/victim")), TBytes(100, 0x55));
 }
 #endif
 
