@@ -1,4 +1,4 @@
-// Reading a file's contents by its listed name.
+// Reading a file's contents by its listed name or by its place in the directory.
 #include <gtest/gtest.h>
 
 #include "d64_builder.h"
@@ -116,6 +116,39 @@ TEST(ExtractFileTest, BadChainsGiveTheirBytesUpToTheBreak) {
   TBytes first_sector = Pattern(300, 9);
   first_sector.resize(254);
   EXPECT_EQ(image.ExtractFile("[BADFILE] CUT"), first_sector);
+}
+
+// Every entry by its place: names that repeat give each entry's own bytes, an empty one
+// none, a broken chain its bytes up to the break; the name lookup is left as it was.
+TEST(ExtractItemTest, EachEntryGivesItsOwnBytes) {
+  TImageBuilder b;
+  b.AddFile(Padded("TWICE"), Pattern(10, 1));
+  b.AddFile(Padded("OTHER"), Pattern(600, 2));
+  b.AddFile(Padded("TWICE"), Pattern(30, 3));
+  b.AddEntry(Padded("EMPTY"), {0, 0});
+  b.SetLink(30, 0, 30, 0);
+  b.AddEntry(Padded("LOOP"), {30, 0});
+  TD64 image(b.Bytes());
+  ASSERT_EQ(image.Count(), 5);
+  const std::vector<TBytes> expected = {Pattern(10, 1), Pattern(600, 2), Pattern(30, 3), {},
+                                        TBytes(b.Sector(30, 0) + 2, b.Sector(30, 0) + 256)};
+  for (std::int32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(image.ExtractItem(i), expected[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(image.LastFileSize(), expected[static_cast<std::size_t>(i)].size());
+  }
+  EXPECT_EQ(image.ExtractFile("TWICE"), Pattern(10, 1));
+  EXPECT_EQ(image.ExtractItem(2), Pattern(30, 3));
+  EXPECT_EQ(image.ExtractFile("TWICE"), Pattern(10, 1));
+}
+
+// On a fresh object, the directory is read first.
+TEST(ExtractItemTest, ReadsTheDirectoryFirst) {
+  TImageBuilder b;
+  b.AddFile(Padded("A"), Pattern(300, 4));
+  TD64 image(b.Bytes());
+  EXPECT_EQ(image.ExtractItem(0), Pattern(300, 4));
+  EXPECT_EQ(image.Count(), 1);
 }
 
 }  // namespace

@@ -232,8 +232,7 @@ struct FarPanelItemFreeInfo {
   HANDLE hPlugin;  // the host's own panel object, not the plugin's handle
 };
 
-using FreeUserDataFn = void(TOLVAN_FAR3_WINAPI*)(void* user_data,
-                                                 const FarPanelItemFreeInfo* info);
+using FreeUserDataFn = void(TOLVAN_FAR3_WINAPI*)(void* user_data, const FarPanelItemFreeInfo* info);
 
 struct UserDataItem {
   void* Data;
@@ -382,15 +381,16 @@ struct SetDirectoryInfo {
 
 // The host's callbacks that a plugin may ask the user with.
 using MessageFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id, const TGuid* id,
-                                                     std::uint64_t flags,
-                                                     const TChar* help_topic,
+                                                     std::uint64_t flags, const TChar* help_topic,
                                                      const TChar* const* items,
                                                      std::size_t items_number,
                                                      std::intptr_t buttons_number);
-using InputBoxFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(
-    const TGuid* plugin_id, const TGuid* id, const TChar* title, const TChar* sub_title,
-    const TChar* history_name, const TChar* src_text, TChar* dest_text, std::size_t dest_size,
-    const TChar* help_topic, std::uint64_t flags);
+using InputBoxFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id, const TGuid* id,
+                                                      const TChar* title, const TChar* sub_title,
+                                                      const TChar* history_name,
+                                                      const TChar* src_text, TChar* dest_text,
+                                                      std::size_t dest_size,
+                                                      const TChar* help_topic, std::uint64_t flags);
 
 // The host's standard functions: only the size matters here.
 struct FarStandardFunctions {

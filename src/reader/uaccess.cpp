@@ -308,7 +308,17 @@ std::vector<std::uint8_t> TD64::ExtractFile(const std::string& name) {
   }
   auto index = FirstOfName_.find(name);
   if (index == FirstOfName_.end()) return {};
-  const TDirectoryItem& found = Items_[index->second];
+  return ExtractAt(index->second);
+}
+
+std::vector<std::uint8_t> TD64::ExtractItem(std::int32_t index) {
+  EnsureLoaded();
+  assert(index >= 0 && static_cast<std::size_t>(index) < Items_.size());
+  return ExtractAt(static_cast<std::size_t>(index));
+}
+
+std::vector<std::uint8_t> TD64::ExtractAt(std::size_t index) {
+  const TDirectoryItem& found = Items_[index];
   LastFileSize_ = found.Size;
   std::vector<std::uint8_t> block(found.Size);
   if (found.Size == 0) return block;

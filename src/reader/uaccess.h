@@ -80,6 +80,10 @@ class TD64 {
   // bytes long, and sets LastFileSize(). Gives an empty block when no entry carries the
   // name (LastFileSize() unchanged) or when that entry's Size is 0.
   std::vector<std::uint8_t> ExtractFile(const std::string& name);
+  // Gives the contents of the entry at index, LastFileSize() bytes long, and sets
+  // LastFileSize(): an entry is found by its place when names repeat.
+  // REQUIRES: 0 <= index < Count().
+  std::vector<std::uint8_t> ExtractItem(std::int32_t index);
   std::uint32_t LastFileSize() const { return LastFileSize_; }
 
   // The host file name for a disk file name; reads nothing from the image.
@@ -99,6 +103,7 @@ class TD64 {
   template <typename Sink>
   std::uint32_t WalkChain(TTrackSector start, Sink&& sink);
   void EnsureLoaded();
+  std::vector<std::uint8_t> ExtractAt(std::size_t index);
   void ReadHeaderField(std::uint32_t pos, std::size_t n, const char* what);
 
   std::string FileName_;

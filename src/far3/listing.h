@@ -1,0 +1,34 @@
+// listing: the panel's title and the item arrays that GetFindDataW hands the host, each
+// kept with the text its items point to until the host frees that array.
+#pragma once
+
+#include <cstddef>
+
+#include "far3_plugin.h"
+#include "host_text.h"
+#include "uaccess.h"
+
+namespace tolvan::far3 {
+
+// "NAME [ID]" from the header, through the character table.
+TString PanelTitle(TD64& image);
+
+struct TListing {
+  PluginPanelItem* items = nullptr;
+  std::size_t count = 0;
+};
+
+// One item per directory entry, in directory order: the name through the character table,
+// the size in bytes, the archive attribute, the description and the custom columns
+// (C0 type, C1 blocks), the identity in UserData with no FreeData. The array and every
+// string it points to stay until FreeListing(items), on whichever thread.
+// Throws what the reader throws, or std::bad_alloc; then nothing is kept.
+TListing MakeListing(TD64& image);
+
+// Frees the listing whose array this is; false, freeing nothing, for any other pointer.
+bool FreeListing(const PluginPanelItem* items);
+
+// The number of listings made and not yet freed.
+std::size_t LiveListings();
+
+}  // namespace tolvan::far3

@@ -1,0 +1,88 @@
+// panel_registry: two maps from handle numbers, under one lock, numbered from one counter
+// so that no value is ever both kinds.
+#include "panel_registry.h"
+
+#include <map>
+#include <utility>
+
+namespace tolvan::far3 {
+namespace {
+
+std::mutex registry_mutex;
+std::uintptr_t last_handle = 0;
+std::map<std::uintptr_t, TString> analysed;
+std::map<std::uintptr_t, std::shared_ptr<TPanel>> panels;
+
+// The host gives (HANDLE)-1 and (HANDLE)-2 meanings of their own. REQUIRES: the lock.
+std::optional<std::uintptr_t> NextHandle() {
+  constexpr std::uintptr_t kFirstReserved = ~std::uintptr_t{0} - 1;
+  if (last_handle + 1 >= kFirstReserved) return std::nullopt;
+  return ++last_handle;
+}
+
+std::uintptr_t ValueOf(HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+HANDLE HandleOf(std::uintptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+}  // namespace
+
+TPanel::TPanel(TString host_path)
+    : host_path_(std::move(host_path)), path_(Utf8FromHost(host_path_)) {}
+
+const TChar* TPanel::KeepTitle(TString title) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (titles_.empty() || titles_.back() != title) titles_.push_back(std::move(title));
+  return titles_.back().c_str();
+}
+
+HANDLE AddAnalysed(TString path) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  std::optional<std::uintptr_t> value = NextHandle();
+  if (!value) return nullptr;
+  analysed.emplace(*value, std::move(path));
+  return HandleOf(*value);
+}
+
+std::optional<TString> TakeAnalysed(HANDLE handle) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  auto found = analysed.find(ValueOf(handle));
+  if (found == analysed.end()) return std::nullopt;
+  TString path = std::move(found->second);
+  analysed.erase(found);
+  return path;
+}
+
+HANDLE AddPanel(std::shared_ptr<TPanel> panel) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  std::optional<std::uintptr_t> value = NextHandle();
+  if (!value) return nullptr;
+  panels.emplace(*value, std::move(panel));
+  return HandleOf(*value);
+}
+
+std::shared_ptr<TPanel> FindPanel(HANDLE handle) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  auto found = panels.find(ValueOf(handle));
+  return found != panels.end() ? found->second : nullptr;
+}
+
+bool RemovePanel(HANDLE handle) {
+  std::shared_ptr<TPanel> panel;  // declared first: the panel goes after the lock is released
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  auto found = panels.find(ValueOf(handle));
+  if (found == panels.end()) return false;
+  panel = std::move(found->second);
+  panels.erase(found);
+  return true;
+}
+
+std::size_t LiveAnalysed() {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  return analysed.size();
+}
+
+std::size_t LivePanels() {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  return panels.size();
+}
+
+}  // namespace tolvan::far3

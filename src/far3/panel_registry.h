@@ -1,0 +1,59 @@
+// panel_registry: the handles this library gives the host, for accepted files (AnalyseW)
+// and for open panels (OpenW), each checked against the live ones when it comes back.
+//
+// The host's find-files search calls in from a worker thread while the panel is redrawn,
+// so every operation is guarded. Handles are small numbers, never reused, and never null,
+// (HANDLE)-1 or (HANDLE)-2, which the host reads as "stop" and "passive panel".
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "far3_plugin.h"
+#include "host_text.h"
+
+namespace tolvan::far3 {
+
+// One open panel: the image file it shows, and the text the host keeps pointers to.
+class TPanel {
+ public:
+  explicit TPanel(TString host_path);
+  TPanel(const TPanel&) = delete;
+  TPanel& operator=(const TPanel&) = delete;
+
+  // The image path as the host gave it, and as the file layer takes it.
+  const TString& host_path() const { return host_path_; }
+  const std::string& path() const { return path_; }
+
+  // Keeps title, unless it equals the last one kept, and gives the kept text. Every title
+  // handed out stays valid until the panel goes away: the host keeps the pointer from its
+  // last GetOpenPanelInfoW, and another thread may be reading an earlier one.
+  const TChar* KeepTitle(TString title);
+
+ private:
+  const TString host_path_;
+  const std::string path_;
+  std::mutex mutex_;
+  std::deque<TString> titles_;  // a deque never moves what it holds
+};
+
+// A handle for a file AnalyseW accepted, holding its path; null when none can be made.
+HANDLE AddAnalysed(TString path);
+// Removes an AnalyseW handle and gives its path; nothing for a handle not live.
+std::optional<TString> TakeAnalysed(HANDLE handle);
+
+// A handle for a new panel; null when none can be made.
+HANDLE AddPanel(std::shared_ptr<TPanel> panel);
+// The panel of a live handle, or null. The panel lives on while a caller holds it.
+std::shared_ptr<TPanel> FindPanel(HANDLE handle);
+// Closes a panel's handle; false for a handle not live.
+bool RemovePanel(HANDLE handle);
+
+// The number of live handles of each kind.
+std::size_t LiveAnalysed();
+std::size_t LivePanels();
+
+}  // namespace tolvan::far3

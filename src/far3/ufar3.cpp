@@ -1,0 +1,190 @@
+// ufar3: the thirteen exports. Each one checks its record, works through the panel
+// registry and a TD64 made for the call, catches everything and gives the host a result
+// it understands.
+#include "ufar3.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "copy_out.h"
+#include "listing.h"
+#include "panel_registry.h"
+#include "startup_info.h"
+#include "uaccess.h"
+#include "version.h"
+
+using namespace tolvan::far3;
+using tolvan::TD64;
+
+namespace {
+
+const TChar kEmpty[] = TOLVAN_TEXT("");
+const TChar kFormat[] = TOLVAN_TEXT("D64");
+
+// Ctrl+3 and Ctrl+5 show the type and blocks beside the name and size; every other mode
+// is the host's own, where the user may add the C0 and C1 columns.
+const TChar* const kFullTitles[] = {TOLVAN_TEXT("Name"), TOLVAN_TEXT("Type"), TOLVAN_TEXT("Blocks"),
+                                    TOLVAN_TEXT("Size")};
+const TChar* const kDetailedTitles[] = {TOLVAN_TEXT("Name"), TOLVAN_TEXT("Type"),
+                                        TOLVAN_TEXT("Blocks"), TOLVAN_TEXT("Size"),
+                                        TOLVAN_TEXT("Description")};
+const std::array<PanelMode, 10> kPanelModes = [] {
+  std::array<PanelMode, 10> modes{};
+  modes[3] = {TOLVAN_TEXT("N,C0,C1,S"), TOLVAN_TEXT("0,5,6,8"), kFullTitles, nullptr, nullptr, 0};
+  modes[5] = {
+      TOLVAN_TEXT("N,C0,C1,S,Z"), TOLVAN_TEXT("0,5,6,8,0"), kDetailedTitles, nullptr, nullptr,
+      PMFLAGS_FULLSCREEN};
+  return modes;
+}();
+
+// A record the host filled in at least as far as ours reaches.
+template <typename T>
+bool Fits(const T* info) {
+  return info != nullptr && info->StructSize >= sizeof(T);
+}
+
+bool EndsWithD64(TStringView name) {
+  if (name.size() < 4) return false;
+  const TStringView end = name.substr(name.size() - 4);
+  return end[0] == TChar('.') && (end[1] == TChar('d') || end[1] == TChar('D')) &&
+         end[2] == TChar('6') && end[3] == TChar('4');
+}
+
+}  // namespace
+
+extern "C" {
+
+void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
+  if (info == nullptr) return;
+  info->StructSize = sizeof(GlobalInfo);
+  info->MinFarVersion = kMinFarVersion;
+  info->Version = {TOLVAN_VERSION_MAJOR, TOLVAN_VERSION_MINOR, TOLVAN_VERSION_PATCH, 0, VS_RELEASE};
+  info->Guid = kPluginGuid;
+  info->Title = TOLVAN_TEXT("tolvan");
+  info->Description = TOLVAN_TEXT("Commodore 1541 disk images (.d64) as read-only panels");
+  info->Author = TOLVAN_TEXT("The tolvan developers");
+}
+
+void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) { KeepStartupInfo(info); }
+
+void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
+  // Files are opened through AnalyseW; there is no menu entry, since the plugin opens
+  // nothing from a menu.
+  if (!Fits(info)) return;
+  info->Flags = PF_NONE;
+}
+
+HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
+  try {
+    if (!Fits(info) || info->FileName == nullptr) return nullptr;
+    const TStringView name = ViewOf(info->FileName);
+    if (!EndsWithD64(name)) return nullptr;
+    return AddAnalysed(TString(name));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void TOLVAN_FAR3_WINAPI CloseAnalyseW(const CloseAnalyseInfo* info) {
+  if (!Fits(info)) return;
+  try {
+    TakeAnalysed(info->Handle);
+  } catch (...) {
+  }
+}
+
+HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
+  try {
+    if (!Fits(info) || info->OpenFrom != OPEN_ANALYSE) return nullptr;
+    const auto* open = reinterpret_cast<const OpenAnalyseInfo*>(info->Data);
+    if (!Fits(open)) return nullptr;
+    // The host never closes an analyse handle it passed on: it goes here, whatever follows.
+    std::optional<TString> path = TakeAnalysed(open->Handle);
+    if (!path) return nullptr;
+    return AddPanel(std::make_shared<TPanel>(std::move(*path)));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
+  if (!Fits(info)) return;
+  info->Flags = OPIF_ADDDOTS | OPIF_SHOWPRESERVECASE;
+  info->HostFile = nullptr;
+  info->CurDir = kEmpty;
+  info->Format = kFormat;
+  info->PanelTitle = kEmpty;
+  info->PanelModesArray = kPanelModes.data();
+  info->PanelModesNumber = kPanelModes.size();
+  try {
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return;
+    info->HostFile = panel->host_path().c_str();
+    TD64 image(panel->path());
+    info->PanelTitle = panel->KeepTitle(PanelTitle(image));
+  } catch (...) {
+    // The panel shows no title: the image cannot be read now.
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI GetFindDataW(GetFindDataInfo* info) {
+  if (!Fits(info)) return 0;
+  info->PanelItem = nullptr;
+  info->ItemsNumber = 0;
+  try {
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return 0;
+    TD64 image(panel->path());
+    const TListing listing = MakeListing(image);
+    info->PanelItem = listing.items;
+    info->ItemsNumber = listing.count;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void TOLVAN_FAR3_WINAPI FreeFindDataW(const FreeFindDataInfo* info) {
+  // The items' UserData needs no freeing: it is a value, not an allocation.
+  if (!Fits(info)) return;
+  try {
+    FreeListing(info->PanelItem);
+  } catch (...) {
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
+  // Move copies too: the image is never changed, so the files stay in it.
+  try {
+    if (!Fits(info)) return 0;
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel || (info->ItemsNumber > 0 && info->PanelItem == nullptr)) return 0;
+    const TStringView dest = ViewOf(info->DestPath);
+    if (dest.empty()) return 0;
+    return CopyItems(panel->path(), info->PanelItem, info->ItemsNumber, dest) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI PutFilesW(const PutFilesInfo* /*info*/) {
+  // Nothing is stored. Success would let the host delete the user's source files, or an
+  // edited copy, believing them kept in the image.
+  return 0;
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI DeleteFilesW(const DeleteFilesInfo* /*info*/) {
+  // The image is only read: nothing is deleted, and the host is told so.
+  return 0;
+}
+
+void TOLVAN_FAR3_WINAPI ClosePanelW(const ClosePanelInfo* info) {
+  if (!Fits(info)) return;
+  try {
+    RemovePanel(info->hPanel);
+  } catch (...) {
+  }
+}
+
+}  // extern "C"

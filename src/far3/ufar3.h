@@ -1,0 +1,44 @@
+// ufar3: the FAR Manager 3 plugin's thirteen exports.
+#pragma once
+
+#include "far3_plugin.h"
+
+#if defined(_WIN32)
+#define TOLVAN_FAR3_EXPORT
+#else
+#define TOLVAN_FAR3_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI GetGlobalInfoW(tolvan::far3::GlobalInfo* info);
+TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI
+SetStartupInfoW(const tolvan::far3::PluginStartupInfo* info);
+TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI GetPluginInfoW(tolvan::far3::PluginInfo* info);
+TOLVAN_FAR3_EXPORT tolvan::far3::HANDLE TOLVAN_FAR3_WINAPI
+AnalyseW(const tolvan::far3::AnalyseInfo* info);
+TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI
+CloseAnalyseW(const tolvan::far3::CloseAnalyseInfo* info);
+TOLVAN_FAR3_EXPORT tolvan::far3::HANDLE TOLVAN_FAR3_WINAPI
+OpenW(const tolvan::far3::OpenInfo* info);
+TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(tolvan::far3::OpenPanelInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+GetFindDataW(tolvan::far3::GetFindDataInfo* info);
+TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI
+FreeFindDataW(const tolvan::far3::FreeFindDataInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(tolvan::far3::GetFilesInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+PutFilesW(const tolvan::far3::PutFilesInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+DeleteFilesW(const tolvan::far3::DeleteFilesInfo* info);
+TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI ClosePanelW(const tolvan::far3::ClosePanelInfo* info);
+}
+
+namespace tolvan::far3 {
+
+// The plugin's identity, as GetGlobalInfoW gives it.
+inline constexpr TGuid kPluginGuid = {
+    0xdb33a469, 0x60e3, 0x4bfd, {0x8e, 0x1f, 0x8d, 0x8c, 0x50, 0xaf, 0x2c, 0x50}};
+// The oldest host whose records match ours (build 3596).
+inline constexpr VersionInfo kMinFarVersion = {3, 0, 0, 3596, VS_RELEASE};
+
+}  // namespace tolvan::far3
