@@ -1,8 +1,11 @@
-// The fuzz target: any bytes as a disk image, read by the reader and through the exports.
+// The fuzz target: any bytes as a disk image, read by the reader and through the exports of
+// both front ends.
 //
 // Every input is checked against what the reader promises: a listed name extracts again to
 // exactly its listed size, the bytes are the ones its chain holds, host names stay inside
-// the destination folder, and the exports list and copy what the reader reads.
+// the destination folder, and the exports list and copy what the reader reads: FAR 1.x by
+// name (the first entry of a name), FAR 3 by each item's own entry, its names through the
+// character table.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +19,11 @@
 
 #include "d64_format.h"
 #include "file_layer.h"
+#include "host_text.h"
+#include "petscii.h"
 #include "uaccess.h"
 #include "ud64.h"
+#include "ufar3.h"
 
 namespace {
 
@@ -85,7 +91,8 @@ struct TReading {
   bool readable = false;
   std::string title;
   std::vector<TDirectoryItem> items;
-  std::map<std::string, TBytes> host_files;  // what copying every item leaves, by host name
+  std::map<std::string, TBytes> host_files;       // what copying every item leaves, by host name
+  std::map<std::string, TBytes> far3_host_files;  // the same when each item is its own entry
 };
 
 TReading ReadWithTheReader(const TBytes& bytes) {
@@ -138,6 +145,19 @@ TReading ReadWithTheReader(const TBytes& bytes) {
   for (const auto& [host, source] : copied_last) {
     reading.host_files[host] = image.ExtractFile(reading.items[source].Name);
   }
+  // FAR 3 copies each item's own entry: the last item with data wins at a host name. Its
+  // bytes come from the walk here, not from the reader.
+  std::map<std::string, std::size_t> own_last;
+  for (std::size_t i = 0; i < reading.items.size(); ++i) {
+    if (reading.items[i].Size != 0) own_last[TD64::HostFileName(reading.items[i].Name)] = i;
+  }
+  std::map<tolvan::TTrackSector, TBytes> chain_bytes;
+  for (const auto& [host, source] : own_last) {
+    const tolvan::TTrackSector start = reading.items[source].Start;
+    auto [known, unknown] = chain_bytes.try_emplace(start);
+    if (unknown) known->second = ReferenceWalk(bytes, start, true).data;
+    reading.far3_host_files[host] = known->second;
+  }
   return reading;
 }
 
@@ -149,7 +169,26 @@ struct TScratch {
   fs::path image;
   fs::path out;
   HANDLE plugin = nullptr;
+  HANDLE far3_panel = nullptr;
 };
+
+// Enter on the image in FAR 3: AnalyseW, then OpenW with its handle.
+HANDLE OpenFar3(const std::string& path) {
+  namespace far3 = tolvan::far3;
+  const far3::TString name = far3::HostFromUtf8(path);
+  far3::AnalyseInfo analyse{};
+  analyse.StructSize = sizeof analyse;
+  analyse.FileName = name.c_str();
+  far3::OpenAnalyseInfo open_analyse{sizeof(far3::OpenAnalyseInfo), &analyse, AnalyseW(&analyse)};
+  Check(open_analyse.Handle != nullptr, "FAR 3: a .d64 name is not accepted");
+  far3::OpenInfo open{};
+  open.StructSize = sizeof open;
+  open.OpenFrom = far3::OPEN_ANALYSE;
+  open.Data = reinterpret_cast<std::intptr_t>(&open_analyse);
+  HANDLE panel = OpenW(&open);
+  Check(panel != nullptr, "FAR 3: the panel does not open");
+  return panel;
+}
 
 const TScratch& Scratch() {
   static const TScratch scratch = [] {
@@ -163,6 +202,7 @@ const TScratch& Scratch() {
     std::string name = s.image.string();
     s.plugin = OpenFilePlugin(name.data(), nullptr, 0);
     Check(s.plugin != INVALID_HANDLE_VALUE, "a .d64 name is not accepted");
+    s.far3_panel = OpenFar3(s.image.string());
     return s;
   }();
   return scratch;
@@ -185,10 +225,14 @@ std::map<std::string, TBytes> FilesIn(const fs::path& folder) {
   return files;
 }
 
+void ClearFolder(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove_all(entry);
+}
+
 void DriveTheExports(const TBytes& bytes, const TReading& reading) {
   const TScratch& s = Scratch();
   tolvan::WriteWholeFile(s.image.string(), bytes.data(), bytes.size());
-  for (const fs::directory_entry& entry : fs::directory_iterator(s.out)) fs::remove_all(entry);
+  ClearFolder(s.out);
 
   OpenPluginInfo info;
   std::memset(&info, 0xCC, sizeof info);
@@ -232,11 +276,67 @@ void DriveTheExports(const TBytes& bytes, const TReading& reading) {
   Check(ReadFile(s.image) == bytes, "the image changed");
 }
 
+// The FAR 3 panel on the same image file: the title and names through the character table,
+// every item copied from its own entry.
+void DriveTheFar3Exports(const TReading& reading) {
+  namespace far3 = tolvan::far3;
+  const TScratch& s = Scratch();
+  ClearFolder(s.out);
+
+  far3::OpenPanelInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = s.far3_panel;
+  GetOpenPanelInfoW(&info);
+  Check(info.Flags == (far3::OPIF_ADDDOTS | far3::OPIF_SHOWPRESERVECASE), "FAR 3: panel flags");
+  Check(info.CurDir != nullptr && info.CurDir[0] == 0, "FAR 3: CurDir is not empty");
+  Check(info.PanelTitle != nullptr, "FAR 3: no panel title");
+  Check(info.PanelTitle == (reading.readable ? far3::DisplayText(reading.title) : far3::TString()),
+        "FAR 3: panel title");
+
+  far3::GetFindDataInfo find{};
+  find.StructSize = sizeof find;
+  find.hPanel = s.far3_panel;
+  const std::intptr_t listed = GetFindDataW(&find);
+  const far3::TString dest = far3::HostFromUtf8(s.out.string());
+  far3::GetFilesInfo get{};
+  get.StructSize = sizeof get;
+  get.hPanel = s.far3_panel;
+  get.DestPath = dest.c_str();
+  if (!reading.readable) {
+    Check(listed == 0 && find.PanelItem == nullptr && find.ItemsNumber == 0,
+          "FAR 3: unreadable image listed");
+    far3::PluginPanelItem item{};
+    item.UserData.Data = reinterpret_cast<void*>(std::uintptr_t{0x80000000u});
+    get.PanelItem = &item;
+    get.ItemsNumber = 1;
+    Check(GetFilesW(&get) == 0, "FAR 3: unreadable image copied");
+    Check(fs::is_empty(s.out), "FAR 3: a host file from an unreadable image");
+    return;
+  }
+  Check(listed == 1 && find.PanelItem != nullptr, "FAR 3: readable image not listed");
+  Check(find.ItemsNumber == reading.items.size(), "FAR 3: listing count");
+  for (std::size_t i = 0; i < reading.items.size(); ++i) {
+    const far3::PluginPanelItem& item = find.PanelItem[i];
+    Check(item.FileName == far3::DisplayText(reading.items[i].Name), "FAR 3: listed name");
+    Check(item.FileSize == reading.items[i].Size, "FAR 3: listed size");
+    Check(item.CustomColumnNumber == 2 && item.UserData.FreeData == nullptr, "FAR 3: item fields");
+  }
+  get.PanelItem = find.PanelItem;
+  get.ItemsNumber = find.ItemsNumber;
+  Check(GetFilesW(&get) == 1, "FAR 3: copying every item failed");
+  far3::FreeFindDataInfo free_info{sizeof(far3::FreeFindDataInfo), s.far3_panel, find.PanelItem,
+                                   find.ItemsNumber, nullptr};
+  FreeFindDataW(&free_info);
+  Check(FilesIn(s.out) == reading.far3_host_files, "FAR 3: copied files differ from the chains");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TBytes bytes(data, data + size);
   const TReading reading = ReadWithTheReader(bytes);
   DriveTheExports(bytes, reading);
+  DriveTheFar3Exports(reading);
+  Check(ReadFile(Scratch().image) == bytes, "the image changed");
   return 0;
 }

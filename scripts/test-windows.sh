@@ -14,4 +14,15 @@ if [ ! -f build/windows/wine-prefix/system.reg ]; then
 fi
 tests/windows/wine_run.sh "$PWD/build/windows/wine-prefix" --prepare
 ctest --preset windows -j "$jobs"
+
+# The FAR 3 plugin, 32-bit and 64-bit: each build has its own Wine prefix (a 64-bit one,
+# which runs both kinds of program).
+for preset in far3-x86 far3-x64; do
+  preset_start=$SECONDS
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$jobs"
+  tests/windows/wine_run.sh "$PWD/build/$preset/wine-prefix" --prepare
+  ctest --preset "$preset" -j "$jobs"
+  echo "$preset passed in $((SECONDS - preset_start)) s."
+done
 echo "Windows stage passed in $((SECONDS - start)) s."
