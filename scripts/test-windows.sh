@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows stage: cross-builds tolvan.dll and the test programs for 32-bit Windows with
-# MinGW-w64 and runs the whole suite under Wine. The Wine prefix is made once, quietly and
-# without a display, and kept in build/windows for the next run.
+# The Windows stage: cross-builds the plugin DLLs and the test programs with MinGW-w64 (the
+# FAR 1.x plugin for 32-bit Windows, the FAR 3 plugin for 32-bit and 64-bit Windows) and runs
+# each build's whole suite under Wine. Each build's Wine prefix is made once, quietly and
+# without a display, and kept in its build folder for the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -44,7 +45,7 @@ for preset in far3-x86 far3-x64; do
   preset_start=$SECONDS
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$jobs"
-  tests/windows/wine_run.sh "$PWD/build/$preset/wine-prefix" --prepare
+  serve_prefix "$PWD/build/$preset/wine-prefix"
   ctest --preset "$preset" -j "$jobs"
   echo "$preset passed in $((SECONDS - preset_start)) s."
 done
