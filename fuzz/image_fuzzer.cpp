@@ -1,8 +1,11 @@
-// The fuzz target: any bytes as a disk image, read by the reader and through the exports.
+// The fuzz target: any bytes as a disk image, read by the reader and through the exports of
+// both front ends.
 //
 // Every input is checked against what the reader promises: a listed name extracts again to
 // exactly its listed size, the bytes are the ones its chain holds, host names stay inside
-// the destination folder, and the exports list and copy what the reader reads.
+// the destination folder, and the exports list and copy what the reader reads: FAR 1.x by
+// name (the first entry of a name), FAR 3 by each item's own entry, its names through the
+// character table.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +18,11 @@
 #include <vector>
 
 #include "d64_format.h"
-#include "file_layer.h"
+#include "host_text.h"
+#include "petscii.h"
 #include "uaccess.h"
 #include "ud64.h"
+#include "ufar3.h"
 
 namespace {
 
@@ -34,14 +39,15 @@ void Check(bool ok, const std::string& what) {
 }
 
 // A chain walked here on the image's bytes by the rules alone: a loop, a track above 40 or
-// the end of the image ends it as a bad chain. The bytes are gathered only when asked for.
+// the end of the image ends it as a bad chain. Each sector's data bytes go to take, in
+// order, where they lie in the image.
 struct TWalk {
   std::size_t length = 0;
   bool bad = false;
-  TBytes data;
 };
 
-TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, bool with_data) {
+template <typename TTake>
+TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, TTake take) {
   TWalk walk;
   if (start == 0) return walk;
   std::uint8_t track = tolvan::TrackOf(start);
@@ -58,16 +64,32 @@ TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, bool with_d
     const std::size_t chunk = next_track != 0 ? 254 : next_sector >= 2 ? next_sector - 1u : 0;
     if (pos + 2 + chunk > image.size()) break;
     walk.length += chunk;
-    if (with_data) {
-      walk.data.insert(walk.data.end(), image.begin() + static_cast<std::ptrdiff_t>(pos + 2),
-                       image.begin() + static_cast<std::ptrdiff_t>(pos + 2 + chunk));
-    }
+    take(image.data() + pos + 2, chunk);
     if (next_track == 0) return walk;
     track = next_track;
     sector = next_sector;
   }
   walk.bad = true;
   return walk;
+}
+
+TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start) {
+  return ReferenceWalk(image, start, [](const std::uint8_t*, std::size_t) {});
+}
+
+// Whether block holds exactly the data bytes of the chain from start. They are compared in
+// place, with no copy of the chain: a costly image asks this thousands of times, and every
+// block freed under AddressSanitizer stays in its quarantine for a while.
+bool HoldsTheChain(const TBytes& image, tolvan::TTrackSector start, const TBytes& block) {
+  std::size_t at = 0;
+  bool same = true;
+  ReferenceWalk(image, start, [&](const std::uint8_t* data, std::size_t n) {
+    // An empty block may have no storage at all, which memcmp must not be given.
+    same =
+        same && n <= block.size() - at && (n == 0 || std::memcmp(block.data() + at, data, n) == 0);
+    at += n;
+  });
+  return same && at == block.size();
 }
 
 // Windows opens a device, not a file, for these bases, whatever follows the first dot.
@@ -85,7 +107,11 @@ struct TReading {
   bool readable = false;
   std::string title;
   std::vector<TDirectoryItem> items;
-  std::map<std::string, TBytes> host_files;  // what copying every item leaves, by host name
+  // What copying every item leaves, by host name: the item whose bytes the file holds. Only
+  // the index is kept, since the costliest images copy hundreds of megabytes.
+  std::map<std::string, std::size_t> host_files;
+  // The same for FAR 3, which copies each item's own entry: the last item with data wins.
+  std::map<std::string, std::size_t> far3_host_files;
 };
 
 TReading ReadWithTheReader(const TBytes& bytes) {
@@ -103,14 +129,12 @@ TReading ReadWithTheReader(const TBytes& bytes) {
 
   // Every listed name finds its first entry again; a name held twice gives the first one.
   std::map<std::string, std::size_t> first_of_name;
-  // Copying every item in listing order: the later item wins at one host name.
-  std::map<std::string, std::size_t> copied_last;
   std::map<tolvan::TTrackSector, TWalk> walks;
   for (std::int32_t i = 0; i < count; ++i) {
     const TDirectoryItem item = image.GetItem(i);
     // Entries often share a start; the walk without its bytes is made once per start.
     auto [known, unknown] = walks.try_emplace(item.Start);
-    if (unknown) known->second = ReferenceWalk(bytes, item.Start, false);
+    if (unknown) known->second = ReferenceWalk(bytes, item.Start);
     const TWalk& walk = known->second;
     Check(item.Size == walk.length, "listed size is not the chain's data bytes");
     Check(image.ChainLength(item.Start) == item.Size, "ChainLength differs from Size");
@@ -123,8 +147,7 @@ TReading ReadWithTheReader(const TBytes& bytes) {
       const TBytes block = image.ExtractFile(item.Name);
       Check(image.LastFileSize() == item.Size, "LastFileSize is not the listed size");
       Check(block.size() == item.Size, "extracted block is not the listed size");
-      Check(block == ReferenceWalk(bytes, item.Start, true).data,
-            "extracted bytes are not the chain's bytes");
+      Check(HoldsTheChain(bytes, item.Start, block), "extracted bytes are not the chain's bytes");
     }
 
     const std::string host = TD64::HostFileName(item.Name);
@@ -132,11 +155,10 @@ TReading ReadWithTheReader(const TBytes& bytes) {
     Check(host.find_first_of(std::string("/\\:\0", 4)) == std::string::npos,
           "host name holds a separator: " + host);
     Check(!IsDeviceName(host), "host name is a device: " + host);
-    // The copy gets the first entry of the name: an empty one leaves the host file alone.
-    if (reading.items[first->second].Size != 0) copied_last[host] = first->second;
-  }
-  for (const auto& [host, source] : copied_last) {
-    reading.host_files[host] = image.ExtractFile(reading.items[source].Name);
+    // Copying every item in listing order: the later item wins at one host name. The copy
+    // gets the first entry of the name: an empty one leaves the host file alone.
+    if (reading.items[first->second].Size != 0) reading.host_files[host] = first->second;
+    if (item.Size != 0) reading.far3_host_files[host] = reading.items.size() - 1;
   }
   return reading;
 }
@@ -149,7 +171,26 @@ struct TScratch {
   fs::path image;
   fs::path out;
   HANDLE plugin = nullptr;
+  HANDLE far3_panel = nullptr;
 };
+
+// Enter on the image in FAR 3: AnalyseW, then OpenW with its handle.
+HANDLE OpenFar3(const std::string& path) {
+  namespace far3 = tolvan::far3;
+  const far3::TString name = far3::HostFromUtf8(path);
+  far3::AnalyseInfo analyse{};
+  analyse.StructSize = sizeof analyse;
+  analyse.FileName = name.c_str();
+  far3::OpenAnalyseInfo open_analyse{sizeof(far3::OpenAnalyseInfo), &analyse, AnalyseW(&analyse)};
+  Check(open_analyse.Handle != nullptr, "FAR 3: a .d64 name is not accepted");
+  far3::OpenInfo open{};
+  open.StructSize = sizeof open;
+  open.OpenFrom = far3::OPEN_ANALYSE;
+  open.Data = reinterpret_cast<std::intptr_t>(&open_analyse);
+  HANDLE panel = OpenW(&open);
+  Check(panel != nullptr, "FAR 3: the panel does not open");
+  return panel;
+}
 
 const TScratch& Scratch() {
   static const TScratch scratch = [] {
@@ -162,33 +203,90 @@ const TScratch& Scratch() {
     fs::create_directory(s.out);
     std::string name = s.image.string();
     s.plugin = OpenFilePlugin(name.data(), nullptr, 0);
+    s.far3_panel = OpenFar3(s.image.string());
     Check(s.plugin != INVALID_HANDLE_VALUE, "a .d64 name is not accepted");
     return s;
   }();
   return scratch;
 }
 
-TBytes ReadFile(const fs::path& path) {
-  TBytes bytes(static_cast<std::size_t>(fs::file_size(path)));
-  tolvan::TFile file = tolvan::TFile::OpenForReading(path.string());
-  file.ReadExact(bytes.data(), bytes.size());
-  return bytes;
+// The scratch files are read and written here, not through the file layer, so that how
+// the plugin comes to write its files (in place, or through a temporary file renamed over
+// an existing one) changes nothing for the target.
+void WriteWholeFile(const fs::path& path, const TBytes& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  Check(file != nullptr, "cannot create " + path.string());
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  Check(std::fclose(file) == 0 && written, "cannot write " + path.string());
 }
 
-std::map<std::string, TBytes> FilesIn(const fs::path& folder) {
-  std::map<std::string, TBytes> files;
+// Reads a whole file into bytes, whose storage is kept from file to file.
+void ReadWholeFile(const fs::path& path, TBytes& bytes) {
+  bytes.resize(static_cast<std::size_t>(fs::file_size(path)));
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  Check(file != nullptr, "cannot open " + path.string());
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  std::fclose(file);
+  Check(read, "cannot read " + path.string());
+}
+
+// One buffer for every file read: see HoldsTheChain.
+TBytes& ReadBuffer() {
+  static TBytes buffer;
+  return buffer;
+}
+
+// The destination holds exactly the expected host files (host_files: the item each one's
+// bytes come from), each with the reader's data: the bytes of its item's chain, which the
+// reader's extraction of that item gave. One file is read at a time: holding every copy at
+// once took more than the fuzzer's memory limit on the costliest images. A temporary file
+// left behind is a name no item gives.
+void CheckTheCopies(const fs::path& folder, const TBytes& bytes, const TReading& reading,
+                    const std::map<std::string, std::size_t>& host_files) {
+  std::size_t found = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     Check(entry.is_regular_file() && !entry.is_symlink(),
           "not a plain file in the destination: " + entry.path().string());
-    files[entry.path().filename().string()] = ReadFile(entry.path());
+    const std::string host = entry.path().filename().string();
+    const auto expected = host_files.find(host);
+    Check(expected != host_files.end(), "a host file that no item gives: " + host);
+    const TDirectoryItem& item = reading.items[expected->second];
+    Check(entry.file_size() == item.Size, "copied size differs from the listed size: " + host);
+    ReadWholeFile(entry.path(), ReadBuffer());
+    Check(HoldsTheChain(bytes, item.Start, ReadBuffer()),
+          "copied file differs from the reader's data: " + host);
+    ++found;
   }
-  return files;
+  // Every name found was expected, and a folder holds a name once.
+  if (found == host_files.size()) return;
+  for (const auto& expected : host_files) {
+    Check(fs::exists(folder / expected.first),
+          "a host file missing from the destination: " + expected.first);
+  }
+  Check(false, "a host file missing from the destination");
+}
+
+void ClearFolder(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) fs::remove_all(entry);
+}
+
+// Nothing is written beside the destination folder or into a folder below it, and the
+// image is as it was.
+void CheckNothingElseChanged(const TBytes& bytes) {
+  const TScratch& s = Scratch();
+  std::set<std::string> beside;
+  for (const fs::directory_entry& entry : fs::directory_iterator(s.root)) {
+    beside.insert(entry.path().filename().string());
+  }
+  Check(beside == std::set<std::string>{"image.d64", "out"}, "a file outside the destination");
+  ReadWholeFile(s.image, ReadBuffer());
+  Check(ReadBuffer() == bytes, "the image changed");
 }
 
 void DriveTheExports(const TBytes& bytes, const TReading& reading) {
   const TScratch& s = Scratch();
-  tolvan::WriteWholeFile(s.image.string(), bytes.data(), bytes.size());
-  for (const fs::directory_entry& entry : fs::directory_iterator(s.out)) fs::remove_all(entry);
+  WriteWholeFile(s.image, bytes);
+  ClearFolder(s.out);
 
   OpenPluginInfo info;
   std::memset(&info, 0xCC, sizeof info);
@@ -219,17 +317,67 @@ void DriveTheExports(const TBytes& bytes, const TReading& reading) {
     }
     Check(GetFiles(s.plugin, items, count, 0, dest.data(), 0) == 1, "copying every item failed");
     FreeFindData(s.plugin, items, count);
-    Check(FilesIn(s.out) == reading.host_files, "copied files differ from the reader's data");
+    CheckTheCopies(s.out, bytes, reading, reading.host_files);
     Check(GetFiles(s.plugin, nullptr, 0, 0, dest.data(), 0) == 1, "copying nothing failed");
   }
 
-  // Nothing is written beside the destination folder or into a folder below it.
-  std::set<std::string> beside;
-  for (const fs::directory_entry& entry : fs::directory_iterator(s.root)) {
-    beside.insert(entry.path().filename().string());
+  CheckNothingElseChanged(bytes);
+}
+
+// The FAR 3 panel on the same image file: the title and names through the character table,
+// every item copied from its own entry.
+void DriveTheFar3Exports(const TBytes& bytes, const TReading& reading) {
+  namespace far3 = tolvan::far3;
+  const TScratch& s = Scratch();
+  ClearFolder(s.out);
+
+  far3::OpenPanelInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = s.far3_panel;
+  GetOpenPanelInfoW(&info);
+  Check(info.Flags == (far3::OPIF_ADDDOTS | far3::OPIF_SHOWPRESERVECASE), "FAR 3: panel flags");
+  Check(info.CurDir != nullptr && info.CurDir[0] == 0, "FAR 3: CurDir is not empty");
+  Check(info.PanelTitle != nullptr, "FAR 3: no panel title");
+  Check(info.PanelTitle == (reading.readable ? far3::DisplayText(reading.title) : far3::TString()),
+        "FAR 3: panel title");
+
+  far3::GetFindDataInfo find{};
+  find.StructSize = sizeof find;
+  find.hPanel = s.far3_panel;
+  const std::intptr_t listed = GetFindDataW(&find);
+  const far3::TString dest = far3::HostFromUtf8(s.out.string());
+  far3::GetFilesInfo get{};
+  get.StructSize = sizeof get;
+  get.hPanel = s.far3_panel;
+  get.DestPath = dest.c_str();
+  if (!reading.readable) {
+    Check(listed == 0 && find.PanelItem == nullptr && find.ItemsNumber == 0,
+          "FAR 3: unreadable image listed");
+    far3::PluginPanelItem item{};
+    item.UserData.Data = reinterpret_cast<void*>(std::uintptr_t{0x80000000u});
+    get.PanelItem = &item;
+    get.ItemsNumber = 1;
+    Check(GetFilesW(&get) == 0, "FAR 3: unreadable image copied");
+    Check(fs::is_empty(s.out), "FAR 3: a host file from an unreadable image");
+  } else {
+    Check(listed == 1 && find.PanelItem != nullptr, "FAR 3: readable image not listed");
+    Check(find.ItemsNumber == reading.items.size(), "FAR 3: listing count");
+    for (std::size_t i = 0; i < reading.items.size(); ++i) {
+      const far3::PluginPanelItem& item = find.PanelItem[i];
+      Check(item.FileName == far3::DisplayText(reading.items[i].Name), "FAR 3: listed name");
+      Check(item.FileSize == reading.items[i].Size, "FAR 3: listed size");
+      Check(item.CustomColumnNumber == 2 && item.UserData.FreeData == nullptr,
+            "FAR 3: item fields");
+    }
+    get.PanelItem = find.PanelItem;
+    get.ItemsNumber = find.ItemsNumber;
+    Check(GetFilesW(&get) == 1, "FAR 3: copying every item failed");
+    far3::FreeFindDataInfo free_info{sizeof(far3::FreeFindDataInfo), s.far3_panel, find.PanelItem,
+                                     find.ItemsNumber, nullptr};
+    FreeFindDataW(&free_info);
+    CheckTheCopies(s.out, bytes, reading, reading.far3_host_files);
   }
-  Check(beside == std::set<std::string>{"image.d64", "out"}, "a file outside the destination");
-  Check(ReadFile(s.image) == bytes, "the image changed");
+  CheckNothingElseChanged(bytes);
 }
 
 }  // namespace
@@ -238,5 +386,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TBytes bytes(data, data + size);
   const TReading reading = ReadWithTheReader(bytes);
   DriveTheExports(bytes, reading);
+  DriveTheFar3Exports(bytes, reading);
   return 0;
 }

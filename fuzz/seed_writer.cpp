@@ -1,13 +1,18 @@
-// Writes the fuzzer's seed images into a folder: seed_writer <folder>.
+// Writes the fuzzer's seed images into a folder: seed_writer [--costly] <folder>.
 //
 // Each seed is a small variation on a real disk (files, long chains, odd names, broken and
-// looping links, cut images), so that the fuzzer starts from inputs that reach every branch
-// of the reader instead of having to find the layout of a disk on its own.
+// looping links, cut images, full disks), so that the fuzzer starts from inputs that reach
+// every branch of the reader instead of having to find the layout of a disk on its own.
+// With --costly it writes instead the costliest images, for long runs: copying one writes
+// up to 388 MB and takes seconds under the fuzzer, too long for the short run of the tests.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "costly_image.h"
 #include "d64_builder.h"
 
 namespace {
@@ -133,6 +138,58 @@ TImageBuilder FullReach() {
   return b;
 }
 
+// An ordinary 35-track disk used to the last sector: a full directory of files of assorted
+// sizes, the last one taking what is left.
+TImageBuilder FullDisk35() {
+  TImageBuilder b(35, "FULL DISK", "FD");
+  constexpr int kEntries = 18 * static_cast<int>(tolvan::d64::kSlotsPerSector);
+  std::size_t free_sectors = 683 - 19;  // all but track 18
+  for (int i = 0; i < kEntries; ++i) {
+    // 566 sectors for all but the last, which takes the other 98.
+    const std::size_t sectors =
+        i + 1 == kEntries ? free_sectors : static_cast<std::size_t>(1 + i % 7);
+    const std::size_t size = sectors * 254 - static_cast<std::size_t>(i % 5) * 50;
+    b.AddFile(Padded("FILE " + std::to_string(i)), Pattern(size, static_cast<std::uint8_t>(i)));
+    free_sectors -= sectors;
+  }
+  return b;
+}
+
+// An ordinary 40-track disk used to the last sector by a few long files.
+TImageBuilder FullDisk40() {
+  TImageBuilder b(40, "FULL FORTY", "F4");
+  b.AddFile(Padded("BIG"), Pattern(400 * 254, 1));
+  b.AddFile(Padded("MIDDLE"), Pattern(200 * 254 - 17, 2));
+  b.AddFile(Padded("SMALL"), Pattern(100 * 254 - 3, 3));
+  b.AddFile(Padded("REST"), Pattern(49 * 254, 4));
+  return b;
+}
+
+// The costliest image with a host name of its own for every entry: copying it writes 2,032
+// files of 191,008 bytes each.
+TImageBuilder CostlyManyHostFiles() {
+  TImageBuilder b = tolvan::hostile::CostliestImage();
+  static constexpr char kKept[] = "ABCDEFGH";
+  for (int i = 0; i < 254 * static_cast<int>(tolvan::d64::kSlotsPerSector); ++i) {
+    std::string name = "COSTLY";
+    for (int digit = 0, rest = i; digit < 4; ++digit, rest /= 8) name += kKept[rest % 8];
+    const TBytes field = Padded(name);
+    const std::size_t slot = static_cast<std::size_t>(i) % tolvan::d64::kSlotsPerSector;
+    std::copy(field.begin(), field.end(),
+              b.Sector(tolvan::d64::kDirTrack, 1 + i / 8) + slot * tolvan::d64::kSlotSize +
+                  tolvan::d64::kSlotNameOfs);
+  }
+  return b;
+}
+
+const std::vector<TSeed>& CostlySeeds() {
+  static const std::vector<TSeed> seeds = {
+      {"costly-one-host", tolvan::hostile::CostliestImage},
+      {"costly-many-hosts", CostlyManyHostFiles},
+  };
+  return seeds;
+}
+
 const std::vector<TSeed>& Seeds() {
   static const std::vector<TSeed> seeds = {
       {"empty-35", [] { return TImageBuilder(35, "EMPTY", "00"); }},
@@ -146,6 +203,8 @@ const std::vector<TSeed>& Seeds() {
       {"dirfar-35", DirectoryPastTrack18},
       {"errors-35", WithErrorTable},
       {"reach-40", FullReach},
+      {"full-35", FullDisk35},
+      {"full-40", FullDisk40},
       {"cut-in-header", [] { return Cut(SomeFiles(), 0x16500 + 0x98); }},
       {"cut-in-directory", [] { return Cut(SomeFiles(), 0x16600 + 100); }},
       {"cut-in-chain", [] { return Cut(LongFile40(), 0x16500 + 0x2000); }},
@@ -156,12 +215,13 @@ const std::vector<TSeed>& Seeds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: seed_writer <folder>\n");
+  const bool costly = argc == 3 && std::string(argv[1]) == "--costly";
+  if (argc != 2 && !costly) {
+    std::fprintf(stderr, "usage: seed_writer [--costly] <folder>\n");
     return 2;
   }
-  for (const TSeed& seed : Seeds()) {
-    seed.make().WriteTo(std::string(argv[1]) + "/" + seed.name + ".d64");
+  for (const TSeed& seed : costly ? CostlySeeds() : Seeds()) {
+    seed.make().WriteTo(std::string(argv[argc - 1]) + "/" + seed.name + ".d64");
   }
   return 0;
 }

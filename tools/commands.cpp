@@ -5,8 +5,9 @@
 #include <memory>
 #include <set>
 
+#include "host_error.h"
 #include "host_os.h"
-#include "name_escape.h"
+#include "os_text.h"
 #include "panel_session.h"
 #include "plugin_loader.h"
 #include "write_watch.h"
@@ -15,9 +16,8 @@ namespace tolvan::host {
 
 namespace {
 
-// The plugin, loaded, with a panel open on the image and its listing read.
+// The plugin, started, with a panel open on the image and its listing read.
 struct TOpenPanel {
-  std::unique_ptr<TPlugin> plugin;
   std::unique_ptr<TPanelSession> session;
   std::string title;
   std::vector<TListedFile> files;
@@ -39,11 +39,15 @@ void CheckImage(const std::string& image) {
 TOpenPanel OpenImage(const TOptions& options, const std::string& image) {
   CheckImage(image);
   TOpenPanel panel;
-  panel.plugin =
-      std::make_unique<TPlugin>(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
-  panel.session = std::make_unique<TPanelSession>(*panel.plugin);
-  if (!panel.session->Open(AbsolutePath(image))) {
-    throw THostError("the plugin does not take " + image + " (it opens .d64 images)");
+  panel.session = StartPlugin(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
+  switch (panel.session->Open(AbsolutePath(image))) {
+    case TOpenResult::kNotTaken:
+      throw THostError("the plugin does not take " + image + " (it opens .d64 images)");
+    case TOpenResult::kNotOpened:
+      throw THostError("cannot read the disk image " + image +
+                       ": the plugin could not open it (unreadable, or not a disk image)");
+    case TOpenResult::kOpened:
+      break;
   }
   panel.title = panel.session->Title();
   if (!panel.session->ReadListing(panel.files)) {
@@ -72,19 +76,21 @@ void CheckDestination(const std::string& dest) {
 }
 
 // The listed files that the given names pick, in listing order; all of them for no names.
-std::vector<const TListedFile*> Selection(const std::vector<TListedFile>& files,
+// A name held by several files picks each of them.
+std::vector<const TListedFile*> Selection(const TOpenPanel& panel,
                                           const std::vector<std::string>& texts,
                                           const std::string& image) {
+  const TNameForm& form = panel.session->Names();
   std::set<std::string> wanted;
   std::string problems;
   for (const std::string& text : texts) {
-    std::optional<std::string> name = UnescapeName(text);
+    std::optional<std::string> name = form.unescape(text);
     if (!name) {
-      problems += "\n  bad escape in the name \"" + text + "\" (a backslash begins \\xHH)";
+      problems += "\n  bad escape in the name \"" + text + "\" (" + form.escape_rule + ")";
       continue;
     }
     bool listed = false;
-    for (const TListedFile& file : files) listed = listed || file.name == *name;
+    for (const TListedFile& file : panel.files) listed = listed || file.name == *name;
     if (!listed) {
       problems += "\n  not in the listing of " + image + ": \"" + text + "\"";
     }
@@ -93,11 +99,25 @@ std::vector<const TListedFile*> Selection(const std::vector<TListedFile>& files,
   if (!problems.empty()) throw THostError("nothing copied:" + problems);
 
   std::vector<const TListedFile*> selected;
-  selected.reserve(files.size());
-  for (const TListedFile& file : files) {
+  selected.reserve(panel.files.size());
+  for (const TListedFile& file : panel.files) {
     if (texts.empty() || wanted.count(file.name) != 0) selected.push_back(&file);
   }
   return selected;
+}
+
+std::string ListingLine(std::uint64_t size, const std::string& name) {
+  char column[32];
+  std::snprintf(column, sizeof column, "%8llu  ", static_cast<unsigned long long>(size));
+  return column + name + "\n";
+}
+
+std::string Totals(std::size_t count, std::uint64_t total) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%llu %s, %llu %s\n", static_cast<unsigned long long>(count),
+                count == 1 ? "file" : "files", static_cast<unsigned long long>(total),
+                total == 1 ? "byte" : "bytes");
+  return line;
 }
 
 int Report(const THostError& error, std::FILE* err) {
@@ -107,23 +127,19 @@ int Report(const THostError& error, std::FILE* err) {
 
 }  // namespace
 
-void Print(std::FILE* to, const std::string& text) { std::fwrite(text.data(), 1, text.size(), to); }
-
 int RunList(const TOptions& options, std::FILE* out, std::FILE* err) {
   try {
     const std::string& image = options.arguments.at(0);
     TOpenPanel panel = OpenImage(options, image);
-    Print(out, EscapeName(panel.title) + "\n");
+    const TNameForm& form = panel.session->Names();
+    std::string listing = form.escape(panel.title) + "\n";
     std::uint64_t total = 0;
     for (const TListedFile& file : panel.files) {
-      std::fprintf(out, "%8llu  ", static_cast<unsigned long long>(file.size));
-      Print(out, EscapeName(file.name) + "\n");
+      listing += ListingLine(file.size, form.escape(file.name));
       total += file.size;
     }
-    const std::size_t count = panel.files.size();
-    std::fprintf(out, "%llu %s, %llu %s\n", static_cast<unsigned long long>(count),
-                 count == 1 ? "file" : "files", static_cast<unsigned long long>(total),
-                 total == 1 ? "byte" : "bytes");
+    listing += Totals(panel.files.size(), total);
+    Print(out, listing);
     return kExitOk;
   } catch (const THostError& error) {
     return Report(error, err);
@@ -138,25 +154,29 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
     CheckImage(image);
     CheckDestination(dest);
     TOpenPanel panel = OpenImage(options, image);
-    const std::vector<const TListedFile*> selected = Selection(panel.files, names, image);
+    const std::vector<const TListedFile*> selected = Selection(panel, names, image);
     if (selected.empty()) return kExitOk;
-    std::vector<PluginPanelItem> records;
-    records.reserve(selected.size());
-    for (const TListedFile* file : selected) records.push_back(file->record);
 
     TWriteWatch watch(dest);
-    const bool written = panel.session->GetFiles(std::move(records), dest);
+    const TCopyResult result = panel.session->GetFiles(selected, dest);
     for (const std::string& name : watch.Written()) Print(out, JoinPath(dest, name) + "\n");
     // The plugin skips files without data silently; the user hears of them.
+    const TNameForm& form = panel.session->Names();
     for (const TListedFile* file : selected) {
       if (file->size == 0) {
         Print(err,
-              "tolvan-host: " + EscapeName(file->name) + " holds no data: no host file written\n");
+              "tolvan-host: " + form.escape(file->name) + " holds no data: no host file written\n");
       }
     }
-    if (!written) {
-      throw THostError("not every file could be written into " + dest +
-                       " (the plugin removed any it could not finish)");
+    switch (result) {
+      case TCopyResult::kWritten:
+        break;
+      case TCopyResult::kFailed:
+        throw THostError("not every file could be written into " + dest +
+                         " (the plugin removed any it could not finish)");
+      case TCopyResult::kCancelled:
+        throw THostError("the plugin cancelled the copy into " + dest +
+                         " (the host files printed were written)");
     }
     return kExitOk;
   } catch (const THostError& error) {

@@ -16,7 +16,4 @@ inline constexpr int kExitUsage = 2;
 int RunList(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err);
 
-// Puts text on a stream as it stands.
-void Print(std::FILE* to, const std::string& text);
-
 }  // namespace tolvan::host

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tolvan::host {
 
@@ -29,6 +30,9 @@ std::string AbsolutePath(const std::string& path);
 
 enum class TPathKind { kMissing, kFile, kFolder, kOther };
 TPathKind KindOf(const std::string& path);
+
+// The first bytes of the file, at most limit of them; nothing when it cannot be read.
+std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit);
 
 // What tells one state of a file from a later one.
 struct TFileStamp {

@@ -61,6 +61,22 @@ TPathKind KindOf(const std::string& path) {
   return TPathKind::kOther;
 }
 
+std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit) {
+  std::vector<unsigned char> data(limit);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::size_t done = 0;
+  while (done < limit) {
+    const ssize_t n = read(fd, data.data() + done, limit - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  data.resize(done);
+  return data;
+}
+
 namespace {
 
 struct TDirCloser {

@@ -1,4 +1,5 @@
-// host_os over Win32: LoadLibraryA, GetModuleFileNameA, the Find*FileA functions.
+// host_os over Win32: LoadLibraryW, GetModuleFileNameW, the Find*FileW functions; paths
+// turn to UTF-16 on the way in and back on the way out.
 #include <windows.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 
 #include "host_error.h"
 #include "host_os.h"
+#include "wide_text.h"
 
 namespace tolvan::host {
 
@@ -31,10 +33,21 @@ std::string ErrorText(DWORD code) {
 
 std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
+// Text that is no UTF-8 names no file: it becomes a path that none has.
+std::wstring Wide(const std::string& path) {
+  const std::optional<std::u16string> units = WideFromText(path);
+  if (!units) return std::wstring(L"<>");
+  return std::wstring(units->begin(), units->end());
+}
+
+std::string Text(const wchar_t* units, std::size_t count) {
+  return TextFromWide(std::u16string(units, units + count));
+}
+
 }  // namespace
 
 void* OpenLibrary(const std::string& path, std::string& error) {
-  HMODULE library = LoadLibraryA(path.c_str());
+  HMODULE library = LoadLibraryW(Wide(path).c_str());
   if (library == nullptr) error = ErrorText(GetLastError());
   return reinterpret_cast<void*>(library);
 }
@@ -47,25 +60,44 @@ TProc FindExport(void* library, const char* name) {
 void CloseLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
 std::string ProgramFolder() {
-  std::vector<char> buffer(MAX_PATH * 4);
-  const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  std::vector<wchar_t> buffer(32768);
+  const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
   if (n == 0 || n >= buffer.size()) return {};
-  std::string path(buffer.data(), n);
+  std::string path = Text(buffer.data(), n);
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 std::string AbsolutePath(const std::string& path) {
-  const DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  const std::wstring wide = Wide(path);
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
-  std::vector<char> buffer(n);
-  const DWORD written = GetFullPathNameA(path.c_str(), n, buffer.data(), nullptr);
+  std::vector<wchar_t> buffer(n);
+  const DWORD written = GetFullPathNameW(wide.c_str(), n, buffer.data(), nullptr);
   if (written == 0 || written >= n) return path;
-  return std::string(buffer.data(), written);
+  return Text(buffer.data(), written);
+}
+
+std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  std::vector<unsigned char> data(limit);
+  std::size_t done = 0;
+  while (done < limit) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(limit - done, 1u << 30));
+    if (!ReadFile(file, data.data() + done, want, &n, nullptr) || n == 0) break;
+    done += n;
+  }
+  CloseHandle(file);
+  data.resize(done);
+  return data;
 }
 
 TPathKind KindOf(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::kMissing;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TPathKind::kFolder;
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return TPathKind::kOther;
@@ -90,8 +122,8 @@ std::map<std::string, TFileStamp> ListFolder(const std::string& folder,
                                              const std::map<std::string, TFileStamp>* /*known*/) {
   // The search gives every file's stamps along with its name.
   std::map<std::string, TFileStamp> files;
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((Wide(folder) + L"\\*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return files;
@@ -99,11 +131,11 @@ std::map<std::string, TFileStamp> ListFolder(const std::string& folder,
   }
   do {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    files[data.cFileName] =
+    files[Text(data.cFileName, wcsnlen(data.cFileName, MAX_PATH))] =
         TFileStamp{Join(data.nFileSizeHigh, data.nFileSizeLow),
                    Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime),
                    Join(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime)};
-  } while (FindNextFileA(find, &data));
+  } while (FindNextFileW(find, &data));
   FindClose(find);
   return files;
 }

@@ -1,4 +1,5 @@
-// options: --plugin and --help anywhere before "--", then the command and its arguments.
+// options: --plugin, --help and --version anywhere before "--", then the command and its
+// arguments.
 #include "options.h"
 
 namespace tolvan::host {
@@ -15,6 +16,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       options_done = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--plugin") {
       if (i + 1 == args.size()) {
         error = "--plugin needs a path";
@@ -28,7 +31,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       return std::nullopt;
     }
   }
-  if (options.help) return options;
+  if (options.help || options.version) return options;
   if (words.empty()) {
     error = "no command given";
     return std::nullopt;
@@ -56,29 +59,39 @@ std::string UsageText() {
   return R"(Usage:
   tolvan-host [--plugin PATH] list IMAGE
   tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]
-  tolvan-host --help
+  tolvan-host --help | --version
 
 Drives the tolvan plugin the way the file manager does: loads the plugin file, offers it
-IMAGE (a .d64 disk image), and asks for the panel title, the listing or a copy.
+IMAGE (a .d64 disk image), and asks for the panel title, the listing or a copy. A plugin
+that exports GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR
+Manager 1.x does.
 
   list   prints the panel title, one line per file (its size in bytes, then its name),
          and a last line with the number of files and their total size.
   copy   copies the named files, or every listed file when no NAME is given, into the
          existing folder DEST, as one panel copy; prints each host file written.
-         NAME is a name as list prints it, escapes included; a NAME that begins with
-         "-" goes after "--".
+         NAME is a name as list prints it, escapes included; a name that several files
+         carry copies each of them, in listing order, so where they give one host file
+         the last one's bytes stay. A NAME that begins with "-" goes after "--".
 
-Names: a byte from 0x20 to 0x7E is shown as itself, except the backslash; any other
-byte, and the backslash, is shown as \xHH (two hex digits). Names printed that way can be
-given back to copy unchanged (quote them for the shell).
+Names of a FAR 1.x plugin are bytes: a byte from 0x20 to 0x7E is shown as itself, except
+the backslash; any other byte, and the backslash, is shown as \xHH (two hex digits).
+Names of a FAR 3 plugin are Unicode and print as UTF-8, except the backslash, control
+characters (U+0000-U+001F, U+007F-U+009F), line and paragraph separators, the marks
+that change a line's direction (U+200E, U+200F, U+202A-U+202E, U+2066-U+2069), U+FEFF
+and surrogates that pair with no other: each of those is shown as \uHHHH (four hex
+digits, the UTF-16 unit). Names printed either way can be given back to copy unchanged
+(quote them for the shell).
 
 Options:
   --plugin PATH  the plugin file to load (default: tolvan.so or tolvan.dll in the
                  folder of this program)
   --help         this text
+  --version      the version of tolvan-host
 
 Exit status: 0 when everything asked for was done; 1 when the plugin, the image, a name
-or the destination fails (a message on stderr says which); 2 for a wrong command line.
+or the destination fails, or the plugin cancels the copy (a message on stderr says
+which); 2 for a wrong command line.
 )";
 }
 

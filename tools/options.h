@@ -9,6 +9,7 @@ namespace tolvan::host {
 
 struct TOptions {
   bool help = false;
+  bool version = false;
   std::string plugin;                  // empty: the plugin beside the program
   std::string command;                 // "list" or "copy"
   std::vector<std::string> arguments;  // what follows the command

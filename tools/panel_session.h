@@ -1,44 +1,57 @@
-// panel_session: one image panel, driven through the plugin's exports in the order the file
-// manager calls them: SetStartupInfo and GetPluginInfo at load, OpenFilePlugin when a file
-// is opened, GetOpenPluginInfo for the title, GetFindData and FreeFindData for the
-// listing, GetFiles for a copy.
+// panel_session: one image panel of a plugin, driven through its exports in the order the
+// file manager calls them. The plugin's interface decides the sequence: a plugin that
+// exports GetGlobalInfoW is a FAR 3 plugin (panel_session_far3), any other a FAR 1.x one
+// (panel_session_far1).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "plugin.h"
-#include "plugin_loader.h"
+#include "name_escape.h"
 
 namespace tolvan::host {
 
-// One file of the listing: the record as the plugin filled it, and what it says.
+// One file of the listing, as the panel shows it.
 struct TListedFile {
-  PluginPanelItem record{};
-  std::string name;  // cFileName up to its first zero byte
+  std::string name;  // in the host's text: bytes (FAR 1.x) or UTF-8 (FAR 3)
   std::uint64_t size = 0;
+  std::size_t item = 0;  // the session's own number for the item
 };
+
+enum class TOpenResult {
+  kOpened,
+  kNotTaken,   // the plugin does not take the file
+  kNotOpened,  // it takes the file, but could not open a panel on it
+};
+
+enum class TCopyResult { kWritten, kFailed, kCancelled };
 
 class TPanelSession {
  public:
-  // Hands the plugin its startup record and asks for its menu entry.
-  explicit TPanelSession(const TPlugin& plugin);
+  virtual ~TPanelSession() = default;
 
-  // Offers the image to the plugin by its full path, with its first bytes, as the file
-  // manager does. Gives false when the plugin does not take it.
-  bool Open(const std::string& image_path);
-  // The panel title.
-  std::string Title();
+  // Offers the image, by its full path, to the plugin as the file manager does.
+  virtual TOpenResult Open(const std::string& image_path) = 0;
+  // The panel title, in the host's text.
+  virtual std::string Title() = 0;
   // The panel's files, the ".." item left out. Gives false when the plugin cannot list
   // the image (the panel would not open).
-  bool ReadListing(std::vector<TListedFile>& files);
-  // Copies the given records' files into folder; gives the plugin's verdict.
-  bool GetFiles(std::vector<PluginPanelItem> records, const std::string& folder);
+  virtual bool ReadListing(std::vector<TListedFile>& files) = 0;
+  // Copies the given files of the listing into folder, as one copy from the panel into a
+  // folder the user chose; gives the plugin's verdict.
+  virtual TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
+                               const std::string& folder) = 0;
 
- private:
-  const TPluginExports& exports_;
-  HANDLE panel_ = INVALID_HANDLE_VALUE;
+  // How this interface's names print and are read back.
+  virtual const TNameForm& Names() const = 0;
 };
+
+// Loads the plugin file and starts it, by the interface it exports. Throws THostError when
+// the file cannot be loaded, is not a plugin the file manager would start, or lacks an
+// export the sequence calls.
+std::unique_ptr<TPanelSession> StartPlugin(const std::string& plugin_path);
 
 }  // namespace tolvan::host

@@ -5,38 +5,23 @@
 
 namespace tolvan::host {
 
-namespace {
-
-template <typename Fn>
-void Find(void* library, const std::string& path, const char* name, Fn& target) {
-  TProc proc = FindExport(library, name);
-  if (proc == nullptr) {
-    CloseLibrary(library);
-    throw THostError("the plugin " + path + " has no export named " + name);
-  }
-  target = reinterpret_cast<Fn>(proc);
-}
-
-}  // namespace
-
 TPlugin::TPlugin(const std::string& path) : path_(path) {
   std::string reason;
-  void* library = OpenLibrary(path, reason);
-  if (library == nullptr) throw THostError("cannot load the plugin " + path + ": " + reason);
-  Find(library, path, "SetStartupInfo", exports_.SetStartupInfo);
-  Find(library, path, "GetPluginInfo", exports_.GetPluginInfo);
-  Find(library, path, "OpenFilePlugin", exports_.OpenFilePlugin);
-  Find(library, path, "OpenPlugin", exports_.OpenPlugin);
-  Find(library, path, "GetOpenPluginInfo", exports_.GetOpenPluginInfo);
-  Find(library, path, "GetFindData", exports_.GetFindData);
-  Find(library, path, "FreeFindData", exports_.FreeFindData);
-  Find(library, path, "GetFiles", exports_.GetFiles);
-  Find(library, path, "PutFiles", exports_.PutFiles);
-  Find(library, path, "DeleteFiles", exports_.DeleteFiles);
-  library_ = library;
+  library_ = OpenLibrary(path, reason);
+  if (library_ == nullptr) throw THostError("cannot load the plugin " + path + ": " + reason);
 }
 
 TPlugin::~TPlugin() { CloseLibrary(library_); }
+
+bool TPlugin::Has(const char* name) const { return FindExport(library_, name) != nullptr; }
+
+TPlugin::TProcAddress TPlugin::Export(const char* name, const std::string& context) const {
+  TProc proc = FindExport(library_, name);
+  if (proc == nullptr) {
+    throw THostError("the plugin " + path_ + context + " has no export named " + name);
+  }
+  return proc;
+}
 
 std::string DefaultPluginPath() {
   const std::string folder = ProgramFolder();

@@ -18,7 +18,8 @@ constexpr char16_t kControlStandIn = u'\u00A4';
 // 0x5C 0x5E 0x5F, the graphics as the box-drawing, block, shape and card-suit characters
 // nearest them. Bytes that a C64 shows with one glyph (0x60-0x7F and 0xC0-0xDF; 0xA0-0xBE
 // and 0xE0-0xFE; 0x7E, 0xDE and 0xFF) give one character, and so do glyphs that differ
-// only by where a one-pixel line sits in the cell. Every character is one UTF-16 unit.
+// only in where a thin line or an edge sits in the cell, or how wide it is: console fonts
+// have nothing finer. Every character is one UTF-16 unit.
 extern const std::array<char16_t, 256> kPetsciiTable;
 
 // The bytes of a name, header field or ID as a C64 shows them. Nothing maps back: the

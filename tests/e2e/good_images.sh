@@ -61,12 +61,20 @@ case_names() {
   expect_copy names.d64 "$W/typed" 'BACK_SLASH.prg|n7.bin' '_IXED.prg|n8.bin' '___.prg|n9.bin' \
     'AB CD.prg|n2.bin' 'Q_W____.prg|n6.bin' \
     -- 'BACK\x5CSLASH' '\xcdIXED' '\x01\xFF\x7F' 'AB CD' 'Q?W"<>|'
+  # FAR 3 names typed with \uHHHH escapes, in either case of hex digit.
+  if [ "$INTERFACE" = far3 ]; then
+    expect_copy names.d64 "$W/escaped" 'BACK_SLASH.prg|n7.bin' '_IXED.prg|n8.bin' \
+      '___.prg|n9.bin' 'TWO WORDS.prg|n1.bin' \
+      -- 'BACK\u00A3SLASH' '\u2572IXED' '\u00a4\u03c0\u25E5' 'TWO\u0020WORDS'
+  fi
   finish
 }
 
 # Two entries of one name (cc1541 -N), and two names that give one host name: every entry
-# is listed; a copy writes each host file in listing order, and a name stands for the first
-# entry that carries it.
+# is listed; a copy writes each host file in listing order, the later over the earlier,
+# and a name stands for every entry that carries it. The FAR 1.x plugin finds an entry by
+# its name, so both TWIN entries give the first one's bytes; the FAR 3 plugin knows each
+# listed item, so each gives its own and the second's stay.
 case_duplicate_names() {
   make_file first.bin 700 first
   make_file second.bin 1900 second
@@ -75,8 +83,26 @@ case_duplicate_names() {
   make_image twins.d64 -n 'twins' -i 'tw' -f 'twin' -w first.bin -N -f 'twin' -w second.bin \
     -f 'a#2fb' -w slash.bin -f 'a#3ab' -w colon.bin || return 1
   expect_listing twins.d64 'TWINS [TW]' '700|TWIN' '1900|TWIN' '300|A/B' '555|A:B'
-  expect_copy twins.d64 "$W/all" 'TWIN.prg|first.bin' 'A_B.prg|colon.bin'
-  expect_copy twins.d64 "$W/named" 'TWIN.prg|first.bin' -- 'TWIN'
+  local twin
+  twin=$(per_interface first.bin second.bin)
+  expect_copy twins.d64 "$W/all" "TWIN.prg|$twin" 'A_B.prg|colon.bin'
+  expect_copy twins.d64 "$W/named" "TWIN.prg|$twin" -- 'TWIN'
+  finish
+}
+
+# The first of two entries of one name has no chain: by name, the FAR 1.x plugin finds
+# that one twice and writes nothing; the FAR 3 plugin copies the second entry's bytes.
+case_duplicate_name_without_data_first() {
+  make_file second.bin 1900 second
+  make_image empty-twin.d64 -n 'twins' -i 'tw' -f 'twin' -L -N -f 'twin' -w second.bin ||
+    return 1
+  expect_listing empty-twin.d64 'TWINS [TW]' '0|TWIN' '1900|TWIN'
+  if [ "$INTERFACE" = far3 ]; then
+    expect_copy empty-twin.d64 "$W/named" 'TWIN.prg|second.bin' -- 'TWIN'
+  else
+    expect_copy empty-twin.d64 "$W/named" -- 'TWIN'
+  fi
+  expect_err 'tolvan-host: TWIN holds no data: no host file written'
   finish
 }
 

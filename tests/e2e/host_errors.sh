@@ -39,6 +39,17 @@ case_command_line() {
   grep -qF 'tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]' <<<"$OUT" ||
     fail "--help lacks the copy usage: $OUT"
   grep -qF '\xHH' <<<"$OUT" || fail "--help does not tell how names are escaped: $OUT"
+  grep -qF '\uHHHH' <<<"$OUT" || fail "--help does not tell how FAR 3 names are escaped: $OUT"
+  grep -qF -- '--version' <<<"$OUT" || fail "--help does not tell of --version: $OUT"
+  finish
+}
+
+# The project's version, the one CMake's project() gives.
+case_version() {
+  host_ok --version
+  expect_eq "--version" "tolvan-host $TOLVAN_VERSION" "$OUT"
+  host_ok --plugin "$W/none.so" --version
+  expect_eq "--version with a plugin that is not there" "tolvan-host $TOLVAN_VERSION" "$OUT"
   finish
 }
 
@@ -69,6 +80,32 @@ case_bad_images() {
   finish
 }
 
+# Each interface reads its own escapes only: \xHH stands for a byte of a FAR 1.x name,
+# \uHHHH for a UTF-16 unit of a FAR 3 one.
+case_escapes_of_each_interface() {
+  make_small_image small.d64 || return 1
+  mkdir out
+  local other rule
+  other=$(per_interface 'HELL\u004F' 'HELL\x4F')
+  rule=$(per_interface '(a backslash begins \xHH)' \
+    '(a backslash begins \uHHHH, and a name is UTF-8 text)')
+  host copy small.d64 out "$other"
+  expect_rc 1
+  expect_err "tolvan-host: nothing copied:"
+  expect_err "bad escape in the name \"$other\" $rule"
+  expect_host_messages_only
+  expect_eq "files copied with $other" "" "$(ls -A out)"
+  expect_copy small.d64 "$W/own" 'HELLO.prg|hello.bin' -- "$(per_interface 'HELL\x4F' 'HELL\u004f')"
+  # Bytes that are no UTF-8 name no FAR 3 item (Wine turns them into characters first).
+  if [ "$INTERFACE" = far3 ] && [ ${#HOST[@]} -eq 1 ]; then
+    host copy small.d64 out $'HELL\xCF'
+    expect_rc 1
+    expect_err "bad escape in the name \"HELL"$'\xCF'"\" $rule"
+    expect_eq "files copied with a name that is no UTF-8" "" "$(ls -A out)"
+  fi
+  finish
+}
+
 # A name that is not in the listing, or not written as the listing writes names, stops
 # the copy before anything is written.
 case_names_not_listed() {
@@ -76,17 +113,17 @@ case_names_not_listed() {
   mkdir out
   local row
   for row in \
-    'NOPE|not in the listing of small.d64: "NOPE"' \
-    'hello|not in the listing of small.d64: "hello"' \
-    '..|not in the listing of small.d64: ".."' \
-    'SHIFTED|not in the listing of small.d64: "SHIFTED"' \
-    '\xD3HIFTE|not in the listing of small.d64: "\xD3HIFTE"' \
-    '\xD3HIFTED\x|bad escape in the name "\xD3HIFTED\x"' \
-    'HEL\LO|bad escape in the name "HEL\LO"'; do
-    host copy small.d64 out HELLO "${row%%|*}" WORLD
+    'NOPE|not in the listing of small.d64:' \
+    'hello|not in the listing of small.d64:' \
+    '..|not in the listing of small.d64:' \
+    'SHIFTED|not in the listing of small.d64:' \
+    '\xD3HIFTE|not in the listing of small.d64:' \
+    '\xD3HIFTED\x|bad escape in the name' \
+    'HEL\LO|bad escape in the name'; do
+    host copy small.d64 out HELLO "$(shown "${row%%|*}")" WORLD
     expect_rc 1
     expect_err "tolvan-host: nothing copied:"
-    expect_err "${row#*|}"
+    expect_err "${row#*|} \"$(shown "${row%%|*}")\""
     expect_host_messages_only
     expect_eq "files copied with ${row%%|*} among the names" "" "$(ls -A out)"
   done
@@ -176,6 +213,40 @@ case_plugin_file() {
   expect_err "tolvan-host: cannot load the plugin"
   grep -qE 'alone.tolvan\.(so|dll)' <<<"$ERR" || fail "the message names no plugin beside the program: $ERR"
   HOST=("${saved[@]}")
+  finish
+}
+
+# A plugin that exports GetGlobalInfoW is a FAR 3 plugin: it needs the exports the host
+# calls, and a GetGlobalInfoW that the file manager would load it with.
+case_far3_plugin_checks() {
+  make_small_image small.d64 || return 1
+  local stub=$TOLVAN_STUB_FAR3_NO_ANALYSE
+  host --plugin "$stub" list small.d64
+  expect_rc 1
+  expect_err "tolvan-host: the plugin $stub (a FAR 3 plugin: it exports GetGlobalInfoW) has no export named AnalyseW"
+  expect_eq "listing through $stub" "" "$OUT"
+  expect_host_messages_only
+
+  stub=$TOLVAN_STUB_FAR3_PLUGIN
+  local row
+  for row in \
+    'no-size|GetGlobalInfoW gives no StructSize' \
+    'no-title|GetGlobalInfoW gives no Title' \
+    'no-description|GetGlobalInfoW gives no Description' \
+    'no-guid|GetGlobalInfoW gives no Guid' \
+    'newer-far|it needs FAR 3.0.0.9000 or newer, and tolvan-host acts as 3.0.0.6727'; do
+    export TOLVAN_STUB_GLOBAL_INFO=${row%%|*}
+    host --plugin "$stub" list small.d64
+    expect_rc 1
+    expect_err "tolvan-host: the file manager would not load the plugin $stub: ${row#*|}"
+    expect_eq "listing through $stub with $TOLVAN_STUB_GLOBAL_INFO" "" "$OUT"
+    expect_host_messages_only
+  done
+  # Sound, it gets as far as the file, and takes none.
+  unset TOLVAN_STUB_GLOBAL_INFO
+  host --plugin "$stub" list small.d64
+  expect_rc 1
+  expect_err "tolvan-host: the plugin does not take small.d64"
   finish
 }
 

@@ -17,7 +17,7 @@ host() {
   timeout 60 "${HOST[@]}" "$@" >"$W/.out" 2>"$W/.err"
   RC=$?
   OUT=$(tr -d '\r' <"$W/.out")
-  ERR=$(tr -d '\r' <"$W/.err" | grep -v '^wine: ' || true)
+  ERR=$(tr -d '\r' <"$W/.err" | grep -av '^wine: ' || true)
   if [ "$RC" -eq 124 ]; then fail "tolvan-host $* did not finish within a minute"; fi
   if [ "$RC" -gt 128 ]; then fail "tolvan-host $* died (status $RC): $ERR"; fi
 }
@@ -41,7 +41,70 @@ expect_rc() {  # STATUS: of the last host run
 }
 
 expect_err() {  # TEXT: that the last host run's stderr holds
-  if ! grep -qF -- "$1" <<<"$ERR"; then fail "stderr lacks \"$1\"; it was: $ERR"; fi
+  if ! grep -aqF -- "$1" <<<"$ERR"; then fail "stderr lacks \"$1\"; it was: $ERR"; fi
+}
+
+# --- What differs between the two plugin interfaces -----------------------------------
+#
+# The cases write names as the FAR 1.x plugin prints them: its bytes, those outside
+# printable ASCII (and the backslash) as \xHH. The FAR 3 plugin shows each byte as a C64
+# shows it, one Unicode character each, which the host prints as UTF-8: the same for
+# letters, digits and most punctuation, graphics for the rest.
+
+# What the C64's upper case and graphics character set shows for the bytes the cases use
+# that are not shown as themselves.
+declare -A C64_SHOWS=(
+  [01]='¤'  # a control code: a stand-in
+  [5C]='£'
+  [7C]='░'  # a graphic, like 0xDC
+  [7F]='◥'
+  [C3]='─'  # shifted C
+  [CD]='╲'  # shifted M
+  [D3]='♥'  # shifted S
+  [FF]='π'
+)
+
+# The character for byte HEX; a byte the table lacks fails the case.
+c64_shows() {  # HEX
+  if [ -z "${C64_SHOWS[$1]+set}" ]; then
+    echo "  $CASE: lib.sh knows no character for byte 0x$1" >&2
+    printf '<%s>' "$1"
+  else
+    printf '%s' "${C64_SHOWS[$1]}"
+  fi
+}
+
+# TEXT as the interface under test prints it. For FAR 3 each \xHH, and each of ` { | } ~
+# (which a C64 shows as graphics), becomes its character; any other backslash stays with
+# the character after it, and so does a \uHHHH escape, which is in the FAR 3 form already.
+# Lower-case letters stay: the listings here never hold them (cc1541 writes names in upper
+# case), and typed they are Latin letters to either plugin.
+shown() {  # TEXT
+  local text=$1 out='' match hex
+  if [ "$INTERFACE" != far3 ]; then
+    printf '%s' "$text"
+    return
+  fi
+  local pattern='\\x[0-9A-Fa-f]{2}|\\u[0-9A-Fa-f]{4}|\\.|[`{|}~]'
+  while [[ $text =~ $pattern ]]; do
+    match=${BASH_REMATCH[0]}
+    out+=${text%%"$match"*}
+    text=${text#*"$match"}
+    if [[ $match == '\x'?? ]]; then
+      hex=${match:2:2}
+      out+=$(c64_shows "${hex^^}")
+    elif [[ $match == '\'* ]]; then
+      out+=$match
+    else
+      out+=$(c64_shows "$(printf '%02X' "'$match")")
+    fi
+  done
+  printf '%s' "$out$text"
+}
+
+# The first value for the FAR 1.x plugin, the second for the FAR 3 one.
+per_interface() {  # FAR1_VALUE FAR3_VALUE
+  if [ "$INTERFACE" = far3 ]; then printf '%s' "$2"; else printf '%s' "$1"; fi
 }
 
 # SIZE bytes that differ from file to file (by SEED) and from line to line: first all 256
@@ -68,13 +131,14 @@ make_image() {  # IMAGE CC1541_ARGS...
 }
 
 # The listing of IMAGE must be exactly TITLE, then one line per "SIZE|NAME" entry (NAME as
-# printed, escapes included), then the totals.
+# the FAR 1.x plugin prints it, escapes included: see shown), then the totals.
 expect_listing() {  # IMAGE TITLE ENTRIES...
-  local image=$1 title=$2
+  local image=$1 title
+  title=$(shown "$2")
   shift 2
   local expected=$title total=0 entry
   for entry in "$@"; do
-    expected+=$'\n'$(printf '%8d  %s' "${entry%%|*}" "${entry#*|}")
+    expected+=$'\n'$(printf '%8d  %s' "${entry%%|*}" "$(shown "${entry#*|}")")
     total=$((total + ${entry%%|*}))
   done
   local files="$# files"
@@ -86,9 +150,10 @@ expect_listing() {  # IMAGE TITLE ENTRIES...
   expect_eq "listing of $(basename "$image")" "$expected" "$OUT"
 }
 
-# Copies out of IMAGE into a fresh folder DEST (the names as printed, or every file when
-# none is given), then checks that DEST holds exactly the "HOSTNAME|SOURCE" pairs, each
-# host file equal to its source, and that the host printed each one.
+# Copies out of IMAGE into a fresh folder DEST (the names as the FAR 1.x plugin prints them,
+# see shown, or every file when none is given), then checks that DEST holds exactly the
+# "HOSTNAME|SOURCE" pairs, each host file equal to its source, and that the host printed
+# each one.
 expect_copy() {  # IMAGE DEST "HOSTNAME|SOURCE"... [-- NAME...]
   local image=$1 dest=$2
   shift 2
@@ -98,7 +163,8 @@ expect_copy() {  # IMAGE DEST "HOSTNAME|SOURCE"... [-- NAME...]
     shift
   done
   [ $# -gt 0 ] && shift
-  names=("$@")
+  local name
+  for name in "$@"; do names+=("$(shown "$name")"); done
   mkdir -p "$dest"
   host copy "$image" "$dest" "${names[@]}"
   if [ "$RC" -ne 0 ]; then fail "tolvan-host copy $image exited with $RC: $ERR"; fi
@@ -122,7 +188,7 @@ expect_copy() {  # IMAGE DEST "HOSTNAME|SOURCE"... [-- NAME...]
   expect_eq "files in $(basename "$dest")" "$want" "$have"
   # The host prints DEST, its separator and the name; under Wine the separator is "\".
   printed=$(sed 's#\\#/#g' <<<"$OUT" | LC_ALL=C sort)
-  want=$(printf "$dest/%s\n" "${expected_names[@]}" | LC_ALL=C sort)
+  want=$(for name in "${expected_names[@]}"; do printf '%s\n' "$dest/$name"; done | LC_ALL=C sort)
   expect_eq "host files printed" "$want" "$printed"
 }
 

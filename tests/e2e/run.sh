@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Runs one group of end-to-end cases: run.sh GROUP HOST_COMMAND...
+# Runs one group of end-to-end cases: run.sh [--plugin FILE] GROUP HOST_COMMAND...
 #
 # GROUP names GROUP.sh beside this script; every function in it whose name begins with
 # case_ is run in a fresh scratch folder. A case that returns 77 could not run here and is
 # skipped. HOST_COMMAND runs tolvan-host: the program
 # itself natively, or the emulator and tolvan-host.exe for the Windows build. cc1541 and
-# every check run natively in both builds.
+# every check run natively in both builds. --plugin names the plugin the cases drive: the
+# host loads the plugin in its own folder, so where FILE is not that one, the cases run a
+# copy of the program put beside a copy of FILE. TOLVAN_E2E_CASES, when set, names the
+# cases to run (for a closer look at one).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-group=${1:?usage: run.sh GROUP HOST_COMMAND...}
+plugin=
+if [ "${1:-}" = --plugin ]; then
+  plugin=${2:?usage: run.sh [--plugin FILE] GROUP HOST_COMMAND...}
+  shift 2
+fi
+group=${1:?usage: run.sh [--plugin FILE] GROUP HOST_COMMAND...}
 shift
 HOST=("$@")
 [ ${#HOST[@]} -gt 0 ] || { echo "run.sh: no host command given" >&2; exit 2; }
@@ -16,6 +24,11 @@ HOST=("$@")
 for i in "${!HOST[@]}"; do
   case ${HOST[$i]} in /*) ;; */*) HOST[$i]=$PWD/${HOST[$i]} ;; esac
 done
+# Which plugin interface the cases expect: far1 or far3 (see shown in lib.sh).
+INTERFACE=${TOLVAN_E2E_INTERFACE:-far1}
+# The host's text is UTF-8 (names of FAR 3 plugins): Wine reads the program's arguments
+# and the file names through the locale.
+export LC_ALL=C.UTF-8
 
 # shellcheck source=lib.sh
 source "$here/lib.sh"
@@ -25,9 +38,18 @@ source "$here/$group.sh"
 SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tolvan-e2e.XXXXXX")
 trap 'rm -rf "$SCRATCH"' EXIT
 
+if [ -n "$plugin" ]; then
+  program=${HOST[${#HOST[@]} - 1]}
+  if [ ! "$plugin" -ef "$(dirname "$program")/$(basename "$plugin")" ]; then
+    mkdir "$SCRATCH/host"
+    cp "$program" "$plugin" "$SCRATCH/host/" || exit 2
+    HOST[${#HOST[@]} - 1]=$SCRATCH/host/$(basename "$program")
+  fi
+fi
+
 failures=0
 skipped=0
-cases=$(declare -F | awk '{print $3}' | grep '^case_')
+cases=${TOLVAN_E2E_CASES:-}; [ -n "$cases" ] || cases=$(declare -F | awk '{print $3}' | grep '^case_')
 [ -n "$cases" ] || { echo "run.sh: $group.sh holds no cases" >&2; exit 2; }
 for CASE in $cases; do
   W=$SCRATCH/$CASE

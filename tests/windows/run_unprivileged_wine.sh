@@ -4,13 +4,62 @@
 # tests could not fail as root. Exit 77 (skipped) when the program holds no such test.
 #
 # usage: run_unprivileged_wine.sh PREFIX PROGRAM FILTER
+#        run_unprivileged_wine.sh PREFIX --server start|stop [WINE]
 #   PREFIX: the build's Wine prefix, used as is when not root. As root, the tests run as
 #   nobody in a prefix of nobody's own, PREFIX-nobody/prefix, kept between runs; the
 #   program and the DLLs beside it are copied there, since nobody may not reach the build.
+#   --server: makes nobody's prefix if needed and starts or stops a persistent wineserver
+#   for it as nobody (wine_server.sh), so that a stage running many of these keeps one.
+#   Nothing to do when not root (the tests use PREFIX, whose server is the caller's), nor
+#   when nobody's home must be a temporary one: then each run makes a prefix of its own,
+#   whose one program starts only after the server that made the prefix has ended.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$1
-prog=$2
+mode=$2
+
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+
+# Sets home to nobody's folder for PREFIX; temporary=1 when the build folder is closed to
+# nobody and home is a fresh folder under the temporary folder instead.
+nobody_home() {
+  home=$prefix-nobody
+  temporary=0
+  mkdir -p "$home"
+  chown nobody:nogroup "$home"
+  chmod 700 "$home"
+  if ! as_nobody test -w "$home"; then
+    home=$(mktemp -d)
+    chown nobody:nogroup "$home"
+    temporary=1
+    trap 'rm -rf "$home"' EXIT
+  fi
+}
+
+as_nobody_in_home() {
+  as_nobody env HOME="$home" USER=nobody LOGNAME=nobody "$@"
+}
+
+if [ "$mode" = --server ]; then
+  action=$3
+  wine=${4:-wine}
+  [ "$(id -u)" -eq 0 ] || exit 0
+  nobody_home
+  [ "$temporary" -eq 0 ] || exit 0
+  tools=$home/tools
+  rm -rf "$tools"
+  mkdir -p "$tools"
+  cp "$here/wine_run.sh" "$here/wine_server.sh" "$tools/"
+  chown -R nobody:nogroup "$tools"
+  cd "$home"
+  if [ "$action" = start ]; then
+    as_nobody_in_home "$tools/wine_run.sh" "$home/prefix" --prepare
+  fi
+  as_nobody_in_home "$tools/wine_server.sh" "$action" "$home/prefix" "$wine"
+  exit
+fi
+
+prog=$mode
 filter=$3
 "$here/wine_run.sh" "$prefix" "$prog" --gtest_list_tests --gtest_filter="$filter" |
   grep -q '^  ' || exit 77
@@ -18,17 +67,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exec "$here/wine_run.sh" "$prefix" "$prog" --gtest_filter="$filter"
 fi
 
-as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
-home=$prefix-nobody
-mkdir -p "$home"
-chown nobody:nogroup "$home"
-chmod 700 "$home"
-if ! as_nobody test -w "$home"; then
-  # The build folder is closed to nobody: a fresh home under the temporary folder.
-  home=$(mktemp -d)
-  chown nobody:nogroup "$home"
-  trap 'rm -rf "$home"' EXIT
-fi
+nobody_home
 # A folder of its own per program: ctest may run several of these at once.
 bin=$home/bin/$(basename "$prog" .exe)
 rm -rf "$bin"
@@ -39,5 +78,5 @@ for dll in "$(dirname "$prog")"/*.dll; do
 done
 chown -R nobody:nogroup "$home/bin"
 cd "$bin"
-as_nobody env HOME="$home" USER=nobody LOGNAME=nobody \
-  "$bin/wine_run.sh" "$home/prefix" "$bin/$(basename "$prog")" --gtest_filter="$filter"
+as_nobody_in_home "$bin/wine_run.sh" "$home/prefix" "$bin/$(basename "$prog")" \
+  --gtest_filter="$filter"

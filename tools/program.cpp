@@ -1,17 +1,19 @@
-// tolvan-host: a command-line host of the tolvan plugin.
+// program: the command line, the command, and output that must arrive.
+#include "program.h"
+
 #include <cstdio>
 #include <exception>
-#include <string>
-#include <vector>
 
 #include "commands.h"
 #include "options.h"
+#include "os_text.h"
+#include "version.h"
+
+namespace tolvan::host {
 
 namespace {
 
-int Run(int argc, char** argv) {
-  using namespace tolvan::host;
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& args) {
   std::string error;
   const std::optional<TOptions> options = ParseOptions(args, error);
   if (!options) {
@@ -20,6 +22,10 @@ int Run(int argc, char** argv) {
   }
   if (options->help) {
     Print(stdout, UsageText());
+    return kExitOk;
+  }
+  if (options->version) {
+    Print(stdout, "tolvan-host " TOLVAN_VERSION_STRING "\n");
     return kExitOk;
   }
   try {
@@ -33,12 +39,14 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const int status = Run(argc, argv);
+int RunProgram(const std::vector<std::string>& args) {
+  const int status = Run(args);
   // Output that never arrived (a full disk, a closed pipe) is a failure of its own.
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     std::fputs("tolvan-host: cannot write the output\n", stderr);
-    return status == tolvan::host::kExitOk ? tolvan::host::kExitFailure : status;
+    return status == kExitOk ? kExitFailure : status;
   }
   return status;
 }
+
+}  // namespace tolvan::host

@@ -1,0 +1,106 @@
+# End-to-end cases on the host's side of the FAR 3 interface: a plugin that writes down
+# every call (stub_far3_recorder.cpp) shows what tolvan-host passes, in which order, and
+# what it does with what the plugin gives back.
+
+RECORDER=$TOLVAN_STUB_FAR3_RECORDER
+
+# A path of the scratch folder as the host passes it on: under Wine, on drive Z:.
+host_path() {  # PATH
+  if [ ${#HOST[@]} -gt 1 ]; then
+    local path="Z:$1"
+    printf '%s' "${path//\//\\}"
+  else
+    printf '%s' "$1"
+  fi
+}
+
+# host with the recorder as the plugin and a fresh log; sets LOG to what it wrote.
+recorded() {  # HOST_ARGS...
+  export TOLVAN_STUB_LOG=$W/calls.log
+  rm -f "$TOLVAN_STUB_LOG"
+  host --plugin "$RECORDER" "$@"
+  LOG=$(tr -d '\r' <"$TOLVAN_STUB_LOG" 2>/dev/null)
+}
+
+# What the file manager does to load the plugin and open a file with it, up to the panel.
+opening() {  # IMAGE BUFFER_SIZE
+  cat <<LINES
+GetGlobalInfoW StructSize right
+SetStartupInfoW StructSize right FSF set, StructSize right, ModuleName $(basename "$RECORDER")
+GetPluginInfoW StructSize right
+AnalyseW StructSize right FileName $(host_path "$1") BufferSize $2 starts 00 01 OpMode 0
+OpenW StructSize right OpenFrom 9 Guid zero; OpenAnalyseInfo StructSize right, Info AnalyseW's, Handle AnalyseW's
+GetOpenPanelInfoW StructSize right hPanel the panel
+GetFindDataW StructSize right hPanel the panel OpMode 0
+FreeFindDataW StructSize right hPanel the panel PanelItem GetFindDataW's ItemsNumber 5
+LINES
+}
+
+# The file manager drops its list, each item's UserData with it, then closes the panel.
+closing() {
+  cat <<'LINES'
+FreeData 0x64 StructSize right hPlugin the host's own
+FreeData 0x65 StructSize right hPlugin the host's own
+FreeData 0x66 StructSize right hPlugin the host's own
+FreeData 0x67 StructSize right hPlugin the host's own
+FreeData 0x68 StructSize right hPlugin the host's own
+ClosePanelW StructSize right hPanel the panel
+LINES
+}
+
+# The listing: the ".." item left out, names as UTF-8, escapes where a terminal could not
+# show the name, a character beyond 16 bits as itself.
+case_list() {
+  make_file disk.d64 200000 disk
+  make_file small.d64 1000 small
+  recorded list disk.d64
+  expect_rc 0
+  expect_eq "listing" "RECORDER
+     100  ONE
+     200  A\\u005CB\\u0001\\u2028\\uD800
+     300  ONE
+     400  F😀
+4 files, 1000 bytes" "$OUT"
+  expect_eq "calls of list" "$(opening "$W/disk.d64" 131072; closing)" "$LOG"
+  # A file shorter than the file manager's look at its start is given whole.
+  recorded list small.d64
+  expect_eq "calls of list with a small file" "$(opening "$W/small.d64" 1000; closing)" "$LOG"
+  finish
+}
+
+# GetFilesW gets the host's copies of the items the names pick, in listing order, each
+# with the plugin's UserData and Flags and PPIF_SELECTED, its text kept (a missing column
+# stays missing), the destination made absolute, Move 0 and OpMode 0.
+case_copy() {
+  make_file disk.d64 2000 disk
+  mkdir out
+  local picked
+  picked="GetFilesW StructSize right hPanel the panel ItemsNumber 3 Move 0 OpMode 0 DestPath $(host_path "$W/out")
+  ONE size 100 Flags 0x40000001 UserData 0x64 FreeData kept Description PRG columns 2: PRG (null)
+  A\\B<0001><2028><D800> size 200 Flags 0x40000002 UserData 0x65 FreeData kept Description PRG columns 2: PRG (null)
+  ONE size 300 Flags 0x40000003 UserData 0x67 FreeData kept Description PRG columns 2: PRG (null)"
+  local row
+  for row in '1|0|' '0|1|not every file could be written into out' \
+    '-1|1|the plugin cancelled the copy into out' '2|1|not every file could be written into out'; do
+    export TOLVAN_STUB_GET_FILES=${row%%|*}
+    recorded copy disk.d64 out 'A\u005cB\u0001\u2028\ud800' ONE
+    expect_rc "$(cut -d'|' -f2 <<<"$row")"
+    if [ -n "${row##*|}" ]; then expect_err "tolvan-host: ${row##*|}"; fi
+    expect_eq "printed with GetFilesW giving $TOLVAN_STUB_GET_FILES" "" "$OUT"
+    expect_eq "calls of copy with GetFilesW giving $TOLVAN_STUB_GET_FILES" \
+      "$(opening "$W/disk.d64" 2000; echo "$picked"; closing)" "$LOG"
+  done
+  finish
+}
+
+# A name the listing does not hold stops the copy before GetFilesW.
+case_copy_of_no_listed_name() {
+  make_file disk.d64 2000 disk
+  mkdir out
+  recorded copy disk.d64 out ONE TWO
+  expect_rc 1
+  expect_err 'tolvan-host: nothing copied:'
+  expect_err 'not in the listing of disk.d64: "TWO"'
+  expect_eq "calls of a copy that stops" "$(opening "$W/disk.d64" 2000; closing)" "$LOG"
+  finish
+}

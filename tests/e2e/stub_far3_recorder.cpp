@@ -1,0 +1,217 @@
+// A FAR 3 panel plugin that writes down how the host calls it, for the host's sequence
+// checks. It takes any file, lists the fixed items below, copies nothing and gives
+// GetFilesW's result from TOLVAN_STUB_GET_FILES (1 when unset); each call appends one line
+// per fact to the file TOLVAN_STUB_LOG names. Facts that depend on the platform (sizes,
+// addresses) are written as whether they hold.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "far3_plugin.h"
+
+#if defined(_WIN32)
+#define STUB_EXPORT __declspec(dllexport)
+#else
+#define STUB_EXPORT __attribute__((visibility("default")))
+#endif
+
+using namespace tolvan::far3;
+
+namespace {
+
+const TChar kText[] = {'s', 't', 'u', 'b', 0};
+const TChar kTitle[] = {'R', 'E', 'C', 'O', 'R', 'D', 'E', 'R', 0};
+const HANDLE kPanel = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x7777));
+const HANDLE kAnalysed = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x5555));
+
+// ONE twice, to tell the two apart by UserData; a name that needs escapes (a backslash,
+// a control code, a line separator, a lone surrogate) and one outside the 16-bit range.
+const TChar kOne[] = {'O', 'N', 'E', 0};
+const TChar kOdd[] = {'A', '\\', 'B', 0x01, 0x2028, 0xD800, 0};
+const TChar kFace[] = {'F', 0xD83D, 0xDE00, 0};
+const TChar kDots[] = {'.', '.', 0};
+const TChar kDescription[] = {'P', 'R', 'G', 0};
+const TChar* const kColumns[] = {kDescription, nullptr};
+
+const AnalyseInfo* g_analyse = nullptr;
+PluginPanelItem* g_items = nullptr;
+
+void Log(const char* format, ...) {
+  const char* path = std::getenv("TOLVAN_STUB_LOG");
+  if (path == nullptr) return;
+  std::FILE* log = std::fopen(path, "a");
+  if (log == nullptr) return;
+  std::va_list args;
+  va_start(args, format);
+  std::vfprintf(log, format, args);
+  va_end(args);
+  std::fputc('\n', log);
+  std::fclose(log);
+}
+
+// UTF-16 as the log shows it: ASCII as itself, anything else as <HHHH>.
+std::string Shown(const TChar* text) {
+  if (text == nullptr) return "(null)";
+  std::string shown;
+  for (const TChar* p = text; *p != 0; ++p) {
+    const auto unit = static_cast<unsigned>(*p);
+    if (unit >= 0x20 && unit < 0x7F) {
+      shown.push_back(static_cast<char>(unit));
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "<%04X>", unit);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+unsigned long Value(const void* p) {
+  return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+void TOLVAN_FAR3_WINAPI FreeUserData(void* data, const FarPanelItemFreeInfo* info) {
+  Log("FreeData 0x%lx StructSize %s hPlugin %s", Value(data),
+      info->StructSize == sizeof *info ? "right" : "wrong",
+      info->hPlugin == kPanel    ? "is the panel"
+      : info->hPlugin == nullptr ? "null"
+                                 : "the host's own");
+}
+
+PluginPanelItem Item(const TChar* name, std::uint64_t size, std::uintptr_t data,
+                     std::uint64_t flags) {
+  PluginPanelItem item{};
+  item.FileName = name;
+  item.FileSize = size;
+  item.Description = kDescription;
+  item.CustomColumnData = kColumns;
+  item.CustomColumnNumber = 2;
+  item.Flags = flags;
+  item.UserData.Data = reinterpret_cast<void*>(data);
+  item.UserData.FreeData = FreeUserData;
+  item.FileAttributes = kAttributeArchive;
+  return item;
+}
+
+}  // namespace
+
+extern "C" {
+STUB_EXPORT void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
+  Log("GetGlobalInfoW StructSize %s", info->StructSize == sizeof *info ? "right" : "wrong");
+  info->StructSize = sizeof(GlobalInfo);
+  info->MinFarVersion = {3, 0, 0, 6727, VS_RELEASE};
+  info->Version = {1, 0, 0, 0, VS_RELEASE};
+  info->Guid = TGuid{0x0badf00d, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  info->Title = kText;
+  info->Description = kText;
+  info->Author = kText;
+}
+
+STUB_EXPORT void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) {
+  const std::string module = Shown(info->ModuleName);
+  const std::size_t slash = module.find_last_of("/\\");
+  Log("SetStartupInfoW StructSize %s FSF %s, StructSize %s, ModuleName %s",
+      info->StructSize == sizeof *info ? "right" : "wrong", info->FSF != nullptr ? "set" : "null",
+      info->FSF != nullptr && info->FSF->StructSize == sizeof *info->FSF ? "right" : "wrong",
+      module.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+}
+
+STUB_EXPORT void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
+  Log("GetPluginInfoW StructSize %s", info->StructSize == sizeof *info ? "right" : "wrong");
+}
+
+STUB_EXPORT HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
+  const auto* bytes = static_cast<const unsigned char*>(info->Buffer);
+  Log("AnalyseW StructSize %s FileName %s BufferSize %lu starts %02X %02X OpMode %lu",
+      info->StructSize == sizeof *info ? "right" : "wrong", Shown(info->FileName).c_str(),
+      static_cast<unsigned long>(info->BufferSize), info->BufferSize > 0 ? bytes[0] : 0,
+      info->BufferSize > 1 ? bytes[1] : 0, static_cast<unsigned long>(info->OpMode));
+  g_analyse = info;
+  return kAnalysed;
+}
+
+STUB_EXPORT void TOLVAN_FAR3_WINAPI CloseAnalyseW(const CloseAnalyseInfo*) { Log("CloseAnalyseW"); }
+
+STUB_EXPORT HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
+  const auto* open = reinterpret_cast<const OpenAnalyseInfo*>(info->Data);
+  const TGuid& g = *info->Guid;
+  const bool zero = g.Data1 == 0 && g.Data2 == 0 && g.Data3 == 0 && g.Data4[0] == 0;
+  Log("OpenW StructSize %s OpenFrom %d Guid %s; OpenAnalyseInfo StructSize %s, Info %s, "
+      "Handle %s",
+      info->StructSize == sizeof *info ? "right" : "wrong", info->OpenFrom, zero ? "zero" : "set",
+      open->StructSize == sizeof *open ? "right" : "wrong",
+      open->Info == g_analyse ? "AnalyseW's" : "another",
+      open->Handle == kAnalysed ? "AnalyseW's" : "another");
+  return kPanel;
+}
+
+STUB_EXPORT void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
+  Log("GetOpenPanelInfoW StructSize %s hPanel %s",
+      info->StructSize == sizeof *info ? "right" : "wrong",
+      info->hPanel == kPanel ? "the panel" : "another");
+  info->Flags = OPIF_ADDDOTS | OPIF_SHOWPRESERVECASE;
+  info->PanelTitle = kTitle;
+}
+
+STUB_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI GetFindDataW(GetFindDataInfo* info) {
+  Log("GetFindDataW StructSize %s hPanel %s OpMode %lu",
+      info->StructSize == sizeof *info ? "right" : "wrong",
+      info->hPanel == kPanel ? "the panel" : "another", static_cast<unsigned long>(info->OpMode));
+  g_items = new PluginPanelItem[5]{
+      Item(kOne, 100, 0x64, 0x1), Item(kOdd, 200, 0x65, 0x2), Item(kDots, 0, 0x66, 0),
+      Item(kOne, 300, 0x67, 0x3), Item(kFace, 400, 0x68, 0),
+  };
+  g_items[2].FileAttributes = kAttributeDirectory;
+  info->PanelItem = g_items;
+  info->ItemsNumber = 5;
+  return 1;
+}
+
+STUB_EXPORT void TOLVAN_FAR3_WINAPI FreeFindDataW(const FreeFindDataInfo* info) {
+  Log("FreeFindDataW StructSize %s hPanel %s PanelItem %s ItemsNumber %lu",
+      info->StructSize == sizeof *info ? "right" : "wrong",
+      info->hPanel == kPanel ? "the panel" : "another",
+      info->PanelItem == g_items ? "GetFindDataW's" : "another",
+      static_cast<unsigned long>(info->ItemsNumber));
+  // The host keeps its own copies: the text it read must not be needed after this.
+  for (std::size_t i = 0; i < info->ItemsNumber; ++i) info->PanelItem[i] = PluginPanelItem{};
+  delete[] info->PanelItem;
+  g_items = nullptr;
+}
+
+STUB_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
+  Log("GetFilesW StructSize %s hPanel %s ItemsNumber %lu Move %d OpMode %lu DestPath %s",
+      info->StructSize == sizeof *info ? "right" : "wrong",
+      info->hPanel == kPanel ? "the panel" : "another",
+      static_cast<unsigned long>(info->ItemsNumber), info->Move,
+      static_cast<unsigned long>(info->OpMode), Shown(info->DestPath).c_str());
+  for (std::size_t i = 0; i < info->ItemsNumber; ++i) {
+    const PluginPanelItem& item = info->PanelItem[i];
+    Log("  %s size %lu Flags 0x%lx UserData 0x%lx %s Description %s columns %lu: %s %s",
+        Shown(item.FileName).c_str(), static_cast<unsigned long>(item.FileSize),
+        static_cast<unsigned long>(item.Flags), Value(item.UserData.Data),
+        item.UserData.FreeData == FreeUserData ? "FreeData kept" : "FreeData lost",
+        Shown(item.Description).c_str(), static_cast<unsigned long>(item.CustomColumnNumber),
+        item.CustomColumnNumber > 0 ? Shown(item.CustomColumnData[0]).c_str() : "-",
+        item.CustomColumnNumber > 1 ? Shown(item.CustomColumnData[1]).c_str() : "-");
+  }
+  const char* result = std::getenv("TOLVAN_STUB_GET_FILES");
+  return result != nullptr ? std::atoi(result) : 1;
+}
+
+STUB_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI PutFilesW(const PutFilesInfo*) {
+  Log("PutFilesW");
+  return 0;
+}
+
+STUB_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI DeleteFilesW(const DeleteFilesInfo*) {
+  Log("DeleteFilesW");
+  return 0;
+}
+
+STUB_EXPORT void TOLVAN_FAR3_WINAPI ClosePanelW(const ClosePanelInfo* info) {
+  Log("ClosePanelW StructSize %s hPanel %s", info->StructSize == sizeof *info ? "right" : "wrong",
+      info->hPanel == kPanel ? "the panel" : "another");
+}
+}

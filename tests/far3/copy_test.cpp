@@ -1,0 +1,284 @@
+// Copying out through GetFilesW, and the requests that change nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "d64_builder.h"
+#include "far3_host.h"
+#include "linked_exports.h"
+
+namespace tolvan::far3 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Text;
+using testing::THostItem;
+using testing::TText;
+using tolvan::testing::Padded;
+using tolvan::testing::Pattern;
+using tolvan::testing::ReadHostFile;
+using tolvan::testing::TBytes;
+using tolvan::testing::TImageBuilder;
+using tolvan::testing::TScratchDir;
+using tolvan::testing::WriteHostFile;
+using TNames = std::vector<std::string>;
+
+TNames FilesIn(const std::string& folder) {
+  TNames names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<bool> Selection(const std::vector<THostItem>& items) {
+  std::vector<bool> selected;
+  for (const THostItem& item : items) selected.push_back(item.selected);
+  return selected;
+}
+
+class Far3CopyTest : public ::testing::Test {
+ protected:
+  Far3CopyTest() {
+    image_.AddFile(Padded("GAME"), Pattern(5000, 1));
+    image_.AddFile(Padded("TWICE"), Pattern(10, 2));
+    image_.AddFile(Padded("con"), Pattern(30, 3));
+    image_.AddFile(Padded("TWICE"), Pattern(20, 4));
+    image_.AddEntry(Padded("EMPTY"), {0, 0});
+    image_.AddFile(Padded("\xC1/\x5C:"), Pattern(40, 5));
+    path_ = dir_.File("disk.d64");
+    image_.WriteTo(path_);
+    out_ = dir_.File("out");
+    fs::create_directory(out_);
+    panel_ = host_.OpenFile(path_);
+    items_ = host_.Refresh(panel_).items;
+  }
+  ~Far3CopyTest() override { host_.Close(panel_); }
+
+  // The item at a place in the listing, as the host holds it.
+  std::vector<THostItem> At(std::initializer_list<std::size_t> places) const {
+    std::vector<THostItem> items;
+    for (std::size_t i : places) items.push_back(items_.at(i));
+    return items;
+  }
+  TBytes Out(const std::string& name) const {
+    return ReadHostFile((fs::path(out_) / name).string());
+  }
+
+  testing::TFar3Host host_{testing::LinkedExports()};
+  TScratchDir dir_;
+  TImageBuilder image_;
+  std::string path_;
+  std::string out_;
+  HANDLE panel_ = nullptr;
+  std::vector<THostItem> items_;
+};
+
+TEST_F(Far3CopyTest, F5CopiesEachItemUnderItsHostName) {
+  ASSERT_EQ(items_.size(), 6u);
+  std::vector<THostItem> items = At({0, 2, 5});
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 1);
+  EXPECT_EQ(FilesIn(out_), (TNames{"GAME.prg", "____.prg", "_con.prg"}));
+  EXPECT_EQ(Out("GAME.prg"), Pattern(5000, 1));
+  EXPECT_EQ(Out("_con.prg"), Pattern(30, 3));
+  EXPECT_EQ(Out("____.prg"), Pattern(40, 5));
+  EXPECT_EQ(Selection(items), (std::vector<bool>{false, false, false}));
+}
+
+// One name, two entries: each item gives its own bytes.
+TEST_F(Far3CopyTest, ItemsOfOneNameGiveTheirOwnBytes) {
+  ASSERT_EQ(items_[1].name, items_[3].name);
+  for (const auto& [place, bytes] :
+       {std::pair{1u, Pattern(10, 2)}, std::pair{3u, Pattern(20, 4)}}) {
+    SCOPED_TRACE(place);
+    std::vector<THostItem> items = At({place});
+    ASSERT_EQ(host_.GetFiles(panel_, items, out_), 1);
+    EXPECT_EQ(Out("TWICE.prg"), bytes);
+  }
+}
+
+TEST_F(Far3CopyTest, DestinationWithATrailingSeparator) {
+  std::vector<THostItem> items = At({0});
+  const std::string dest = out_ + static_cast<char>(fs::path::preferred_separator);
+  EXPECT_EQ(host_.GetFiles(panel_, items, dest), 1);
+  EXPECT_EQ(FilesIn(out_), TNames{"GAME.prg"});
+  EXPECT_EQ(FilesIn(dir_.path()), (TNames{"disk.d64", "out"}));
+}
+
+// F6 copies too: the image is only read, so the files stay in it.
+TEST_F(Far3CopyTest, MoveCopiesAndLeavesTheImageAsItWas) {
+  std::vector<THostItem> items = At({0, 1});
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_, 1), 1);
+  EXPECT_EQ(Out("GAME.prg"), Pattern(5000, 1));
+  EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
+  EXPECT_EQ(host_.Refresh(panel_).items.size(), 6u);
+}
+
+// F3, F4, Ctrl+Q and Alt+F7 ask for one file in a fresh temporary folder, and take the
+// first file they find there.
+TEST_F(Far3CopyTest, SilentSingleFileExtraction) {
+  for (std::uint64_t mode : {OPM_SILENT | OPM_VIEW, OPM_SILENT | OPM_EDIT,
+                             OPM_SILENT | OPM_VIEW | OPM_QUICKVIEW, OPM_SILENT | OPM_FIND}) {
+    SCOPED_TRACE(mode);
+    TScratchDir temp;
+    std::vector<THostItem> items = At({3});
+    EXPECT_EQ(host_.GetFiles(panel_, items, temp.path(), 0, mode), 1);
+    EXPECT_EQ(FilesIn(temp.path()), TNames{"TWICE.prg"});
+    EXPECT_EQ(ReadHostFile(temp.File("TWICE.prg")), Pattern(20, 4));
+  }
+}
+
+// The host's ".." and items of another's making are passed over; so is an entry with no
+// data, which leaves no host file.
+TEST_F(Far3CopyTest, ItemsWithoutOurIdentityOrDataArePassedOver) {
+  THostItem dots;
+  dots.name = Text("..");
+  dots.attributes = kAttributeDirectory;
+  THostItem foreign = items_[0];
+  foreign.user_data.Data = reinterpret_cast<void*>(std::uintptr_t{0x1234});
+  THostItem directory = items_[0];
+  directory.attributes |= kAttributeDirectory;
+  std::vector<THostItem> items = {dots, foreign, directory, items_[4], items_[2]};
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 1);
+  EXPECT_EQ(FilesIn(out_), TNames{"_con.prg"});
+  std::vector<THostItem> none;
+  EXPECT_EQ(host_.GetFiles(panel_, none, out_), 1);
+}
+
+// The listing is old when the image changed: an item whose entry no longer stands at its
+// place with its name and start fails, and no other file's bytes reach its host name.
+TEST_F(Far3CopyTest, ImageChangedSinceTheListingFailsTheItemsThatMoved) {
+  struct TChange {
+    const char* what;
+    TImageBuilder image;
+  };
+  std::vector<TChange> changes;
+  {
+    TImageBuilder moved;  // the same name at the same place, its chain elsewhere
+    moved.Allocate(5);
+    moved.AddFile(Padded("GAME"), Pattern(5000, 6));
+    changes.push_back({"chain moved", moved});
+  }
+  {
+    TImageBuilder replaced;  // another file at the same place and start
+    replaced.AddFile(Padded("TWICE"), Pattern(5000, 7));
+    changes.push_back({"another name", replaced});
+  }
+  {
+    TImageBuilder shorter;  // fewer entries than the listing
+    changes.push_back({"emptied", shorter});
+  }
+  for (TChange& change : changes) {
+    SCOPED_TRACE(change.what);
+    fs::remove_all(out_);
+    fs::create_directory(out_);
+    change.image.WriteTo(path_);
+    std::vector<THostItem> items = At({0});
+    EXPECT_EQ(host_.GetFiles(panel_, items, out_), 0);
+    EXPECT_EQ(FilesIn(out_), TNames{});
+    EXPECT_TRUE(items[0].selected) << "the failed item stays selected";
+  }
+}
+
+TEST_F(Far3CopyTest, OnlyTheItemsThatStillMatchAreCopied) {
+  TImageBuilder changed;
+  changed.AddFile(Padded("GAME"), Pattern(5000, 1));
+  changed.AddFile(Padded("TWICE"), Pattern(10, 2));
+  changed.AddFile(Padded("NEW"), Pattern(30, 3));  // where "con" was
+  changed.WriteTo(path_);
+  std::vector<THostItem> items = At({0, 2, 1});
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 0);
+  EXPECT_EQ(FilesIn(out_), (TNames{"GAME.prg", "TWICE.prg"}));
+  EXPECT_EQ(Selection(items), (std::vector<bool>{false, true, false}));
+}
+
+// An image rewritten with the same bytes is the same image: the old listing still copies.
+TEST_F(Far3CopyTest, ImageRewrittenUnchangedStillCopies) {
+  image_.WriteTo(path_);
+  std::vector<THostItem> items = At({3});
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 1);
+  EXPECT_EQ(Out("TWICE.prg"), Pattern(20, 4));
+}
+
+TEST_F(Far3CopyTest, UnwritableDestinationFailsAndKeepsTheSelection) {
+  std::vector<THostItem> items = At({0, 2});
+  EXPECT_EQ(host_.GetFiles(panel_, items, dir_.File("no such folder")), 0);
+  EXPECT_EQ(Selection(items), (std::vector<bool>{true, true}));
+  // A folder at one host name fails that item only.
+  fs::create_directory(fs::path(out_) / "GAME.prg");
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 0);
+  EXPECT_EQ(Selection(items), (std::vector<bool>{true, false}));
+  EXPECT_EQ(Out("_con.prg"), Pattern(30, 3));
+}
+
+TEST_F(Far3CopyTest, UnreadableImageWritesNothing) {
+  WriteHostFile(path_, {0x01, 0x02});
+  std::vector<THostItem> items = At({0});
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 0);
+  fs::remove(path_);
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 0);
+  EXPECT_EQ(FilesIn(out_), TNames{});
+}
+
+TEST_F(Far3CopyTest, MalformedRequestsFail) {
+  std::vector<THostItem> items = At({0});
+  EXPECT_EQ(host_.GetFiles(panel_, items, ""), 0);
+  GetFilesInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  info.ItemsNumber = 1;
+  const TText dest = Text(out_);
+  info.DestPath = dest.c_str();
+  EXPECT_EQ(host_.exports().get_files(&info), 0) << "items missing";
+  info.ItemsNumber = 0;
+  info.DestPath = nullptr;
+  EXPECT_EQ(host_.exports().get_files(&info), 0) << "no destination";
+  info.DestPath = dest.c_str();
+  info.StructSize = sizeof info - 1;
+  EXPECT_EQ(host_.exports().get_files(&info), 0) << "a record smaller than ours";
+  EXPECT_EQ(FilesIn(out_), TNames{});
+}
+
+// Copying into the panel, F8 and a changed F4 edit are refused, and nothing changes: the
+// host keeps the user's files and shows its own "cannot save".
+TEST_F(Far3CopyTest, PutAndDeleteRefuseAndChangeNothing) {
+  const std::string edited = dir_.File("edited.prg");
+  WriteHostFile(edited, Pattern(77, 9));
+  std::vector<PluginPanelItem> records(1);
+  const TText edited_name = Text("edited.prg");
+  records[0].FileName = edited_name.c_str();
+  const TText source = Text(dir_.path());
+  for (std::uint64_t mode : {OPM_NONE, OPM_EDIT, OPM_SILENT}) {
+    for (int move : {0, 1}) {
+      PutFilesInfo put{};
+      put.StructSize = sizeof put;
+      put.hPanel = panel_;
+      put.PanelItem = records.data();
+      put.ItemsNumber = 1;
+      put.Move = move;
+      put.SrcPath = source.c_str();
+      put.OpMode = mode;
+      EXPECT_EQ(host_.exports().put_files(&put), 0);
+    }
+    DeleteFilesInfo del{};
+    del.StructSize = sizeof del;
+    del.hPanel = panel_;
+    std::vector<PluginPanelItem> listed(1);
+    listed[0].FileName = items_[0].name.c_str();
+    listed[0].UserData = items_[0].user_data;
+    del.PanelItem = listed.data();
+    del.ItemsNumber = 1;
+    del.OpMode = mode;
+    EXPECT_EQ(host_.exports().delete_files(&del), 0);
+  }
+  EXPECT_EQ(host_.exports().put_files(nullptr), 0);
+  EXPECT_EQ(host_.exports().delete_files(nullptr), 0);
+  EXPECT_EQ(ReadHostFile(edited), Pattern(77, 9));
+  EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
+  EXPECT_EQ(FilesIn(dir_.path()), (TNames{"disk.d64", "edited.prg", "out"}));
+  EXPECT_EQ(host_.Refresh(panel_).items.size(), 6u);
+}
+
+}  // namespace
+}  // namespace tolvan::far3

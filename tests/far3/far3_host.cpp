@@ -1,0 +1,153 @@
+// The test host's side of the FAR 3 calls.
+#include "far3_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace tolvan::far3::testing {
+
+namespace fs = std::filesystem;
+
+TText Text(std::string_view utf8) {
+  const fs::path path(std::u8string(utf8.begin(), utf8.end()));
+#if defined(_WIN32)
+  return path.wstring();
+#else
+  return path.u16string();
+#endif
+}
+
+std::string Utf8(const TText& text) {
+  const std::u8string u8 = fs::path(text).u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+TText TextAt(const TChar* text) { return text != nullptr ? TText(text) : TText(); }
+
+HANDLE TFar3Host::Analyse(const TText& path, std::uint64_t op_mode) const {
+  AnalyseInfo info{};
+  info.StructSize = sizeof info;
+  info.FileName = path.c_str();
+  info.OpMode = op_mode;
+  return exports_.analyse(&info);
+}
+
+HANDLE TFar3Host::OpenAnalysed(const TText& path, HANDLE analysed) const {
+  AnalyseInfo analyse{};
+  analyse.StructSize = sizeof analyse;
+  analyse.FileName = path.c_str();
+  OpenAnalyseInfo open_analyse{sizeof(OpenAnalyseInfo), &analyse, analysed};
+  static const TGuid kZero{};
+  OpenInfo open{};
+  open.StructSize = sizeof open;
+  open.OpenFrom = OPEN_ANALYSE;
+  open.Guid = &kZero;
+  open.Data = reinterpret_cast<std::intptr_t>(&open_analyse);
+  return exports_.open(&open);
+}
+
+HANDLE TFar3Host::OpenFile(const std::string& utf8_path) const {
+  const TText path = Text(utf8_path);
+  HANDLE analysed = Analyse(path);
+  if (analysed == nullptr) return nullptr;
+  return OpenAnalysed(path, analysed);
+}
+
+OpenPanelInfo TFar3Host::PanelInfo(HANDLE panel) const {
+  OpenPanelInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel;
+  exports_.get_open_panel_info(&info);
+  return info;
+}
+
+TText TFar3Host::Title(HANDLE panel) const { return TextAt(PanelInfo(panel).PanelTitle); }
+
+TRefresh TFar3Host::Refresh(HANDLE panel, std::uint64_t op_mode) const {
+  GetFindDataInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel;
+  info.OpMode = op_mode;
+  TRefresh refresh;
+  refresh.result = exports_.get_find_data(&info);
+  if (refresh.result == 0) {
+    // A failed call leaves nothing for the host to free.
+    EXPECT_EQ(info.PanelItem, nullptr);
+    EXPECT_EQ(info.ItemsNumber, 0u);
+    return refresh;
+  }
+  EXPECT_NE(info.PanelItem, nullptr);
+  for (std::size_t i = 0; i < info.ItemsNumber; ++i) {
+    const PluginPanelItem& item = info.PanelItem[i];
+    THostItem kept;
+    kept.name = TextAt(item.FileName);
+    kept.description = TextAt(item.Description);
+    for (std::size_t c = 0; c < item.CustomColumnNumber; ++c) {
+      kept.columns.push_back(TextAt(item.CustomColumnData[c]));
+    }
+    kept.size = item.FileSize;
+    kept.flags = item.Flags;
+    kept.attributes = item.FileAttributes;
+    kept.user_data = item.UserData;
+    refresh.items.push_back(std::move(kept));
+  }
+  FreeFindDataInfo free_info{sizeof(FreeFindDataInfo), panel, info.PanelItem, info.ItemsNumber,
+                             nullptr};
+  exports_.free_find_data(&free_info);
+  return refresh;
+}
+
+std::intptr_t TFar3Host::GetFiles(HANDLE panel, std::vector<THostItem>& items,
+                                  const std::string& dest, int move, std::uint64_t op_mode) const {
+  // The host's own records, pointing into its own copies of the texts.
+  std::vector<PluginPanelItem> records(items.size());
+  std::vector<std::vector<const TChar*>> columns(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    PluginPanelItem& record = records[i];
+    record.FileName = items[i].name.c_str();
+    record.Description = items[i].description.c_str();
+    for (const TText& column : items[i].columns) columns[i].push_back(column.c_str());
+    record.CustomColumnData = columns[i].data();
+    record.CustomColumnNumber = columns[i].size();
+    record.FileSize = items[i].size;
+    record.FileAttributes = items[i].attributes;
+    record.UserData = items[i].user_data;
+    record.Flags = items[i].flags | (items[i].selected ? PPIF_SELECTED : 0);
+  }
+  const TText dest_text = Text(dest);
+  GetFilesInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel;
+  info.PanelItem = records.data();
+  info.ItemsNumber = records.size();
+  info.Move = move;
+  info.DestPath = dest_text.c_str();
+  info.OpMode = op_mode;
+  const std::intptr_t result = exports_.get_files(&info);
+  EXPECT_EQ(info.DestPath, dest_text.c_str()) << "the plugin replaced the destination";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i].selected = (records[i].Flags & PPIF_SELECTED) != 0;
+  }
+  return result;
+}
+
+void TFar3Host::Close(HANDLE panel) const {
+  ClosePanelInfo info{sizeof(ClosePanelInfo), panel, nullptr};
+  exports_.close_panel(&info);
+}
+
+std::vector<THostItem> Named(const std::vector<THostItem>& items,
+                             const std::vector<std::string>& utf8_names) {
+  std::vector<THostItem> named;
+  for (const THostItem& item : items) {
+    const std::string name = Utf8(item.name);
+    if (std::find(utf8_names.begin(), utf8_names.end(), name) != utf8_names.end()) {
+      named.push_back(item);
+    }
+  }
+  return named;
+}
+
+}  // namespace tolvan::far3::testing

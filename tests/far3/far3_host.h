@@ -1,0 +1,94 @@
+// The host's side of the FAR 3 exports, as FAR Manager 3 drives a file-opening panel
+// plugin: analyse, open, panel info, find data copied into the host's own list and freed,
+// get files with the host's copies, close. It works through a table of export pointers,
+// so the same cases run on the linked objects and on the built plugin loaded by path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "far3_plugin.h"
+
+namespace tolvan::far3::testing {
+
+using TText = std::basic_string<TChar>;
+
+// UTF-8 and host text, through the standard library (no code of the plugin).
+TText Text(std::string_view utf8);
+std::string Utf8(const TText& text);
+// A possibly null host string as text.
+TText TextAt(const TChar* text);
+
+struct TFar3Exports {
+  GetGlobalInfoWFn get_global_info = nullptr;
+  SetStartupInfoWFn set_startup_info = nullptr;
+  GetPluginInfoWFn get_plugin_info = nullptr;
+  AnalyseWFn analyse = nullptr;
+  CloseAnalyseWFn close_analyse = nullptr;
+  OpenWFn open = nullptr;
+  GetOpenPanelInfoWFn get_open_panel_info = nullptr;
+  GetFindDataWFn get_find_data = nullptr;
+  FreeFindDataWFn free_find_data = nullptr;
+  GetFilesWFn get_files = nullptr;
+  PutFilesWFn put_files = nullptr;
+  DeleteFilesWFn delete_files = nullptr;
+  ClosePanelWFn close_panel = nullptr;
+};
+
+// An item as the host keeps it after a refresh: its own copies of the texts, and the
+// plugin's UserData and Flags as they came.
+struct THostItem {
+  TText name;
+  TText description;
+  std::vector<TText> columns;
+  std::uint64_t size = 0;
+  std::uint64_t flags = 0;
+  std::uintptr_t attributes = 0;
+  UserDataItem user_data{};
+  bool selected = true;  // the host passes PPIF_SELECTED for these
+};
+
+struct TRefresh {
+  std::intptr_t result = -1;
+  std::vector<THostItem> items;
+};
+
+class TFar3Host {
+ public:
+  explicit TFar3Host(const TFar3Exports& exports) : exports_(exports) {}
+
+  // AnalyseW with the record the host builds for a file (no bytes read).
+  HANDLE Analyse(const TText& path, std::uint64_t op_mode = 0) const;
+  // OpenW from OPEN_ANALYSE for a handle AnalyseW gave for path.
+  HANDLE OpenAnalysed(const TText& path, HANDLE analysed) const;
+  // Enter on a file: both steps; null when either refuses.
+  HANDLE OpenFile(const std::string& utf8_path) const;
+
+  // GetOpenPanelInfoW on a record zeroed but for StructSize and hPanel, as the host does.
+  OpenPanelInfo PanelInfo(HANDLE panel) const;
+  TText Title(HANDLE panel) const;
+
+  // GetFindDataW, the items copied as the host copies them, then FreeFindDataW with the
+  // same pointer and count.
+  TRefresh Refresh(HANDLE panel, std::uint64_t op_mode = 0) const;
+
+  // GetFilesW with the host's copies of the items; afterwards each item's selected is what
+  // the plugin left in its PPIF_SELECTED.
+  std::intptr_t GetFiles(HANDLE panel, std::vector<THostItem>& items, const std::string& dest,
+                         int move = 0, std::uint64_t op_mode = 0) const;
+
+  void Close(HANDLE panel) const;
+
+  const TFar3Exports& exports() const { return exports_; }
+
+ private:
+  TFar3Exports exports_;
+};
+
+// The items of a refresh whose names are among names, in listing order.
+std::vector<THostItem> Named(const std::vector<THostItem>& items,
+                             const std::vector<std::string>& utf8_names);
+
+}  // namespace tolvan::far3::testing

@@ -1,0 +1,316 @@
+// panel_session_far3: the host's side of each call. Text crosses as UTF-16; the records the
+// host fills stay where they are for as long as the file manager keeps its own.
+#include "panel_session_far3.h"
+
+#include <optional>
+
+#include "far3_plugin.h"
+#include "far3_startup.h"
+#include "host_os.h"
+#include "wide_text.h"
+
+namespace tolvan::host {
+
+namespace {
+
+using TFarString = std::basic_string<far3::TChar>;
+
+// The file manager shows the plugins the start of a file it opens.
+constexpr std::size_t kAnalyseDataSize = 128 * 1024;
+
+// The one value OpenW gives that is neither a panel nor a plain failure.
+const far3::HANDLE kPanelStop = reinterpret_cast<far3::HANDLE>(static_cast<std::intptr_t>(-1));
+
+TFarString FarString(const std::u16string& units) {
+  TFarString text;
+  text.reserve(units.size());
+  for (char16_t c : units) text.push_back(static_cast<far3::TChar>(c));
+  return text;
+}
+
+std::u16string Units(const far3::TChar* text) {
+  std::u16string units;
+  for (const far3::TChar* p = text; p != nullptr && *p != 0; ++p) {
+    units.push_back(static_cast<char16_t>(*p));
+  }
+  return units;
+}
+
+std::optional<TFarString> Kept(const far3::TChar* text) {
+  if (text == nullptr) return std::nullopt;
+  return FarString(Units(text));
+}
+
+const far3::TChar* PointerTo(const std::optional<TFarString>& text) {
+  return text ? text->c_str() : nullptr;
+}
+
+// A path of the host's text as the plugin takes it.
+TFarString FarPath(const std::string& path) {
+  const std::optional<std::u16string> units = WideFromText(path);
+  if (!units) throw THostError("the path " + path + " is not UTF-8 text, as FAR 3 paths must be");
+  return FarString(*units);
+}
+
+struct TFar3Exports {
+  far3::GetGlobalInfoWFn GetGlobalInfoW = nullptr;
+  far3::SetStartupInfoWFn SetStartupInfoW = nullptr;
+  far3::GetPluginInfoWFn GetPluginInfoW = nullptr;
+  far3::AnalyseWFn AnalyseW = nullptr;
+  far3::OpenWFn OpenW = nullptr;
+  far3::GetOpenPanelInfoWFn GetOpenPanelInfoW = nullptr;
+  far3::GetFindDataWFn GetFindDataW = nullptr;
+  far3::FreeFindDataWFn FreeFindDataW = nullptr;
+  far3::GetFilesWFn GetFilesW = nullptr;
+  far3::ClosePanelWFn ClosePanelW = nullptr;
+};
+
+// One item as the file manager keeps it in its own list: the plugin's record, its text
+// copied, its UserData and Flags as they came.
+struct TKeptItem {
+  far3::PluginPanelItem record{};  // the text pointers are the plugin's, gone after FreeFindDataW
+  TFarString name;                 // a missing name shows as empty
+  std::optional<TFarString> alternate_name;
+  std::optional<TFarString> description;
+  std::optional<TFarString> owner;
+  std::vector<std::optional<TFarString>> columns;
+};
+
+TKeptItem KeepItem(const far3::PluginPanelItem& item) {
+  TKeptItem kept;
+  kept.record = item;
+  kept.name = FarString(Units(item.FileName));
+  kept.alternate_name = Kept(item.AlternateFileName);
+  kept.description = Kept(item.Description);
+  kept.owner = Kept(item.Owner);
+  if (item.CustomColumnData != nullptr) {
+    for (std::size_t i = 0; i < item.CustomColumnNumber; ++i) {
+      kept.columns.push_back(Kept(item.CustomColumnData[i]));
+    }
+  }
+  return kept;
+}
+
+class TFar3Session : public TPanelSession {
+ public:
+  TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports);
+  ~TFar3Session() override;
+
+  TOpenResult Open(const std::string& image_path) override;
+  std::string Title() override;
+  bool ReadListing(std::vector<TListedFile>& files) override;
+  TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
+                       const std::string& folder) override;
+  const TNameForm& Names() const override { return kUnicodeNames; }
+
+ private:
+  // What the file manager does when it drops its list of the panel's items.
+  void DropItems();
+
+  std::unique_ptr<TPlugin> plugin_;
+  TFar3Exports exports_;
+  TFarString module_name_;
+  TFarString image_name_;
+  std::vector<unsigned char> image_start_;
+  far3::AnalyseInfo analyse_{};
+  far3::HANDLE panel_ = nullptr;
+  std::vector<TKeptItem> items_;
+};
+
+TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports)
+    : plugin_(std::move(plugin)),
+      exports_(exports),
+      module_name_(FarPath(AbsolutePath(plugin_->path()))) {
+  TFar3Startup startup;
+  FillStartup(startup, module_name_.c_str());
+  exports_.SetStartupInfoW(&startup.info);
+
+  far3::PluginInfo info{};
+  info.StructSize = sizeof info;
+  exports_.GetPluginInfoW(&info);
+}
+
+TFar3Session::~TFar3Session() {
+  if (panel_ == nullptr) return;
+  DropItems();
+  far3::ClosePanelInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  exports_.ClosePanelW(&info);
+}
+
+TOpenResult TFar3Session::Open(const std::string& image_path) {
+  image_name_ = FarPath(image_path);
+  image_start_ = ReadFileStart(image_path, kAnalyseDataSize);
+  // One record for AnalyseW and, through OpenAnalyseInfo, for OpenW: it stays valid
+  // between the two calls and after.
+  analyse_ = far3::AnalyseInfo{};
+  analyse_.StructSize = sizeof analyse_;
+  analyse_.FileName = image_name_.c_str();
+  analyse_.Buffer = image_start_.data();
+  analyse_.BufferSize = image_start_.size();
+  analyse_.OpMode = 0;
+  const far3::HANDLE analysed = exports_.AnalyseW(&analyse_);
+  if (analysed == nullptr) return TOpenResult::kNotTaken;
+
+  // From here on the analyse handle is the plugin's to free, whatever OpenW gives.
+  far3::OpenAnalyseInfo open_analyse{};
+  open_analyse.StructSize = sizeof open_analyse;
+  open_analyse.Info = &analyse_;
+  open_analyse.Handle = analysed;
+  static const far3::TGuid kNoGuid{};
+  far3::OpenInfo open{};
+  open.StructSize = sizeof open;
+  open.OpenFrom = far3::OPEN_ANALYSE;
+  open.Guid = &kNoGuid;
+  open.Data = reinterpret_cast<std::intptr_t>(&open_analyse);
+  const far3::HANDLE panel = exports_.OpenW(&open);
+  if (panel == nullptr || panel == kPanelStop) return TOpenResult::kNotOpened;
+  panel_ = panel;
+  return TOpenResult::kOpened;
+}
+
+std::string TFar3Session::Title() {
+  far3::OpenPanelInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  exports_.GetOpenPanelInfoW(&info);
+  return TextFromWide(Units(info.PanelTitle));
+}
+
+bool TFar3Session::ReadListing(std::vector<TListedFile>& files) {
+  files.clear();
+  far3::GetFindDataInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  info.OpMode = 0;
+  if (exports_.GetFindDataW(&info) == 0) return false;
+  // The new list replaces the old one, as on a refresh.
+  DropItems();
+  const std::size_t count = info.PanelItem != nullptr ? info.ItemsNumber : 0;
+  items_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) items_.push_back(KeepItem(info.PanelItem[i]));
+
+  far3::FreeFindDataInfo free_info{};
+  free_info.StructSize = sizeof free_info;
+  free_info.hPanel = panel_;
+  free_info.PanelItem = info.PanelItem;
+  free_info.ItemsNumber = info.ItemsNumber;
+  exports_.FreeFindDataW(&free_info);
+
+  files.reserve(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const TKeptItem& item = items_[i];
+    const std::string name = TextFromWide(Units(item.name.c_str()));
+    // The panel's way up is no file of the image.
+    if (name == ".." && (item.record.FileAttributes & far3::kAttributeDirectory) != 0) continue;
+    files.push_back(TListedFile{name, item.record.FileSize, i});
+  }
+  return true;
+}
+
+TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
+                                   const std::string& folder) {
+  // The file manager's copies of the selected items, built from its list.
+  std::vector<far3::PluginPanelItem> selected;
+  std::vector<std::vector<const far3::TChar*>> columns;
+  selected.reserve(files.size());
+  columns.reserve(files.size());
+  for (const TListedFile* file : files) {
+    const TKeptItem& item = items_.at(file->item);
+    far3::PluginPanelItem copy = item.record;
+    copy.FileName = item.name.c_str();
+    copy.AlternateFileName = PointerTo(item.alternate_name);
+    copy.Description = PointerTo(item.description);
+    copy.Owner = PointerTo(item.owner);
+    std::vector<const far3::TChar*>& column_texts = columns.emplace_back();
+    for (const std::optional<TFarString>& column : item.columns) {
+      column_texts.push_back(PointerTo(column));
+    }
+    copy.CustomColumnData = column_texts.empty() ? nullptr : column_texts.data();
+    copy.CustomColumnNumber = column_texts.size();
+    copy.Flags |= far3::PPIF_SELECTED;
+    selected.push_back(copy);
+  }
+  const TFarString dest = FarPath(AbsolutePath(folder));
+  far3::GetFilesInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  info.PanelItem = selected.data();
+  info.ItemsNumber = selected.size();
+  info.Move = 0;
+  info.DestPath = dest.c_str();
+  info.OpMode = 0;
+  switch (exports_.GetFilesW(&info)) {
+    case 1:
+      return TCopyResult::kWritten;
+    case -1:
+      return TCopyResult::kCancelled;
+    default:
+      return TCopyResult::kFailed;
+  }
+}
+
+void TFar3Session::DropItems() {
+  for (const TKeptItem& item : items_) {
+    const far3::UserDataItem& data = item.record.UserData;
+    if (data.FreeData == nullptr) continue;
+    // The file manager names its own panel object here, never the plugin's handle.
+    far3::FarPanelItemFreeInfo info{};
+    info.StructSize = sizeof info;
+    info.hPlugin = this;
+    data.FreeData(data.Data, &info);
+  }
+  items_.clear();
+}
+
+void CheckGlobalInfo(const TPlugin& plugin, const TFar3Exports& exports) {
+  far3::GlobalInfo info{};
+  info.StructSize = sizeof info;
+  exports.GetGlobalInfoW(&info);
+  const std::string refused = "the file manager would not load the plugin " + plugin.path() + ": ";
+  auto check_text = [&](const far3::TChar* text, const char* field) {
+    if (text == nullptr || *text == 0) {
+      throw THostError(refused + "GetGlobalInfoW gives no " + field);
+    }
+  };
+  if (info.StructSize == 0) throw THostError(refused + "GetGlobalInfoW gives no StructSize");
+  check_text(info.Title, "Title");
+  check_text(info.Description, "Description");
+  check_text(info.Author, "Author");
+  const far3::TGuid& g = info.Guid;
+  bool zero_guid = g.Data1 == 0 && g.Data2 == 0 && g.Data3 == 0;
+  for (std::uint8_t b : g.Data4) zero_guid = zero_guid && b == 0;
+  if (zero_guid) throw THostError(refused + "GetGlobalInfoW gives no Guid (all zeros)");
+  if (!Far3VersionAtLeast(kFar3Version, info.MinFarVersion)) {
+    const far3::VersionInfo& v = info.MinFarVersion;
+    const far3::VersionInfo& host = kFar3Version;
+    throw THostError(refused + "it needs FAR " + std::to_string(v.Major) + "." +
+                     std::to_string(v.Minor) + "." + std::to_string(v.Revision) + "." +
+                     std::to_string(v.Build) + " or newer, and tolvan-host acts as " +
+                     std::to_string(host.Major) + "." + std::to_string(host.Minor) + "." +
+                     std::to_string(host.Revision) + "." + std::to_string(host.Build));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TPanelSession> StartFar3Plugin(std::unique_ptr<TPlugin> plugin) {
+  const TPlugin& p = *plugin;
+  const std::string context = " (a FAR 3 plugin: it exports GetGlobalInfoW)";
+  TFar3Exports exports;
+  p.Find("GetGlobalInfoW", exports.GetGlobalInfoW, context);
+  p.Find("SetStartupInfoW", exports.SetStartupInfoW, context);
+  p.Find("GetPluginInfoW", exports.GetPluginInfoW, context);
+  p.Find("AnalyseW", exports.AnalyseW, context);
+  p.Find("OpenW", exports.OpenW, context);
+  p.Find("GetOpenPanelInfoW", exports.GetOpenPanelInfoW, context);
+  p.Find("GetFindDataW", exports.GetFindDataW, context);
+  p.Find("FreeFindDataW", exports.FreeFindDataW, context);
+  p.Find("GetFilesW", exports.GetFilesW, context);
+  p.Find("ClosePanelW", exports.ClosePanelW, context);
+  CheckGlobalInfo(p, exports);
+  return std::make_unique<TFar3Session>(std::move(plugin), exports);
+}
+
+}  // namespace tolvan::host
