@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ googletest libbenchmark-dev cc1541 util-linux
           clang libclang-rt-14-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386
-          wine64)
+          wine64 unzip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -22,4 +22,7 @@ for stage in windows fuzz; do
     "scripts/test-$stage.sh"
   fi
 done
+# The release archive, from the Windows builds above, and what it holds.
+echo "== release archive"
+scripts/release.sh
 echo "All test stages passed."
