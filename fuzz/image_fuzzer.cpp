@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +108,9 @@ struct TReading {
   bool readable = false;
   std::string title;
   std::vector<TDirectoryItem> items;
+  // The info panel's figures: the entries' blocks, and the BAM's blocks free.
+  std::uint64_t blocks_used = 0;
+  std::optional<std::uint32_t> blocks_free;
   // What copying every item leaves, by host name: the item whose bytes the file holds. Only
   // the index is kept, since the costliest images copy hundreds of megabytes.
   std::map<std::string, std::size_t> host_files;
@@ -125,6 +129,7 @@ TReading ReadWithTheReader(const TBytes& bytes) {
   }
   reading.readable = true;
   reading.title = image.GetDiskName() + " [" + image.GetDiskId() + "]";
+  reading.blocks_free = image.BlocksFree();
   Check(count >= 0 && count <= 254 * 8, "more entries than 254 directory sectors hold");
 
   // Every listed name finds its first entry again; a name held twice gives the first one.
@@ -141,6 +146,7 @@ TReading ReadWithTheReader(const TBytes& bytes) {
     Check(image.BadChain() == walk.bad, "BadChain differs from the chain's end");
     if (walk.bad) Check(item.Name.starts_with(tolvan::kBadFileMark), "bad chain not marked");
     reading.items.push_back(item);
+    reading.blocks_used += item.Blocks;
 
     const auto [first, fresh] = first_of_name.emplace(item.Name, reading.items.size() - 1);
     if (fresh) {
@@ -335,7 +341,22 @@ void DriveTheFar3Exports(const TBytes& bytes, const TReading& reading) {
   info.StructSize = sizeof info;
   info.hPanel = s.far3_panel;
   GetOpenPanelInfoW(&info);
-  Check(info.Flags == (far3::OPIF_ADDDOTS | far3::OPIF_SHOWPRESERVECASE), "FAR 3: panel flags");
+  const bool figure = reading.readable && reading.blocks_free.has_value();
+  Check(info.Flags == (far3::OPIF_ADDDOTS | far3::OPIF_SHOWPRESERVECASE |
+                       (figure ? far3::OPIF_USEFREESIZE : 0)),
+        "FAR 3: panel flags");
+  Check(info.FreeSize == (figure ? std::uint64_t{*reading.blocks_free} * 254 : 0),
+        "FAR 3: free size");
+  Check(info.InfoLinesNumber == (!reading.readable ? 0u
+                                 : figure          ? 7u
+                                                   : 6u),
+        "FAR 3: number of info lines");
+  if (reading.readable) {
+    Check(info.InfoLines[4].Data == far3::HostFromAscii(std::to_string(reading.items.size())),
+          "FAR 3: info line of the files");
+    Check(info.InfoLines[5].Data == far3::HostFromAscii(std::to_string(reading.blocks_used)),
+          "FAR 3: info line of the blocks used");
+  }
   Check(info.CurDir != nullptr && info.CurDir[0] == 0, "FAR 3: CurDir is not empty");
   Check(info.PanelTitle != nullptr, "FAR 3: no panel title");
   Check(info.PanelTitle == (reading.readable ? far3::DisplayText(reading.title) : far3::TString()),

@@ -20,6 +20,7 @@ namespace {
 struct TOpenPanel {
   std::unique_ptr<TPanelSession> session;
   std::string title;
+  std::vector<TInfoLine> info_lines;
   std::vector<TListedFile> files;
 };
 
@@ -50,6 +51,7 @@ TOpenPanel OpenImage(const TOptions& options, const std::string& image) {
       break;
   }
   panel.title = panel.session->Title();
+  panel.info_lines = panel.session->InfoLines();
   if (!panel.session->ReadListing(panel.files)) {
     throw THostError("cannot read the disk image " + image +
                      ": the plugin could not list it (unreadable, or not a disk image)");
@@ -120,6 +122,20 @@ std::string Totals(std::size_t count, std::uint64_t total) {
   return line;
 }
 
+// The label of the FAR 3 plugin's line that gives the BAM's figure.
+constexpr char kBlocksFreeLabel[] = "Blocks free";
+
+// An info panel line as text: a separator as "-- Disk --", a fact as "Name: GAMES", and
+// the blocks free as a C64 ends a directory, "664 BLOCKS FREE.", or not at all without a
+// figure.
+std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
+  const std::string text = form.escape(line.text);
+  const std::string data = form.escape(line.data);
+  if (line.separator) return text.empty() ? "--\n" : "-- " + text + " --\n";
+  if (line.text == kBlocksFreeLabel) return data.empty() ? "" : data + " BLOCKS FREE.\n";
+  return data.empty() ? text + ":\n" : text + ": " + data + "\n";
+}
+
 int Report(const THostError& error, std::FILE* err) {
   Print(err, std::string("tolvan-host: ") + error.what() + "\n");
   return kExitFailure;
@@ -139,6 +155,7 @@ int RunList(const TOptions& options, std::FILE* out, std::FILE* err) {
       total += file.size;
     }
     listing += Totals(panel.files.size(), total);
+    for (const TInfoLine& line : panel.info_lines) listing += InfoLineText(line, form);
     Print(out, listing);
     return kExitOk;
   } catch (const THostError& error) {

@@ -67,7 +67,10 @@ that exports GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as F
 Manager 1.x does.
 
   list   prints the panel title, one line per file (its size in bytes, then its name),
-         and a last line with the number of files and their total size.
+         and a line with the number of files and their total size. For a FAR 3 plugin
+         the lines of its info panel follow: a heading as "-- Disk --", each fact as
+         "Name: ..." and the blocks free as a C64 ends a directory, "664 BLOCKS FREE."
+         (not there when the disk's BAM gives no figure).
   copy   copies the named files, or every listed file when no NAME is given, into the
          existing folder DEST, as one panel copy; prints each host file written.
          NAME is a name as list prints it, escapes included; a name that several files

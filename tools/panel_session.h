@@ -21,6 +21,13 @@ struct TListedFile {
   std::size_t item = 0;  // the session's own number for the item
 };
 
+// One line of the panel's info panel (Ctrl+L), in the host's text.
+struct TInfoLine {
+  std::string text;
+  std::string data;
+  bool separator = false;  // a line that heads the ones below it, its text as the title
+};
+
 enum class TOpenResult {
   kOpened,
   kNotTaken,   // the plugin does not take the file
@@ -37,6 +44,9 @@ class TPanelSession {
   virtual TOpenResult Open(const std::string& image_path) = 0;
   // The panel title, in the host's text.
   virtual std::string Title() = 0;
+  // The info panel's lines that came with the last Title(); none for FAR 1.x, whose
+  // plugin gives none.
+  virtual std::vector<TInfoLine> InfoLines() { return {}; }
   // The panel's files, the ".." item left out. Gives false when the plugin cannot list
   // the image (the panel would not open).
   virtual bool ReadListing(std::vector<TListedFile>& files) = 0;

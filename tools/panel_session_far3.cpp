@@ -98,6 +98,7 @@ class TFar3Session : public TPanelSession {
 
   TOpenResult Open(const std::string& image_path) override;
   std::string Title() override;
+  std::vector<TInfoLine> InfoLines() override { return info_lines_; }
   bool ReadListing(std::vector<TListedFile>& files) override;
   TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
                        const std::string& folder) override;
@@ -115,6 +116,7 @@ class TFar3Session : public TPanelSession {
   far3::AnalyseInfo analyse_{};
   far3::HANDLE panel_ = nullptr;
   std::vector<TKeptItem> items_;
+  std::vector<TInfoLine> info_lines_;
 };
 
 TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports)
@@ -175,6 +177,16 @@ std::string TFar3Session::Title() {
   info.StructSize = sizeof info;
   info.hPanel = panel_;
   exports_.GetOpenPanelInfoW(&info);
+  // The file manager copies what it shows of the panel information; so does the host.
+  info_lines_.clear();
+  if (info.InfoLines != nullptr) {
+    for (std::size_t i = 0; i < info.InfoLinesNumber; ++i) {
+      const far3::InfoPanelLine& line = info.InfoLines[i];
+      info_lines_.push_back(TInfoLine{TextFromWide(Units(line.Text)),
+                                      TextFromWide(Units(line.Data)),
+                                      (line.Flags & far3::IPLFLAGS_SEPARATOR) != 0});
+    }
+  }
   return TextFromWide(Units(info.PanelTitle));
 }
 

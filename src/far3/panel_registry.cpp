@@ -34,6 +34,12 @@ const TChar* TPanel::KeepTitle(TString title) {
   return titles_.back().c_str();
 }
 
+const TInfoPanel& TPanel::KeepInfo(TDiskFacts facts) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (infos_.empty() || infos_.back().facts() != facts) infos_.emplace_back(std::move(facts));
+  return infos_.back();
+}
+
 HANDLE AddAnalysed(TString path) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   std::optional<std::uintptr_t> value = NextHandle();

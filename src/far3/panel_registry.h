@@ -14,10 +14,11 @@
 
 #include "far3_plugin.h"
 #include "host_text.h"
+#include "info_lines.h"
 
 namespace tolvan::far3 {
 
-// One open panel: the image file it shows, and the text the host keeps pointers to.
+// One open panel: the image file it shows, and the text and lines the host keeps pointers to.
 class TPanel {
  public:
   explicit TPanel(TString host_path);
@@ -32,12 +33,16 @@ class TPanel {
   // handed out stays valid until the panel goes away: the host keeps the pointer from its
   // last GetOpenPanelInfoW, and another thread may be reading an earlier one.
   const TChar* KeepTitle(TString title);
+  // The same for the info panel: keeps the lines of facts, unless they equal the last ones
+  // kept, and gives the kept lines, valid until the panel goes away.
+  const TInfoPanel& KeepInfo(TDiskFacts facts);
 
  private:
   const TString host_path_;
   const std::string path_;
   std::mutex mutex_;
   std::deque<TString> titles_;  // a deque never moves what it holds
+  std::deque<TInfoPanel> infos_;
 };
 
 // A handle for a file AnalyseW accepted, holding its path; null when none can be made.

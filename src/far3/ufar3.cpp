@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "copy_out.h"
+#include "info_lines.h"
 #include "listing.h"
 #include "panel_registry.h"
 #include "startup_info.h"
@@ -115,16 +116,28 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
   info->CurDir = kEmpty;
   info->Format = kFormat;
   info->PanelTitle = kEmpty;
+  info->InfoLines = nullptr;
+  info->InfoLinesNumber = 0;
   info->PanelModesArray = kPanelModes.data();
   info->PanelModesNumber = kPanelModes.size();
+  info->FreeSize = 0;
   try {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return;
     info->HostFile = panel->host_path().c_str();
     TD64 image(panel->path());
     info->PanelTitle = panel->KeepTitle(PanelTitle(image));
+    // The directory is read once per reader: the facts come from the title's reading.
+    const TInfoPanel& shown = panel->KeepInfo(ReadDiskFacts(image));
+    info->InfoLines = shown.lines();
+    info->InfoLinesNumber = shown.count();
+    // Without a figure from the BAM the host shows no free size rather than a wrong one.
+    if (const std::optional<std::uint32_t> free = shown.facts().blocks_free) {
+      info->Flags |= OPIF_USEFREESIZE;
+      info->FreeSize = *free * kBytesPerBlock;
+    }
   } catch (...) {
-    // The panel shows no title: the image cannot be read now.
+    // The panel shows no title and no facts: the image cannot be read now.
   }
 }
 

@@ -126,3 +126,40 @@ case_looping_directory() {
   expect_copy back.d64 "$W/all" "${copies[@]}"
   finish
 }
+
+# The BAM's figure as cc1541 writes it, patched to a full disk, and damaged: a track that
+# claims more free sectors than it has gives no figure, and the listing and the copies
+# stay as they were. The FAR 1.x plugin shows no figure at all.
+case_bam_full_and_damaged() {
+  make_file one.bin 1000 one
+  make_image bam.d64 -n 'bam' -i 'bm 2a' -f 'one' -w one.bin || return 1
+  local bam t
+  bam=$(offset_of 18 0)
+  expect_listing bam.d64 'BAM [BM]' '1000|ONE'
+  if [ "$INTERFACE" = far3 ]; then
+    expect_eq "the info lines as made" "-- Disk --
+Name: BAM
+ID: BM
+DOS type: 2A
+Files: 1
+Blocks used: 4
+660 BLOCKS FREE." "$(tail -n 7 <<<"$OUT")"
+  fi
+
+  cp bam.d64 full.d64
+  for t in $(seq 1 35); do set_bytes full.d64 $((bam + 4 * t)) 0; done
+  expect_listing full.d64 'BAM [BM]' '1000|ONE'
+  if [ "$INTERFACE" = far3 ]; then
+    expect_eq "the last line of a full disk" "0 BLOCKS FREE." "$(tail -n 1 <<<"$OUT")"
+  fi
+
+  cp bam.d64 damaged.d64
+  set_bytes damaged.d64 $((bam + 4 * 20)) 20  # track 20 has 19 sectors
+  expect_listing damaged.d64 'BAM [BM]' '1000|ONE'
+  if [ "$INTERFACE" = far3 ]; then
+    expect_eq "the last line without a figure" "Blocks used: 4" "$(tail -n 1 <<<"$OUT")"
+  fi
+  expect_copy damaged.d64 "$W/all" 'ONE.prg|one.bin'
+  expect_copy damaged.d64 "$W/named" 'ONE.prg|one.bin' -- 'ONE'
+  finish
+}

@@ -60,7 +60,11 @@ case_list() {
      200  A\\u005CB\\u0001\\u2028\\uD800
      300  ONE
      400  F😀
-4 files, 1000 bytes" "$OUT"
+4 files, 1000 bytes
+-- Disk --
+Name: A\\u005CB\\u0001\\u2028\\uD800
+ONE:
+12 BLOCKS FREE." "$OUT"
   expect_eq "calls of list" "$(opening "$W/disk.d64" 131072; closing)" "$LOG"
   # A file shorter than the file manager's look at its start is given whole.
   recorded list small.d64

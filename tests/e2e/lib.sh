@@ -131,9 +131,10 @@ make_image() {  # IMAGE CC1541_ARGS...
 }
 
 # The listing of IMAGE must be exactly TITLE, then one line per "SIZE|NAME" entry (NAME as
-# the FAR 1.x plugin prints it, escapes included: see shown), then the totals.
+# the FAR 1.x plugin prints it, escapes included: see shown), then the totals; for FAR 3
+# the info panel's lines after them, as info_lines gives them.
 expect_listing() {  # IMAGE TITLE ENTRIES...
-  local image=$1 title
+  local image=$1 raw_title=$2 title
   title=$(shown "$2")
   shift 2
   local expected=$title total=0 entry
@@ -146,6 +147,7 @@ expect_listing() {  # IMAGE TITLE ENTRIES...
   local bytes="$total bytes"
   [ $total -eq 1 ] && bytes="1 byte"
   expected+=$'\n'"$files, $bytes"
+  if [ "$INTERFACE" = far3 ]; then expected+=$'\n'$(info_lines "$image" "$raw_title" $#); fi
   host_ok list "$image"
   expect_eq "listing of $(basename "$image")" "$expected" "$OUT"
 }
@@ -238,4 +240,88 @@ chain_of() {  # IMAGE TRACK SECTOR
     s=$(byte_at "$image" $((pos + 1)))
     n=$((n + 1))
   done
+}
+
+# The bytes of sector TRACK/SECTOR of IMAGE as decimal numbers, fewer where the image ends.
+sector_bytes() {  # IMAGE TRACK SECTOR
+  od -An -tu1 -v -j "$(offset_of "$2" "$3")" -N 256 "$1"
+}
+
+# --- The FAR 3 plugin's info panel, worked out from the image's bytes ------------------
+
+# "ENTRIES BLOCKS": the directory's used slots and the sum of their block counts, from the
+# chain on track 18 that the header starts, each sector read once.
+directory_blocks() {  # IMAGE
+  local image=$1 sector=0 seen=' ' entries=0 blocks=0 bytes t s k
+  while :; do
+    read -ra bytes < <(sector_bytes "$image" 18 "$sector" | tr '\n' ' ')
+    t=${bytes[0]:-0} s=${bytes[1]:-255}
+    # The header is never read as a directory sector: a link to it goes to the first one.
+    if [ "$t" -eq 18 ] && [ "$s" -eq 0 ]; then s=1; fi
+    if [ "$t" -ne 18 ] || [ "$s" -eq 255 ] || [[ $seen == *" $s "* ]]; then break; fi
+    seen+="$s "
+    sector=$s
+    read -ra bytes < <(sector_bytes "$image" 18 "$sector" | tr '\n' ' ')
+    for k in 0 1 2 3 4 5 6 7; do
+      [ "${bytes[$((32 * k + 2))]:-0}" -ne 0 ] || continue
+      entries=$((entries + 1))
+      blocks=$((blocks + ${bytes[$((32 * k + 30))]} + 256 * ${bytes[$((32 * k + 31))]}))
+    done
+  done
+  echo "$entries $blocks"
+}
+
+# The blocks free of the BAM as the drive's BLOCKS FREE line counts them: tracks 1 to 35
+# but the directory track. Nothing when a track claims more free sectors than it has.
+bam_free() {  # IMAGE
+  local bytes t count free=0
+  read -ra bytes < <(sector_bytes "$1" 18 0 | tr '\n' ' ')
+  for t in $(seq 1 35); do
+    [ "$t" -ne 18 ] || continue
+    count=${bytes[$((4 * t))]}
+    [ "$count" -le "$(sectors_on "$t")" ] || return 0
+    free=$((free + count))
+  done
+  echo "$free"
+}
+
+# The header's DOS type (0xA5, two bytes) as the FAR 1.x plugin would print a name: up to
+# a 0 byte, shifted spaces as spaces, trimmed; bytes outside printable ASCII as \xHH.
+dos_type() {  # IMAGE
+  local bytes b text=''
+  read -ra bytes < <(od -An -tu1 -v -j $(($(offset_of 18 0) + 0xA5)) -N 2 "$1" | tr '\n' ' ')
+  for b in "${bytes[@]}"; do
+    [ "$b" -ne 0 ] || break
+    if [ "$b" -eq 160 ]; then
+      text+=' '
+    elif [ "$b" -ge 32 ] && [ "$b" -lt 127 ] && [ "$b" -ne 92 ]; then
+      text+=$(printf "\\$(printf '%03o' "$b")")
+    else
+      text+=$(printf '\\x%02X' "$b")
+    fi
+  done
+  text=${text#"${text%%[! ]*}"}
+  printf '%s' "${text%"${text##*[! ]}"}"
+}
+
+# One fact as tolvan-host prints it: "LABEL: VALUE", or "LABEL:" for no value.
+fact_line() {  # LABEL VALUE
+  if [ -n "$2" ]; then printf '%s: %s' "$1" "$2"; else printf '%s:' "$1"; fi
+}
+
+# What tolvan-host prints after the totals of a FAR 3 listing of IMAGE, whose TITLE is
+# "NAME [ID]" (as the FAR 1.x plugin prints it) and whose directory lists FILES entries:
+# the disk's name, ID and DOS type, the files and their blocks, and "N BLOCKS FREE." when
+# the BAM gives a figure.
+info_lines() {  # IMAGE TITLE FILES
+  local name=${2% \[*} id=${2##* \[} used free
+  id=${id%]}
+  used=$(directory_blocks "$1")
+  [ "${used% *}" -eq "$3" ] ||
+    fail "the directory of $(basename "$1") holds ${used% *} entries; the case lists $3"
+  free=$(bam_free "$1")
+  printf -- '-- Disk --\n%s\n%s\n%s\n%s\n%s' "$(fact_line Name "$(shown "$name")")" \
+    "$(fact_line ID "$(shown "$id")")" "$(fact_line 'DOS type' "$(shown "$(dos_type "$1")")")" \
+    "$(fact_line Files "$3")" "$(fact_line 'Blocks used' "${used#* }")"
+  if [ -n "$free" ]; then printf '\n%s BLOCKS FREE.' "$free"; fi
 }

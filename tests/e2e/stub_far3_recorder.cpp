@@ -1,5 +1,5 @@
 // A FAR 3 panel plugin that writes down how the host calls it, for the host's sequence
-// checks. It takes any file, lists the fixed items below, copies nothing and gives
+// checks. It takes any file, lists the fixed items and info lines below, copies nothing and gives
 // GetFilesW's result from TOLVAN_STUB_GET_FILES (1 when unset); each call appends one line
 // per fact to the file TOLVAN_STUB_LOG names. Facts that depend on the platform (sizes,
 // addresses) are written as whether they hold.
@@ -33,6 +33,22 @@ const TChar kFace[] = {'F', 0xD83D, 0xDE00, 0};
 const TChar kDots[] = {'.', '.', 0};
 const TChar kDescription[] = {'P', 'R', 'G', 0};
 const TChar* const kColumns[] = {kDescription, nullptr};
+
+// The info panel: a separator, a fact that needs escapes, one without data, the blocks
+// free without a figure, which the host leaves out, and with one, which it prints as a
+// C64 ends a directory.
+const TChar kDisk[] = {'D', 'i', 's', 'k', 0};
+const TChar kName[] = {'N', 'a', 'm', 'e', 0};
+const TChar kBlocksFree[] = {'B', 'l', 'o', 'c', 'k', 's', ' ', 'f', 'r', 'e', 'e', 0};
+const TChar kTwelve[] = {'1', '2', 0};
+const TChar kNoText[] = {0};
+const InfoPanelLine kInfoLines[] = {
+    {kDisk, kNoText, IPLFLAGS_SEPARATOR},
+    {kName, kOdd, 0},
+    {kOne, nullptr, 0},
+    {kBlocksFree, kNoText, 0},
+    {kBlocksFree, kTwelve, 0},
+};
 
 const AnalyseInfo* g_analyse = nullptr;
 PluginPanelItem* g_items = nullptr;
@@ -152,6 +168,8 @@ STUB_EXPORT void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
       info->hPanel == kPanel ? "the panel" : "another");
   info->Flags = OPIF_ADDDOTS | OPIF_SHOWPRESERVECASE;
   info->PanelTitle = kTitle;
+  info->InfoLines = kInfoLines;
+  info->InfoLinesNumber = sizeof kInfoLines / sizeof kInfoLines[0];
 }
 
 STUB_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI GetFindDataW(GetFindDataInfo* info) {

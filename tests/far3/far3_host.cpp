@@ -26,6 +26,25 @@ std::string Utf8(const TText& text) {
 
 TText TextAt(const TChar* text) { return text != nullptr ? TText(text) : TText(); }
 
+void PrintTo(const TInfoLine& line, std::ostream* out) {
+  *out << '{' << Utf8(line.text) << " | " << Utf8(line.data) << " | " << line.flags << '}';
+}
+
+std::vector<TInfoLine> InfoLinesOf(const OpenPanelInfo& info) {
+  std::vector<TInfoLine> lines;
+  if (info.InfoLinesNumber > 0) {
+    EXPECT_NE(info.InfoLines, nullptr);
+  }
+  if (info.InfoLines == nullptr) return lines;
+  for (std::size_t i = 0; i < info.InfoLinesNumber; ++i) {
+    const InfoPanelLine& line = info.InfoLines[i];
+    EXPECT_NE(line.Text, nullptr) << "line " << i;
+    EXPECT_NE(line.Data, nullptr) << "line " << i;
+    lines.push_back({TextAt(line.Text), TextAt(line.Data), line.Flags});
+  }
+  return lines;
+}
+
 HANDLE TFar3Host::Analyse(const TText& path, std::uint64_t op_mode) const {
   AnalyseInfo info{};
   info.StructSize = sizeof info;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,18 @@ struct THostItem {
   UserDataItem user_data{};
   bool selected = true;  // the host passes PPIF_SELECTED for these
 };
+
+// An info panel line as the host shows it (Ctrl+L).
+struct TInfoLine {
+  TText text;
+  TText data;
+  std::uint64_t flags = 0;
+  bool operator==(const TInfoLine&) const = default;
+};
+void PrintTo(const TInfoLine& line, std::ostream* out);
+
+// The info lines a GetOpenPanelInfoW gave, read as the host reads them.
+std::vector<TInfoLine> InfoLinesOf(const OpenPanelInfo& info);
 
 struct TRefresh {
   std::intptr_t result = -1;

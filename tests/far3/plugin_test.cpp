@@ -90,6 +90,7 @@ class PluginTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(module_.loaded()) << module_.error();
     exports_ = module_.Exports();
+    image_.WriteFreshBam();
     image_.AddFile(Padded("GAME"), Pattern(700, 1));
     image_.AddFile(Padded("\xC1NOTE"), Pattern(10, 2), 0x81);
   }
@@ -142,7 +143,8 @@ TEST_F(PluginTest, PanelRecordsAtTheHostsOffsets) {
   TRawRecord info(On(104, 176));
   info.Put<HANDLE>(On(4, 8), panel);
   exports_.get_open_panel_info(info.As<OpenPanelInfo>());
-  EXPECT_EQ(info.Get<std::uint64_t>(On(8, 16)), 0x108u);  // ADDDOTS | SHOWPRESERVECASE
+  EXPECT_EQ(info.Get<std::uint64_t>(On(8, 16)),
+            0x20108u);  // ADDDOTS | SHOWPRESERVECASE | USEFREESIZE
   EXPECT_EQ(info.TextAt(On(16, 24)), Text(Utf8Of((fs::path(dir_.path()) / "disk.d64"))));
   EXPECT_EQ(info.TextAt(On(20, 32)), TText());  // CurDir
   ASSERT_NE(info.Get<const TChar*>(On(20, 32)), nullptr);
@@ -153,6 +155,30 @@ TEST_F(PluginTest, PanelRecordsAtTheHostsOffsets) {
   const TChar* full_columns;
   std::memcpy(&full_columns, modes + 3 * On(32, 48), sizeof full_columns);
   EXPECT_EQ(testing::TextAt(full_columns), Text("N,C0,C1,S"));
+  EXPECT_EQ(info.Get<std::uint64_t>(On(80, 144)), 664u * 254);  // FreeSize
+  // InfoLines: records of 16 or 24 bytes, Text, Data, then Flags aligned to 8.
+  ASSERT_EQ(info.Get<std::size_t>(On(36, 64)), 7u);
+  const auto* lines = info.Get<const std::uint8_t*>(On(32, 56));
+  ASSERT_NE(lines, nullptr);
+  auto line_text = [&](std::size_t line, std::size_t offset) {
+    const TChar* text;
+    std::memcpy(&text, lines + line * On(16, 24) + offset, sizeof text);
+    return testing::TextAt(text);
+  };
+  auto line_flags = [&](std::size_t line) {
+    std::uint64_t flags;
+    std::memcpy(&flags, lines + line * On(16, 24) + On(8, 16), sizeof flags);
+    return flags;
+  };
+  EXPECT_EQ(line_text(0, 0), Text("Disk"));
+  EXPECT_EQ(line_flags(0), 1u);  // IPLFLAGS_SEPARATOR
+  EXPECT_EQ(line_text(1, 0), Text("Name"));
+  EXPECT_EQ(line_text(1, On(4, 8)), Text("LOADED"));
+  EXPECT_EQ(line_flags(1), 0u);
+  EXPECT_EQ(line_text(2, On(4, 8)), Text("L3"));
+  EXPECT_EQ(line_text(6, 0), Text("Blocks free"));
+  EXPECT_EQ(line_text(6, On(4, 8)), Text("664"));
+  EXPECT_EQ(line_flags(6), 0u);
   EXPECT_TRUE(info.GuardIntact());
 
   TRawRecord find(On(32, 48));

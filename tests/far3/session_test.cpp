@@ -242,7 +242,8 @@ TEST_F(SessionTest, PanelInfoDescribesTheImage) {
   const OpenPanelInfo info = host_.PanelInfo(panel);
   EXPECT_EQ(info.StructSize, sizeof(OpenPanelInfo));
   EXPECT_EQ(info.hPanel, panel);
-  EXPECT_EQ(info.Flags, OPIF_ADDDOTS | OPIF_SHOWPRESERVECASE);
+  // The builder's BAM is all zeros: a full disk, whose free size is known to be none.
+  EXPECT_EQ(info.Flags, OPIF_ADDDOTS | OPIF_SHOWPRESERVECASE | OPIF_USEFREESIZE);
   EXPECT_EQ(testing::TextAt(info.HostFile), Text(path_));
   ASSERT_NE(info.CurDir, nullptr);
   EXPECT_EQ(testing::TextAt(info.CurDir), TText());
@@ -256,7 +257,7 @@ TEST_F(SessionTest, PanelInfoDescribesTheImage) {
     EXPECT_EQ(info.PanelModesArray[mode].Flags & PMFLAGS_CASECONVERSION, 0u);
   }
   EXPECT_EQ(info.FreeSize, 0u);
-  EXPECT_EQ(info.InfoLinesNumber, 0u);
+  EXPECT_EQ(info.InfoLinesNumber, 7u);  // info_test.cpp has what they say
   host_.Close(panel);
 }
 

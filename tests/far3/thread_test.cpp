@@ -113,10 +113,13 @@ TEST_F(Far3ThreadTest, SearchOnAWorkerWhileThePanelRefreshes) {
     }
   });
 
-  // The panel itself, redrawn and refreshed; the title pointer it holds stays readable.
+  // The panel itself, redrawn and refreshed; the title and info lines it holds stay readable.
+  const InfoPanelLine* lines = host_.PanelInfo(panel).InfoLines;
   for (int round = 0; round < kRounds && !failed; ++round) {
     const OpenPanelInfo info = host_.PanelInfo(panel);
     ASSERT_EQ(info.PanelTitle, title);
+    ASSERT_EQ(info.InfoLines, lines);
+    ASSERT_EQ(testing::TextAt(lines[4].Data), Text(std::to_string(kFiles)));
     ASSERT_EQ(testing::TextAt(title), Text("THREADS [T1]"));
     ASSERT_EQ(testing::TextAt(info.HostFile), Text(path_));
     ExpectListing(host_.Refresh(panel));
@@ -156,6 +159,39 @@ TEST_F(Far3ThreadTest, TitlesHandedOutStayReadableWhileOthersChangeThem) {
     }
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (testing::TextAt(kept[i]) != (i % 2 == 0 ? mine : theirs)) failed = true;
+    }
+  };
+  std::thread first(worker, a, b);
+  std::thread second(worker, b, a);
+  first.join();
+  second.join();
+  EXPECT_FALSE(failed);
+}
+
+// The same for the info lines: each thread's facts in turn, every line read back after.
+TEST_F(Far3ThreadTest, InfoLinesHandedOutStayReadableWhileOthersChangeThem) {
+  TPanel panel(Text(path_));
+  const TDiskFacts a{"DISK A", "01", "2A", 3, 12, 652};
+  const TDiskFacts b{"DISK B", "02", "2A", 4, 20, std::nullopt};
+  std::atomic<bool> failed{false};
+  TStartLine start(2);
+  auto worker = [&](const TDiskFacts& mine, const TDiskFacts& theirs) {
+    start.Wait();
+    std::vector<const TInfoPanel*> kept;
+    for (int round = 0; round < 2000 && !failed; ++round) {
+      kept.push_back(&panel.KeepInfo(mine));
+      kept.push_back(&panel.KeepInfo(theirs));
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const TDiskFacts& facts = i % 2 == 0 ? mine : theirs;
+      const TInfoPanel& info = *kept[i];
+      const std::size_t count = facts.blocks_free ? 7 : 6;
+      if (info.facts() != facts || info.count() != count ||
+          testing::TextAt(info.lines()[1].Data) != Text(facts.name) ||
+          testing::TextAt(info.lines()[count - 1].Text) !=
+              Text(facts.blocks_free ? "Blocks free" : "Blocks used")) {
+        failed = true;
+      }
     }
   };
   std::thread first(worker, a, b);

@@ -1,0 +1,73 @@
+// info_lines: the disk's own facts as the host's info panel shows them (Ctrl+L): its name,
+// ID and DOS type, the files listed and their blocks, and the blocks free of its BAM, which
+// also give the panel's free size.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "far3_plugin.h"
+#include "host_text.h"
+#include "uaccess.h"
+
+namespace tolvan::far3 {
+
+// The info panel's labels, in the order its lines show them.
+enum class TInfoLabel : std::size_t {
+  kDisk,  // the title of the separator above the lines
+  kName,
+  kId,
+  kDosType,
+  kFiles,
+  kBlocksUsed,
+  kBlocksFree,
+};
+inline constexpr std::size_t kInfoLabels = 7;
+
+// The English text of a label, from one table, for the language files to take over.
+const TChar* InfoLabel(TInfoLabel label);
+
+// A free block holds this much of a file: the panel's free size is the blocks free times it.
+inline constexpr std::uint64_t kBytesPerBlock = 254;
+
+// What the header, the directory and the BAM say about the disk.
+struct TDiskFacts {
+  std::string name;  // the header's fields, as the reader gives them
+  std::string id;
+  std::string dos_type;
+  std::uint64_t files = 0;                   // the entries the panel lists
+  std::uint64_t blocks_used = 0;             // the sum of their slots' block counts
+  std::optional<std::uint32_t> blocks_free;  // nothing when the BAM cannot be read
+
+  bool operator==(const TDiskFacts&) const = default;
+};
+
+// Reads the facts; the directory is read once per reader, so after the title this costs
+// no further reading but the BAM's few bytes. Throws what the reader throws when the
+// header or the directory cannot be read; a BAM that cannot be read gives no blocks free.
+TDiskFacts ReadDiskFacts(TD64& image);
+
+// The info panel's lines for one set of facts, with the text they point to: a separator
+// titled "Disk", then one line per fact, the names through the character table. The line
+// of blocks free is left out when there is no figure. Nothing moves or changes once made.
+class TInfoPanel {
+ public:
+  explicit TInfoPanel(TDiskFacts facts);
+  TInfoPanel(const TInfoPanel&) = delete;
+  TInfoPanel& operator=(const TInfoPanel&) = delete;
+
+  const TDiskFacts& facts() const { return facts_; }
+  const InfoPanelLine* lines() const { return lines_.data(); }
+  std::size_t count() const { return count_; }
+
+ private:
+  const TDiskFacts facts_;
+  std::array<TString, kInfoLabels> data_;
+  std::array<InfoPanelLine, kInfoLabels> lines_{};
+  std::size_t count_ = 0;
+};
+
+}  // namespace tolvan::far3
