@@ -32,12 +32,16 @@ class TPanel {
   // handed out stays valid until the panel goes away: the host keeps the pointer from its
   // last GetOpenPanelInfoW, and another thread may be reading an earlier one.
   const TChar* KeepTitle(TString title);
+  // The same for a destination the user typed in the copy dialog, which the host reads
+  // back from GetFilesW's record after the call.
+  const TChar* KeepDestination(TString destination);
 
  private:
   const TString host_path_;
   const std::string path_;
   std::mutex mutex_;
   std::deque<TString> titles_;  // a deque never moves what it holds
+  std::deque<TString> destinations_;
 };
 
 // A handle for a file AnalyseW accepted, holding its path; null when none can be made.
