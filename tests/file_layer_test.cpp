@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,6 +50,64 @@ TEST(FileLayerTest, MissingFileFailsToOpenNamingIt) {
   }
   EXPECT_FALSE(fs::exists(dir.File("missing.d64")));  // never created
   EXPECT_THROW(TD64 image(dir.File("missing.d64")), TFileError);
+}
+
+// The error carries the system's number and its words apart from the file's name, for a
+// message that names the file itself.
+TEST(FileLayerTest, ErrorCarriesTheSystemsCodeAndReason) {
+  TScratchDir dir;
+  try {
+    TFile::OpenForReading(dir.File("missing.d64"));
+    FAIL() << "opened a missing file";
+  } catch (const TFileError& e) {
+#if defined(_WIN32)
+    EXPECT_EQ(e.code(), 2) << "ERROR_FILE_NOT_FOUND";
+    // The system's own text, not the number alone.
+    EXPECT_EQ(e.reason().find("Windows error"), std::string::npos) << e.reason();
+#else
+    EXPECT_EQ(e.code(), ENOENT);
+    EXPECT_EQ(e.reason(), std::strerror(ENOENT));
+#endif
+    EXPECT_FALSE(e.reason().empty());
+    EXPECT_EQ(e.reason().find("missing.d64"), std::string::npos) << e.reason();
+    EXPECT_NE(std::string(e.what()).find(e.reason()), std::string::npos) << e.what();
+  }
+  // A fault the layer finds itself has no system number, and its own words.
+  fs::create_directory(dir.File("x.prg"));
+  try {
+    WriteWholeFile(dir.File("x.prg"), TBytes{1}.data(), 1);
+    FAIL() << "wrote over a folder";
+  } catch (const TFileError& e) {
+    EXPECT_FALSE(e.reason().empty());
+    EXPECT_EQ(e.reason().find("x.prg"), std::string::npos) << e.reason();
+  }
+  const TFileError plain(TFileOp::kRead, "cannot read file f: it ends too early");
+  EXPECT_EQ(plain.reason(), plain.what()) << "no reason given: the whole message";
+  EXPECT_EQ(plain.code(), 0);
+}
+
+// What holds a name, looked at without following a link, and whether a path is a folder.
+TEST(FileLayerTest, ExistingFileSizeAndIsFolder) {
+  TScratchDir dir;
+  WriteHostFile(dir.File("five"), TBytes{1, 2, 3, 4, 5});
+  WriteHostFile(dir.File("empty"), TBytes{});
+  fs::create_directory(dir.File("folder"));
+  EXPECT_EQ(ExistingFileSize(dir.File("five")), std::optional<std::uint64_t>(5));
+  EXPECT_EQ(ExistingFileSize(dir.File("empty")), std::optional<std::uint64_t>(0));
+  EXPECT_TRUE(ExistingFileSize(dir.File("folder")).has_value());
+  EXPECT_FALSE(ExistingFileSize(dir.File("missing")).has_value());
+  EXPECT_FALSE(ExistingFileSize(dir.File("missing/five")).has_value());
+  EXPECT_TRUE(IsFolder(dir.File("folder")));
+  EXPECT_TRUE(IsFolder(dir.path()));
+  EXPECT_FALSE(IsFolder(dir.File("five")));
+  EXPECT_FALSE(IsFolder(dir.File("missing")));
+#ifndef _WIN32
+  fs::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+  EXPECT_TRUE(ExistingFileSize(dir.File("dangling")).has_value()) << "a link counts, dangling too";
+  fs::create_symlink(dir.File("folder"), dir.File("to-folder"));
+  EXPECT_TRUE(IsFolder(dir.File("to-folder")));
+  EXPECT_FALSE(IsFolder(dir.File("dangling")));
+#endif
 }
 
 TEST(FileLayerTest, ShortReadIsAFailure) {

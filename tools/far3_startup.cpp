@@ -1,8 +1,11 @@
-// far3_startup: the host offers none of the file manager's services yet: every function a
-// plugin could call back is absent (null), which a plugin that needs none never notices.
+// far3_startup: of the file manager's services the host offers the two dialogs a plugin
+// asks the user with (far3_dialogs); every other function a plugin could call back is
+// absent (null), which a plugin that needs none never notices.
 #include "far3_startup.h"
 
 #include <tuple>
+
+#include "far3_dialogs.h"
 
 namespace tolvan::host {
 
@@ -17,6 +20,8 @@ void FillStartup(TFar3Startup& startup, const far3::TChar* module_name) {
   startup.info.StructSize = sizeof startup.info;
   startup.info.ModuleName = module_name;
   startup.info.FSF = &startup.functions;
+  startup.info.Message = &Far3Message;
+  startup.info.InputBox = &Far3InputBox;
 }
 
 }  // namespace tolvan::host

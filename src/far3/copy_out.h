@@ -4,21 +4,37 @@
 #include <cstddef>
 #include <string>
 
+#include "dialogs.h"
 #include "far3_plugin.h"
 #include "host_text.h"
 
 namespace tolvan::far3 {
 
-// Copies each item of ours into the folder dest, under the host file name of its entry,
-// replacing a file of that name. An item is found by the identity in its UserData and
-// must still carry the name and start it was listed with; an item without our identity
-// (the host's "..") is passed over, and so is an entry without data. Every item whose
-// copy is whole, or that is passed over, has PPIF_SELECTED cleared, so the host keeps the
-// failed ones selected. The image is only read.
+enum class TCopyResult {
+  kAllCopied,  // every item copied or passed over
+  kNotAll,     // some item failed or was skipped; the others went on
+  kCancelled,  // the user stopped the copy; the items before were copied
+};
+
+enum class TDestination { kFolder, kMissing, kNotAFolder };
+
+// What the destination the user gave names: a folder (or a link to one), nothing, or
+// something else.
+TDestination LookAtDestination(TStringView dest);
+
+// Copies each item of ours into the folder dest, under the host file name of its entry. An
+// item is found by the identity in its UserData and must still carry the name and start
+// it was listed with; an item without our identity (the host's "..") is passed over, and
+// so is an entry without data. Every item whose copy is whole, or that is passed over, has
+// PPIF_SELECTED cleared, so the host keeps the others selected. The image is only read.
 //
-// Gives true when no copy failed. Throws what the reader throws when the image cannot be
-// opened or its directory read: then nothing is written.
-bool CopyItems(const std::string& image_path, PluginPanelItem* items, std::size_t count,
-               TStringView dest);
+// Without dialogs a host file of the same name is replaced, and a failure fails that item
+// only, with no word. With dialogs the user is asked before a host file is replaced and
+// after an item fails, and may skip it, answer the same for the rest, or cancel.
+//
+// Throws what the reader throws when the image cannot be opened or its directory read:
+// then nothing is written. Without dialogs also when an item cannot be read.
+TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std::size_t count,
+                      TStringView dest, const TDialogs* dialogs);
 
 }  // namespace tolvan::far3

@@ -40,6 +40,14 @@ const TInfoPanel& TPanel::KeepInfo(TDiskFacts facts) {
   return infos_.back();
 }
 
+const TChar* TPanel::KeepDestination(TString destination) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (destinations_.empty() || destinations_.back() != destination) {
+    destinations_.push_back(std::move(destination));
+  }
+  return destinations_.back().c_str();
+}
+
 HANDLE AddAnalysed(TString path) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   std::optional<std::uintptr_t> value = NextHandle();

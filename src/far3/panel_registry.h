@@ -36,6 +36,9 @@ class TPanel {
   // The same for the info panel: keeps the lines of facts, unless they equal the last ones
   // kept, and gives the kept lines, valid until the panel goes away.
   const TInfoPanel& KeepInfo(TDiskFacts facts);
+  // The same for a destination the user typed in the copy dialog, which the host reads
+  // back from GetFilesW's record after the call.
+  const TChar* KeepDestination(TString destination);
 
  private:
   const TString host_path_;
@@ -43,6 +46,7 @@ class TPanel {
   std::mutex mutex_;
   std::deque<TString> titles_;  // a deque never moves what it holds
   std::deque<TInfoPanel> infos_;
+  std::deque<TString> destinations_;
 };
 
 // A handle for a file AnalyseW accepted, holding its path; null when none can be made.

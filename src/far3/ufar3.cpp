@@ -8,8 +8,10 @@
 #include <optional>
 
 #include "copy_out.h"
+#include "dialogs.h"
 #include "info_lines.h"
 #include "listing.h"
+#include "messages.h"
 #include "panel_registry.h"
 #include "startup_info.h"
 #include "uaccess.h"
@@ -25,11 +27,11 @@ const TChar kFormat[] = TOLVAN_TEXT("D64");
 
 // Ctrl+3 and Ctrl+5 show the type and blocks beside the name and size; every other mode
 // is the host's own, where the user may add the C0 and C1 columns.
-const TChar* const kFullTitles[] = {TOLVAN_TEXT("Name"), TOLVAN_TEXT("Type"), TOLVAN_TEXT("Blocks"),
-                                    TOLVAN_TEXT("Size")};
-const TChar* const kDetailedTitles[] = {TOLVAN_TEXT("Name"), TOLVAN_TEXT("Type"),
-                                        TOLVAN_TEXT("Blocks"), TOLVAN_TEXT("Size"),
-                                        TOLVAN_TEXT("Description")};
+const TChar* const kFullTitles[] = {Text(TMsg::kColumnName), Text(TMsg::kColumnType),
+                                    Text(TMsg::kColumnBlocks), Text(TMsg::kColumnSize)};
+const TChar* const kDetailedTitles[] = {Text(TMsg::kColumnName), Text(TMsg::kColumnType),
+                                        Text(TMsg::kColumnBlocks), Text(TMsg::kColumnSize),
+                                        Text(TMsg::kColumnDescription)};
 const std::array<PanelMode, 10> kPanelModes = [] {
   std::array<PanelMode, 10> modes{};
   modes[3] = {TOLVAN_TEXT("N,C0,C1,S"), TOLVAN_TEXT("0,5,6,8"), kFullTitles, nullptr, nullptr, 0};
@@ -50,6 +52,47 @@ bool EndsWithD64(TStringView name) {
   const TStringView end = name.substr(name.size() - 4);
   return end[0] == TChar('.') && (end[1] == TChar('d') || end[1] == TChar('D')) &&
          end[2] == TChar('6') && end[3] == TChar('4');
+}
+
+// The image's directory read through once: what a panel on it needs. Throws what the
+// reader throws.
+void CheckReadable(const TPanel& panel) {
+  TD64 image(panel.path());
+  image.ReadDirectory();
+}
+
+// F5 and F6 with a user to ask: the copy dialog, the destination it gives checked, the
+// copy, and after F6 the word that the files stay in the image.
+std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialogs) {
+  std::size_t files = 0;
+  TStringView one_name;
+  for (std::size_t i = 0; i < info.ItemsNumber; ++i) {
+    const PluginPanelItem& item = info.PanelItem[i];
+    if ((item.FileAttributes & kAttributeDirectory) != 0) continue;
+    if (files++ == 0) one_name = ViewOf(item.FileName);
+  }
+  if (files == 0) return 1;
+  const TStringView offered = ViewOf(info.DestPath);
+  const std::optional<TString> typed = dialogs.AskDestination(files, one_name, offered);
+  if (!typed) return -1;
+  // The host reads the destination back after the call, for the files' descriptions.
+  if (*typed != offered) info.DestPath = panel.KeepDestination(*typed);
+  const TStringView dest = ViewOf(info.DestPath);
+  const TDestination kind = LookAtDestination(dest);
+  if (kind != TDestination::kFolder) {
+    dialogs.SayNoFolder(dest, kind == TDestination::kNotAFolder);
+    return 0;
+  }
+  TCopyResult result;
+  try {
+    result = CopyItems(panel.path(), info.PanelItem, info.ItemsNumber, dest, &dialogs);
+  } catch (const std::exception& error) {
+    dialogs.SayUnreadable(panel.host_path(), ReasonText(error));
+    return 0;
+  }
+  if (result == TCopyResult::kCancelled) return -1;
+  if (info.Move != 0) dialogs.SayReadOnly(TMsg::kTitleMove);
+  return result == TCopyResult::kAllCopied ? 1 : 0;
 }
 
 }  // namespace
@@ -103,7 +146,19 @@ HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
     // The host never closes an analyse handle it passed on: it goes here, whatever follows.
     std::optional<TString> path = TakeAnalysed(open->Handle);
     if (!path) return nullptr;
-    return AddPanel(std::make_shared<TPanel>(std::move(*path)));
+    auto panel = std::make_shared<TPanel>(std::move(*path));
+    // With a user to tell, an image that cannot be read opens no panel and says why;
+    // without, the panel opens and its listing fails, which closes it.
+    if (const std::optional<TDialogs> dialogs =
+            TDialogs::For(Fits(open->Info) ? open->Info->OpMode : OPM_NONE)) {
+      try {
+        CheckReadable(*panel);
+      } catch (const std::exception& error) {
+        dialogs->SayUnreadable(panel->host_path(), ReasonText(error));
+        return nullptr;
+      }
+    }
+    return AddPanel(std::move(panel));
   } catch (...) {
     return nullptr;
   }
@@ -173,22 +228,43 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     if (!Fits(info)) return 0;
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel || (info->ItemsNumber > 0 && info->PanelItem == nullptr)) return 0;
+    if (const std::optional<TDialogs> dialogs = TDialogs::For(info->OpMode)) {
+      return CopyAsked(*panel, *info, *dialogs);
+    }
     const TStringView dest = ViewOf(info->DestPath);
     if (dest.empty()) return 0;
-    return CopyItems(panel->path(), info->PanelItem, info->ItemsNumber, dest) ? 1 : 0;
+    return CopyItems(panel->path(), info->PanelItem, info->ItemsNumber, dest, nullptr) ==
+                   TCopyResult::kAllCopied
+               ? 1
+               : 0;
   } catch (...) {
     return 0;
   }
 }
 
-std::intptr_t TOLVAN_FAR3_WINAPI PutFilesW(const PutFilesInfo* /*info*/) {
+std::intptr_t TOLVAN_FAR3_WINAPI PutFilesW(const PutFilesInfo* info) {
   // Nothing is stored. Success would let the host delete the user's source files, or an
-  // edited copy, believing them kept in the image.
+  // edited copy, believing them kept in the image. After F4 the host says itself that the
+  // edited file was not saved, and where it kept it.
+  try {
+    if (!Fits(info) || (info->OpMode & OPM_EDIT) != 0) return 0;
+    if (const std::optional<TDialogs> dialogs = TDialogs::For(info->OpMode)) {
+      dialogs->SayReadOnly(info->Move != 0 ? TMsg::kTitleMove : TMsg::kTitleCopy);
+    }
+  } catch (...) {
+  }
   return 0;
 }
 
-std::intptr_t TOLVAN_FAR3_WINAPI DeleteFilesW(const DeleteFilesInfo* /*info*/) {
+std::intptr_t TOLVAN_FAR3_WINAPI DeleteFilesW(const DeleteFilesInfo* info) {
   // The image is only read: nothing is deleted, and the host is told so.
+  try {
+    if (!Fits(info)) return 0;
+    if (const std::optional<TDialogs> dialogs = TDialogs::For(info->OpMode)) {
+      dialogs->SayReadOnly(TMsg::kTitleDelete);
+    }
+  } catch (...) {
+  }
   return 0;
 }
 

@@ -23,7 +23,8 @@ TFile::~TFile() { CloseQuietly(); }
 
 void TFile::ReadExact(void* buffer, std::size_t n) {
   if (ReadUpTo(buffer, n) != n) {
-    throw TFileError(TFileOp::kRead, "cannot read file " + path_ + ": it ends too early");
+    throw TFileError(TFileOp::kRead, "cannot read file " + path_ + ": it ends too early",
+                     "it ends too early");
   }
 }
 
@@ -66,7 +67,8 @@ TFile CreateTemporaryBeside(const std::string& path) {
     if (std::optional<TFile> file = TFile::CreateNew(candidate)) return std::move(*file);
   }
   throw TFileError(TFileOp::kCreate,
-                   "cannot create a temporary file beside " + path + ": every name tried is taken");
+                   "cannot create a temporary file beside " + path + ": every name tried is taken",
+                   "every name tried for a temporary file beside it is taken");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tolvan {
 
@@ -18,11 +19,21 @@ enum class TFileOp { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kReplace };
 
 class TFileError : public std::runtime_error {
  public:
-  TFileError(TFileOp op, const std::string& message) : std::runtime_error(message), op_(op) {}
+  // message: the whole account, naming the file. reason: why alone, in the system's words
+  // or, where the system reported nothing, the layer's own. code: the system's error
+  // number (errno, or GetLastError() on Windows); 0 where the layer found the fault itself.
+  TFileError(TFileOp op, const std::string& message, std::string reason = {}, int code = 0)
+      : std::runtime_error(message), op_(op), reason_(std::move(reason)), code_(code) {}
   TFileOp op() const { return op_; }
+  // Why, without the file's name, for a message that names the file itself; the whole
+  // message where no reason was given.
+  std::string reason() const { return reason_.empty() ? std::string(what()) : reason_; }
+  int code() const { return code_; }
 
  private:
   TFileOp op_;
+  std::string reason_;
+  int code_;
 };
 
 // The separator the platform puts between a folder and a file name.
@@ -70,6 +81,15 @@ class TFile {
 
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;
+
+// The size of whatever holds the name at path, looked at without following a link: a
+// file's length, a link's own (so a link counts, dangling or not), a folder's as the system
+// gives it. Nothing when nothing holds the name, or when the system cannot tell (a folder
+// on the way that may not be read): a write there then fails and says why.
+std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept;
+
+// Whether path names a folder, or a link that leads to one.
+bool IsFolder(const std::string& path) noexcept;
 
 // Writes data as the whole content of the file at path.
 //

@@ -20,7 +20,8 @@ namespace {
 std::atomic<std::uint64_t> read_calls{0};
 
 [[noreturn]] void Fail(TFileOp op, const char* what, const std::string& path, int error) {
-  throw TFileError(op, std::string("cannot ") + what + " " + path + ": " + std::strerror(error));
+  const std::string reason = std::strerror(error);
+  throw TFileError(op, std::string("cannot ") + what + " " + path + ": " + reason, reason, error);
 }
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
@@ -100,13 +101,25 @@ void CheckReplaceable(const std::string& path) {
   if (S_ISLNK(st.st_mode)) return;
   if (S_ISDIR(st.st_mode)) Fail(TFileOp::kCreate, "replace", path, EISDIR);
   if (!S_ISREG(st.st_mode)) {
-    throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": not a plain file");
+    throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": not a plain file",
+                     "not a plain file");
   }
   // Renaming over a file needs only the folder's permission; a file its owner made
   // read-only keeps its bytes, as it would if it were written in place.
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     Fail(TFileOp::kCreate, "replace", path, errno);
   }
+}
+
+std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool IsFolder(const std::string& path) noexcept {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void MoveOver(const std::string& from, const std::string& to) {

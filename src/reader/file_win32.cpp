@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -23,10 +24,25 @@ namespace {
 
 std::atomic<std::uint64_t> read_calls{0};
 
+// The system's own words for an error, in the user's language, as FormatMessage gives
+// them; the number alone where the system has none.
+std::string SystemText(DWORD error) {
+  wchar_t text[512];
+  DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             error, 0, text, static_cast<DWORD>(std::size(text)), nullptr);
+  // The text ends in a line break, which a message of ours must not carry.
+  while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ')) --n;
+  if (n == 0) return "Windows error " + std::to_string(error);
+  return Utf8FromUtf16(std::u16string(text, text + n));
+}
+
 [[noreturn]] void Fail(TFileOp op, const char* what, const std::string& path,
                        DWORD error = ::GetLastError()) {
-  throw TFileError(
-      op, std::string("cannot ") + what + " " + path + ": Windows error " + std::to_string(error));
+  const std::string reason = SystemText(error);
+  throw TFileError(op,
+                   std::string("cannot ") + what + " " + path + ": " + reason + " (Windows error " +
+                       std::to_string(error) + ")",
+                   reason, static_cast<int>(error));
 }
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -54,7 +70,8 @@ std::wstring SystemPath(const std::string& path) {
 HANDLE RequireDiskFile(HANDLE h, TFileOp op, const char* what, const std::string& path) {
   if (::GetFileType(h) == FILE_TYPE_DISK) return h;
   ::CloseHandle(h);
-  throw TFileError(op, std::string("cannot ") + what + " " + path + ": not a disk file");
+  throw TFileError(op, std::string("cannot ") + what + " " + path + ": not a disk file",
+                   "not a disk file");
 }
 
 // The Win32 calls take a DWORD count; larger requests go in several calls.
@@ -164,14 +181,38 @@ void CheckReplaceable(const std::string& path) {
   // A link to a folder is a folder to the rename, which will not replace it, and removing
   // the link first is not safe everywhere: Wine removes the folder it leads to instead.
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    throw TFileError(
-        TFileOp::kCreate,
-        "cannot replace " + path + ": it is a folder" +
-            ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? " or a link to one" : ""));
+    const std::string reason =
+        std::string("it is a folder") +
+        ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? " or a link to one" : "");
+    throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": " + reason, reason);
   }
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": it is read-only");
+    throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": it is read-only",
+                     "it is read-only");
+  }
+}
+
+std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
+  try {
+    // As in CheckReplaceable: the search reports a link itself, even one that leads nowhere.
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(SystemPath(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+    ::FindClose(search);
+    return (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+bool IsFolder(const std::string& path) noexcept {
+  try {
+    // The attributes of a link are its own; a link to a folder carries the folder's mark.
+    const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  } catch (...) {
+    return false;
   }
 }
 

@@ -47,11 +47,15 @@ case_truncated_image() {
   host list nodir.d64
   expect_rc 1
   expect_err 'cannot read the disk image nodir.d64'
+  expect_plugin_says Error 'Cannot read the disk image | ' \
+    'nodir.d64 | It ends inside its header or directory'
   expect_eq "listing of an image without its directory" "" "$OUT"
   mkdir -p "$W/none"
   host copy nodir.d64 "$W/none"
   expect_rc 1
   expect_err 'cannot read the disk image nodir.d64'
+  expect_plugin_says Error 'Cannot read the disk image | ' \
+    'nodir.d64 | It ends inside its header or directory'
   expect_eq "files copied from an image without its directory" "" "$(ls -A "$W/none")"
   finish
 }

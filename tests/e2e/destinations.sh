@@ -33,7 +33,16 @@ case_planted_links_are_replaced() {
       folder-outside) ln -s "$secret" "$dest/HELLO.prg" ;;
       hard-link) ln "$secret/victim" "$dest/HELLO.prg" ;;
     esac
-    host_ok copy small.d64 "$dest" HELLO
+    host copy small.d64 "$dest" HELLO
+    expect_rc 0
+    # Under Wine a link that leads nowhere is not found at all (see CheckReplaceable): the
+    # plugin cannot tell that the name is taken, and does not ask.
+    if [ "$kind" = dangling ] && [ ${#HOST[@]} -gt 1 ]; then
+      expect_asked_overwrite
+    else
+      expect_asked_overwrite HELLO.prg
+    fi
+    expect_eq "stderr ($kind)" "" "$ERR"
     expect_eq "host files printed ($kind)" "$dest/HELLO.prg" "$(sed 's#\\#/#g' <<<"$OUT")"
     [ -L "$dest/HELLO.prg" ] && fail "$kind: HELLO.prg is still a link"
     cmp -s "$dest/HELLO.prg" hello.bin || fail "$kind: HELLO.prg does not hold the disk file"
@@ -49,7 +58,10 @@ case_own_files_are_replaced_whole() {
   mkdir out
   make_file out/WORLD.prg 70000 old
   make_file out/HELLO.prg 5 old
-  host_ok copy small.d64 out
+  host copy small.d64 out
+  expect_rc 0
+  expect_asked_overwrite HELLO.prg WORLD.prg
+  expect_eq "stderr" "" "$ERR"
   cmp -s out/HELLO.prg hello.bin || fail "HELLO.prg does not hold the disk file"
   cmp -s out/WORLD.prg world.bin || fail "WORLD.prg does not hold the disk file"
   expect_eq "host files printed" $'out/HELLO.prg\nout/WORLD.prg' \
@@ -67,6 +79,10 @@ case_folder_at_a_host_name_fails_that_file() {
   host copy small.d64 out
   expect_rc 1
   expect_err 'tolvan-host: not every file could be written into out'
+  local reason='Is a directory'
+  [ ${#HOST[@]} -eq 1 ] || reason='It is a folder'
+  expect_plugin_says Error 'Cannot write the file | ' "WORLD.prg | $reason | answered: Skip"
+  expect_asked_overwrite WORLD.prg
   cmp -s out/HELLO.prg hello.bin || fail "HELLO.prg does not hold the disk file"
   expect_eq "what the folder holds" "inside" "$(ls -A out/WORLD.prg)"
   expect_only out HELLO.prg WORLD.prg
@@ -84,6 +100,9 @@ case_link_to_a_folder_on_windows() {
   host copy small.d64 out
   expect_rc 1
   expect_err 'tolvan-host: not every file could be written into out'
+  expect_plugin_says Error 'Cannot write the file | ' \
+    'HELLO.prg | It is a folder or a link to one | answered: Skip'
+  expect_asked_overwrite HELLO.prg
   [ -L out/HELLO.prg ] || fail "the link was replaced"
   expect_eq "what the linked folder holds" "" "$(ls -A secret)"
   cmp -s out/WORLD.prg world.bin || fail "WORLD.prg does not hold the disk file"

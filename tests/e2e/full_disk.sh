@@ -46,6 +46,9 @@ case_full_file_system_keeps_the_old_file() {
   fi
   expect_rc 1
   expect_err 'tolvan-host: not every file could be written into'
+  expect_plugin_says Error 'Cannot write the file | ' \
+    'LONG FILE.prg | No space left on device | answered: Skip'
+  expect_asked_overwrite 'LONG FILE.prg'
   cmp -s "$W/after/LONG FILE.prg" own.bin || fail "the user's LONG FILE.prg lost its bytes"
   expect_eq "files left in the full folder" "LONG FILE.prg" "$(ls -A "$W/after")"
   finish

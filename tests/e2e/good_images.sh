@@ -85,8 +85,9 @@ case_duplicate_names() {
   expect_listing twins.d64 'TWINS [TW]' '700|TWIN' '1900|TWIN' '300|A/B' '555|A:B'
   local twin
   twin=$(per_interface first.bin second.bin)
-  expect_copy twins.d64 "$W/all" "TWIN.prg|$twin" 'A_B.prg|colon.bin'
-  expect_copy twins.d64 "$W/named" "TWIN.prg|$twin" -- 'TWIN'
+  # The second entry of each host name comes to a file the first one wrote.
+  ASKED='TWIN.prg A_B.prg' expect_copy twins.d64 "$W/all" "TWIN.prg|$twin" 'A_B.prg|colon.bin'
+  ASKED='TWIN.prg' expect_copy twins.d64 "$W/named" "TWIN.prg|$twin" -- 'TWIN'
   finish
 }
 
@@ -181,7 +182,14 @@ case_copy_again() {
   cp out/mine.txt mine.bin
   local round
   for round in 1 2; do
-    host_ok copy again.d64 "$W/out/"
+    host copy again.d64 "$W/out/"
+    expect_rc 0
+    if [ "$round" -eq 1 ]; then
+      expect_asked_overwrite SMALL.prg
+    else
+      expect_asked_overwrite SMALL.prg LARGE.prg
+    fi
+    expect_eq "stderr, round $round" "" "$ERR"
     expect_eq "host files printed, round $round" \
       "$W/out/LARGE.prg"$'\n'"$W/out/SMALL.prg" "$(sed 's#\\#/#g' <<<"$OUT")"
     cmp -s out/SMALL.prg small.bin || fail "SMALL.prg was not replaced in round $round"

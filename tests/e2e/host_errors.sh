@@ -53,6 +53,21 @@ case_version() {
   finish
 }
 
+# An image the plugin takes but cannot read: the FAR 3 plugin says why as it opens it.
+expect_unreadable_said() {  # IMAGE HOST_MESSAGE
+  case $2 in
+    'cannot read the disk image'*)
+      expect_plugin_says Error 'Cannot read the disk image | ' \
+        "$1 | It ends inside its header or directory"
+      ;;
+  esac
+}
+
+# The reason the Windows or the POSIX file layer gives for a folder where a file must go.
+folder_reason() {
+  if [ ${#HOST[@]} -eq 1 ]; then echo 'Is a directory'; else echo 'It is a folder'; fi
+}
+
 case_bad_images() {
   make_small_image small.d64 || return 1
   cp small.d64 small.img
@@ -71,10 +86,12 @@ case_bad_images() {
     expect_err "tolvan-host: ${row#*|}"
     expect_eq "listing of ${row%%|*}" "" "$OUT"
     expect_host_messages_only
+    expect_unreadable_said "${row%%|*}" "${row#*|}"
     mkdir -p "$W/out"
     host copy "${row%%|*}" "$W/out"
     expect_rc 1
     expect_err "tolvan-host: ${row#*|}"
+    expect_unreadable_said "${row%%|*}" "${row#*|}"
     expect_eq "files copied from ${row%%|*}" "" "$(ls -A "$W/out")"
   done
   finish
@@ -148,6 +165,9 @@ case_destination() {
   host copy small.d64 blocked
   expect_rc 1
   expect_err 'tolvan-host: not every file could be written into blocked'
+  expect_plugin_says Error 'Cannot write the file | ' "WORLD.prg | $(folder_reason) | " \
+    'answered: Skip'
+  expect_asked_overwrite WORLD.prg
   expect_host_messages_only
   expect_eq "host files printed" $'blocked/HELLO.prg\nblocked/_HIFTED.prg' \
     "$(sed 's#\\#/#g' <<<"$OUT")"
@@ -178,6 +198,7 @@ case_destination() {
     ERR=$(cat "$W/.err")
     expect_rc 1
     expect_err 'tolvan-host: not every file could be written into readonly'
+    expect_plugin_says Error 'Cannot write the file | ' 'HELLO.prg | Permission denied | '
     expect_eq "files written into a read-only folder" "" "$(ls -A readonly)"
   fi
   finish

@@ -26,7 +26,7 @@ recorded() {  # HOST_ARGS...
 opening() {  # IMAGE BUFFER_SIZE
   cat <<LINES
 GetGlobalInfoW StructSize right
-SetStartupInfoW StructSize right FSF set, StructSize right, ModuleName $(basename "$RECORDER")
+SetStartupInfoW StructSize right FSF set, StructSize right, ModuleName $(basename "$RECORDER"), Message set, InputBox set
 GetPluginInfoW StructSize right
 AnalyseW StructSize right FileName $(host_path "$1") BufferSize $2 starts 00 01 OpMode 0
 OpenW StructSize right OpenFrom 9 Guid zero; OpenAnalyseInfo StructSize right, Info AnalyseW's, Handle AnalyseW's
@@ -106,5 +106,31 @@ case_copy_of_no_listed_name() {
   expect_err 'tolvan-host: nothing copied:'
   expect_err 'not in the listing of disk.d64: "TWO"'
   expect_eq "calls of a copy that stops" "$(opening "$W/disk.d64" 2000; closing)" "$LOG"
+  finish
+}
+
+# A plugin that asks during a copy: no one is there, so each dialog is answered as Enter
+# would answer it, the first button or the text offered, and what the plugin says goes to
+# stderr with the answer given.
+case_dialogs_answered_as_enter_would() {
+  make_file disk.d64 2000 disk
+  mkdir out
+  export TOLVAN_STUB_ASK=1 TOLVAN_STUB_GET_FILES=1
+  recorded copy disk.d64 out ONE
+  unset TOLVAN_STUB_ASK
+  expect_rc 0
+  local dest
+  dest=$(host_path "$W/out")
+  expect_eq "what the host answered" "InputBox gives 1: $dest
+InputBox with room for 5 gives 1: ${dest:0:4}
+Message of three buttons gives 0
+Message of one button gives 0
+Message with FMSG_MB_YESNO gives 0
+Message with FMSG_ALLINONE gives 0" "$(grep -e '^InputBox' -e '^Message' <<<"$LOG")"
+  expect_eq "what the host printed" \
+    'tolvan-host: the plugin says (Warning): The file is there: | OUT\ONE.prg | answered: Rock & Roll
+tolvan-host: the plugin says (Warning): The file is there:
+tolvan-host: the plugin says (Warning): The file is there: | OUT\ONE.prg | answered: Yes
+tolvan-host: the plugin says (All): in one | answered: Yes' "$ERR"
   finish
 }

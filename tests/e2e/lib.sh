@@ -22,6 +22,49 @@ host() {
   if [ "$RC" -gt 128 ]; then fail "tolvan-host $* died (status $RC): $ERR"; fi
 }
 
+# The FAR 3 plugin asks before it replaces a host file, and tolvan-host answers Overwrite
+# and says so on stderr, one line each; the FAR 1.x plugin asks nothing. Checks that the
+# last host run was asked about exactly the host files NAMES (in that order, for FAR 3),
+# and takes those lines out of ERR.
+expect_asked_overwrite() {  # NAME...
+  local question='tolvan-host: the plugin says (Warning): The file already exists: | '
+  local asked=() line path
+  while IFS= read -r line; do
+    [[ $line == "$question"* ]] || continue
+    [[ $line == *' | answered: Overwrite' ]] || fail "not answered Overwrite: $line"
+    path=${line#"$question"}
+    path=${path%% | *}
+    asked+=("${path##*[/\\]}")
+  done <<<"$ERR"
+  local expected=()
+  [ "$INTERFACE" = far3 ] && expected=("$@")
+  expect_eq "host files the plugin asked about" "$(printf '%s\n' "${expected[@]}")" \
+    "$(printf '%s\n' "${asked[@]}")"
+  ERR=$(grep -avF -- "$question" <<<"$ERR" || true)
+}
+
+# What the FAR 3 plugin told the user through its Message, as tolvan-host prints it: one
+# line "tolvan-host: the plugin says (TITLE): LINE | LINE ...". Checks that the last host
+# run printed such a line under TITLE holding every TEXT; for the FAR 1.x plugin, which
+# tells nothing, that it printed none at all.
+expect_plugin_says() {  # TITLE TEXT...
+  local prefix="tolvan-host: the plugin says ($1): " title=$1 said text
+  shift
+  if [ "$INTERFACE" != far3 ]; then
+    said=$(grep -aF 'tolvan-host: the plugin says' <<<"$ERR" || true)
+    if [ -n "$said" ]; then fail "a FAR 1.x plugin said: $said"; fi
+    return
+  fi
+  said=$(grep -aF -- "$prefix" <<<"$ERR" || true)
+  if [ -z "$said" ]; then
+    fail "the plugin said nothing under \"$title\"; stderr: $ERR"
+    return
+  fi
+  for text in "$@"; do
+    grep -aqF -- "$text" <<<"$said" || fail "what the plugin said lacks \"$text\": $said"
+  done
+}
+
 # host, expecting success and a silent stderr.
 host_ok() {
   host "$@"
@@ -155,7 +198,8 @@ expect_listing() {  # IMAGE TITLE ENTRIES...
 # Copies out of IMAGE into a fresh folder DEST (the names as the FAR 1.x plugin prints them,
 # see shown, or every file when none is given), then checks that DEST holds exactly the
 # "HOSTNAME|SOURCE" pairs, each host file equal to its source, and that the host printed
-# each one.
+# each one. ASKED names, space-separated, the host files the FAR 3 plugin asks about
+# replacing (see expect_asked_overwrite): where two entries give one host name.
 expect_copy() {  # IMAGE DEST "HOSTNAME|SOURCE"... [-- NAME...]
   local image=$1 dest=$2
   shift 2
@@ -170,6 +214,8 @@ expect_copy() {  # IMAGE DEST "HOSTNAME|SOURCE"... [-- NAME...]
   mkdir -p "$dest"
   host copy "$image" "$dest" "${names[@]}"
   if [ "$RC" -ne 0 ]; then fail "tolvan-host copy $image exited with $RC: $ERR"; fi
+  # shellcheck disable=SC2086
+  expect_asked_overwrite ${ASKED:-}
   # Notes on files without data are expected where such files are selected.
   local said
   said=$(grep -v ' holds no data: no host file written$' <<<"$ERR" || true)

@@ -52,6 +52,9 @@ const InfoPanelLine kInfoLines[] = {
 
 const AnalyseInfo* g_analyse = nullptr;
 PluginPanelItem* g_items = nullptr;
+MessageFn g_message = nullptr;
+InputBoxFn g_input_box = nullptr;
+const TGuid kStubGuid = {0x0badf00d, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
 
 void Log(const char* format, ...) {
   const char* path = std::getenv("TOLVAN_STUB_LOG");
@@ -110,6 +113,49 @@ PluginPanelItem Item(const TChar* name, std::uint64_t size, std::uintptr_t data,
   return item;
 }
 
+// Text as the host's records carry it.
+std::basic_string<TChar> Units(const char* ascii) {
+  std::basic_string<TChar> units;
+  for (const char* p = ascii; *p != 0; ++p) units.push_back(static_cast<TChar>(*p));
+  return units;
+}
+
+// What a plugin asks and says during a copy, each form of Message once, and what the host
+// answers.
+void AskTheHost(const GetFilesInfo* info) {
+  if (g_message == nullptr || g_input_box == nullptr) {
+    Log("no dialogs to ask with");
+    return;
+  }
+  const auto title = Units("Copy"), sub_title = Units("Copy 3 files to:");
+  TChar typed[512] = {};
+  std::intptr_t result =
+      g_input_box(&kStubGuid, &kStubGuid, title.c_str(), sub_title.c_str(), title.c_str(),
+                  info->DestPath, typed, 512, nullptr, FIB_BUTTONS | FIB_EDITPATH);
+  Log("InputBox gives %ld: %s", static_cast<long>(result), Shown(typed).c_str());
+  TChar cut[5] = {'x', 'x', 'x', 'x', 'x'};
+  result = g_input_box(&kStubGuid, &kStubGuid, title.c_str(), sub_title.c_str(), nullptr,
+                       info->DestPath, cut, 5, nullptr, 0);
+  Log("InputBox with room for 5 gives %ld: %s", static_cast<long>(result), Shown(cut).c_str());
+
+  const std::basic_string<TChar> texts[] = {Units("Warning"),      Units("The file is there:"),
+                                            Units("OUT\\ONE.prg"), Units("Rock && &Roll"),
+                                            Units("&Overwrite"),   Units("&Skip")};
+  const TChar* items[] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                          texts[3].c_str(), texts[4].c_str(), texts[5].c_str()};
+  result = g_message(&kStubGuid, &kStubGuid, FMSG_WARNING, nullptr, items, 6, 3);
+  Log("Message of three buttons gives %ld", static_cast<long>(result));
+  const TChar* one_button[] = {items[0], items[1], items[4]};
+  result = g_message(&kStubGuid, &kStubGuid, 0, nullptr, one_button, 3, 1);
+  Log("Message of one button gives %ld", static_cast<long>(result));
+  result = g_message(&kStubGuid, &kStubGuid, FMSG_MB_YESNO, nullptr, items, 3, 0);
+  Log("Message with FMSG_MB_YESNO gives %ld", static_cast<long>(result));
+  const auto all = Units("All\nin one\n&Yes\n&No");
+  result = g_message(&kStubGuid, &kStubGuid, FMSG_ALLINONE, nullptr,
+                     reinterpret_cast<const TChar* const*>(all.c_str()), 0, 2);
+  Log("Message with FMSG_ALLINONE gives %ld", static_cast<long>(result));
+}
+
 }  // namespace
 
 extern "C" {
@@ -127,10 +173,14 @@ STUB_EXPORT void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
 STUB_EXPORT void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) {
   const std::string module = Shown(info->ModuleName);
   const std::size_t slash = module.find_last_of("/\\");
-  Log("SetStartupInfoW StructSize %s FSF %s, StructSize %s, ModuleName %s",
+  Log("SetStartupInfoW StructSize %s FSF %s, StructSize %s, ModuleName %s, Message %s, "
+      "InputBox %s",
       info->StructSize == sizeof *info ? "right" : "wrong", info->FSF != nullptr ? "set" : "null",
       info->FSF != nullptr && info->FSF->StructSize == sizeof *info->FSF ? "right" : "wrong",
-      module.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+      module.substr(slash == std::string::npos ? 0 : slash + 1).c_str(),
+      info->Message != nullptr ? "set" : "null", info->InputBox != nullptr ? "set" : "null");
+  g_message = info->Message;
+  g_input_box = info->InputBox;
 }
 
 STUB_EXPORT void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
@@ -214,6 +264,7 @@ STUB_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
         item.CustomColumnNumber > 0 ? Shown(item.CustomColumnData[0]).c_str() : "-",
         item.CustomColumnNumber > 1 ? Shown(item.CustomColumnData[1]).c_str() : "-");
   }
+  if (std::getenv("TOLVAN_STUB_ASK") != nullptr) AskTheHost(info);
   const char* result = std::getenv("TOLVAN_STUB_GET_FILES");
   return result != nullptr ? std::atoi(result) : 1;
 }

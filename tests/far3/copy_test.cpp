@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "d64_builder.h"
+#include "dialog_host.h"
 #include "far3_host.h"
 #include "linked_exports.h"
 
@@ -41,6 +42,8 @@ std::vector<bool> Selection(const std::vector<THostItem>& items) {
 class Far3CopyTest : public ::testing::Test {
  protected:
   Far3CopyTest() {
+    // These cases are the host that asks nothing: no Message, no InputBox.
+    testing::GiveStartup(testing::LinkedExports(), nullptr, nullptr);
     image_.AddFile(Padded("GAME"), Pattern(5000, 1));
     image_.AddFile(Padded("TWICE"), Pattern(10, 2));
     image_.AddFile(Padded("con"), Pattern(30, 3));

@@ -53,10 +53,11 @@ HANDLE TFar3Host::Analyse(const TText& path, std::uint64_t op_mode) const {
   return exports_.analyse(&info);
 }
 
-HANDLE TFar3Host::OpenAnalysed(const TText& path, HANDLE analysed) const {
+HANDLE TFar3Host::OpenAnalysed(const TText& path, HANDLE analysed, std::uint64_t op_mode) const {
   AnalyseInfo analyse{};
   analyse.StructSize = sizeof analyse;
   analyse.FileName = path.c_str();
+  analyse.OpMode = op_mode;
   OpenAnalyseInfo open_analyse{sizeof(OpenAnalyseInfo), &analyse, analysed};
   static const TGuid kZero{};
   OpenInfo open{};
@@ -119,7 +120,8 @@ TRefresh TFar3Host::Refresh(HANDLE panel, std::uint64_t op_mode) const {
 }
 
 std::intptr_t TFar3Host::GetFiles(HANDLE panel, std::vector<THostItem>& items,
-                                  const std::string& dest, int move, std::uint64_t op_mode) const {
+                                  const std::string& dest, int move, std::uint64_t op_mode,
+                                  std::string* dest_read_back) const {
   // The host's own records, pointing into its own copies of the texts.
   std::vector<PluginPanelItem> records(items.size());
   std::vector<std::vector<const TChar*>> columns(items.size());
@@ -145,7 +147,11 @@ std::intptr_t TFar3Host::GetFiles(HANDLE panel, std::vector<THostItem>& items,
   info.DestPath = dest_text.c_str();
   info.OpMode = op_mode;
   const std::intptr_t result = exports_.get_files(&info);
-  EXPECT_EQ(info.DestPath, dest_text.c_str()) << "the plugin replaced the destination";
+  if (dest_read_back != nullptr) {
+    *dest_read_back = Utf8(TextAt(info.DestPath));
+  } else {
+    EXPECT_EQ(info.DestPath, dest_text.c_str()) << "the plugin replaced the destination";
+  }
   for (std::size_t i = 0; i < items.size(); ++i) {
     items[i].selected = (records[i].Flags & PPIF_SELECTED) != 0;
   }

@@ -74,8 +74,9 @@ class TFar3Host {
 
   // AnalyseW with the record the host builds for a file (no bytes read).
   HANDLE Analyse(const TText& path, std::uint64_t op_mode = 0) const;
-  // OpenW from OPEN_ANALYSE for a handle AnalyseW gave for path.
-  HANDLE OpenAnalysed(const TText& path, HANDLE analysed) const;
+  // OpenW from OPEN_ANALYSE for a handle AnalyseW gave for path, the analyse record
+  // carrying op_mode.
+  HANDLE OpenAnalysed(const TText& path, HANDLE analysed, std::uint64_t op_mode = 0) const;
   // Enter on a file: both steps; null when either refuses.
   HANDLE OpenFile(const std::string& utf8_path) const;
 
@@ -88,9 +89,12 @@ class TFar3Host {
   TRefresh Refresh(HANDLE panel, std::uint64_t op_mode = 0) const;
 
   // GetFilesW with the host's copies of the items; afterwards each item's selected is what
-  // the plugin left in its PPIF_SELECTED.
+  // the plugin left in its PPIF_SELECTED. The plugin may replace the destination only
+  // where dest_read_back is given: it gets the destination as the host reads it back
+  // after the call.
   std::intptr_t GetFiles(HANDLE panel, std::vector<THostItem>& items, const std::string& dest,
-                         int move = 0, std::uint64_t op_mode = 0) const;
+                         int move = 0, std::uint64_t op_mode = 0,
+                         std::string* dest_read_back = nullptr) const;
 
   void Close(HANDLE panel) const;
 

@@ -1,0 +1,166 @@
+// dialogs: each dialog's lines and buttons, laid out for the host's Message and InputBox.
+#include "dialogs.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "file_layer.h"
+#include "startup_info.h"
+#include "uaccess.h"
+#include "ufar3.h"
+
+namespace tolvan::far3 {
+namespace {
+
+// Room for the longest path Windows takes, with its terminator.
+constexpr std::size_t kPathRoom = 32768;
+
+bool IsSpace(TChar c) { return c == TChar(' ') || c == TChar('\t'); }
+
+TString Trimmed(TStringView text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  // A path pasted with its quotes, as the host's own copy dialog takes it.
+  if (text.size() >= 2 && text.front() == TChar('"') && text.back() == TChar('"')) {
+    text = text.substr(1, text.size() - 2);
+  }
+  return TString(text);
+}
+
+TString SizeText(std::uint64_t size) {
+  if (size == 1) return Text(TMsg::kOneByte);
+  return Format(TMsg::kBytes, {HostFromAscii(std::to_string(size))});
+}
+
+// "New:      5000 bytes" over "Existing:   20 bytes": the host centres each line, so the
+// two are made one length, labels to the left and sizes to the right.
+std::pair<TString, TString> SizeLines(std::uint64_t size, std::uint64_t existing) {
+  const TStringView labels[] = {Text(TMsg::kNewSize), Text(TMsg::kExistingSize)};
+  const TString sizes[] = {SizeText(size), SizeText(existing)};
+  const std::size_t label_width = std::max(labels[0].size(), labels[1].size());
+  const std::size_t size_width = std::max(sizes[0].size(), sizes[1].size());
+  auto line = [&](int i) {
+    TString text(labels[i]);
+    text.append(label_width - labels[i].size() + 1 + size_width - sizes[i].size(), TChar(' '));
+    return text + sizes[i];
+  };
+  return {line(0), line(1)};
+}
+
+}  // namespace
+
+std::optional<TDialogs> TDialogs::For(std::uint64_t op_mode) {
+  if ((op_mode & (OPM_SILENT | OPM_FIND)) != 0) return std::nullopt;
+  const PluginStartupInfo startup = StartupInfo();
+  if (startup.Message == nullptr || startup.InputBox == nullptr) return std::nullopt;
+  return TDialogs(startup.Message, startup.InputBox);
+}
+
+std::intptr_t TDialogs::Show(const TGuid& id, std::uint64_t flags, TMsg title,
+                             std::initializer_list<TStringView> lines,
+                             std::initializer_list<TMsg> buttons) const {
+  // Every line is copied: the views need not end in a terminator.
+  std::vector<TString> texts;
+  texts.reserve(1 + lines.size());
+  texts.emplace_back(Text(title));
+  for (TStringView line : lines) texts.emplace_back(line);
+  std::vector<const TChar*> items;
+  items.reserve(texts.size() + buttons.size());
+  for (const TString& text : texts) items.push_back(text.c_str());
+  for (TMsg button : buttons) items.push_back(Text(button));
+  return message_(&kPluginGuid, &id, flags, nullptr, items.data(), items.size(),
+                  static_cast<std::intptr_t>(buttons.size()));
+}
+
+std::optional<TString> TDialogs::AskDestination(std::size_t count, TStringView one_name,
+                                                TStringView offered) const {
+  const TString subtitle = count == 1
+                               ? Format(TMsg::kCopyOneTo, {one_name})
+                               : Format(TMsg::kCopyManyTo, {HostFromAscii(std::to_string(count))});
+  const TString source(offered);
+  std::vector<TChar> typed(kPathRoom, TChar(0));
+  // The folder offered is shown as it is, not the last one typed; a '&' in a C64 name is
+  // a character, not the mark of a key.
+  const std::intptr_t accepted =
+      input_box_(&kPluginGuid, &kCopyDialogId, Text(TMsg::kTitleCopy), subtitle.c_str(),
+                 kCopyHistory, source.c_str(), typed.data(), typed.size(), nullptr,
+                 FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+  if (accepted == 0) return std::nullopt;
+  typed.back() = TChar(0);  // a host that filled the room leaves no terminator
+  return Trimmed(ViewOf(typed.data()));
+}
+
+void TDialogs::SayNoFolder(TStringView path, bool exists) const {
+  Show(kNoFolderId, FMSG_WARNING, TMsg::kTitleError,
+       {Text(exists ? TMsg::kNotAFolder : TMsg::kNoSuchFolder), path, Text(TMsg::kNothingCopied)},
+       {TMsg::kButtonOk});
+}
+
+TOverwriteAnswer TDialogs::AskOverwrite(TStringView path, std::uint64_t existing,
+                                        std::uint64_t size) const {
+  const auto [new_line, existing_line] = SizeLines(size, existing);
+  const std::intptr_t pressed =
+      Show(kOverwriteId, FMSG_WARNING, TMsg::kTitleWarning,
+           {Text(TMsg::kFileExists), path, new_line, existing_line},
+           {TMsg::kButtonOverwrite, TMsg::kButtonSkip, TMsg::kButtonOverwriteAll,
+            TMsg::kButtonSkipAll, TMsg::kButtonCancel});
+  switch (pressed) {
+    case 0:
+      return TOverwriteAnswer::kOverwrite;
+    case 1:
+      return TOverwriteAnswer::kSkip;
+    case 2:
+      return TOverwriteAnswer::kOverwriteAll;
+    case 3:
+      return TOverwriteAnswer::kSkipAll;
+    default:
+      return TOverwriteAnswer::kCancel;
+  }
+}
+
+TFailureAnswer TDialogs::AskAfterFailure(TMsg what, TStringView path, TStringView reason) const {
+  const std::intptr_t pressed =
+      Show(kCopyFailedId, FMSG_WARNING, TMsg::kTitleError, {Text(what), path, reason},
+           {TMsg::kButtonSkip, TMsg::kButtonSkipAll, TMsg::kButtonCancel});
+  switch (pressed) {
+    case 0:
+      return TFailureAnswer::kSkip;
+    case 1:
+      return TFailureAnswer::kSkipAll;
+    default:
+      return TFailureAnswer::kCancel;
+  }
+}
+
+void TDialogs::SayUnreadable(TStringView path, TStringView reason) const {
+  Show(kUnreadableImageId, FMSG_WARNING, TMsg::kTitleError,
+       {Text(TMsg::kCannotReadImage), path, reason}, {TMsg::kButtonOk});
+}
+
+void TDialogs::SayReadOnly(TMsg title) const {
+  Show(kReadOnlyId, FMSG_WARNING, title, {Text(TMsg::kReadOnly), Text(TMsg::kReadOnlyFilesStay)},
+       {TMsg::kButtonOk});
+}
+
+TString ReasonText(const std::exception& error) {
+  TString reason;
+  if (const auto* file_error = dynamic_cast<const TFileError*>(&error)) {
+    reason = HostFromUtf8(file_error->reason());
+  } else if (dynamic_cast<const TImageError*>(&error) != nullptr) {
+    reason = Text(TMsg::kImageTooShort);
+  } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    reason = Text(TMsg::kOutOfMemory);
+  } else {
+    reason = Text(TMsg::kUnexpectedFailure);
+  }
+  // The file layer's own reasons start in lower case, to follow a colon.
+  if (!reason.empty() && reason[0] >= TChar('a') && reason[0] <= TChar('z')) {
+    reason[0] = static_cast<TChar>(reason[0] - TChar('a') + TChar('A'));
+  }
+  return reason;
+}
+
+}  // namespace tolvan::far3

@@ -1,0 +1,80 @@
+// dialogs: what the FAR 3 plugin asks and tells the user, through the host's Message and
+// InputBox. Each dialog has a fixed id, by which the host's macros and settings know it;
+// none has a help topic yet.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <optional>
+
+#include "far3_plugin.h"
+#include "host_text.h"
+#include "messages.h"
+
+namespace tolvan::far3 {
+
+// The ids (the Id argument of Message and InputBox).
+inline constexpr TGuid kCopyDialogId = {
+    0x2f9222ee, 0x3370, 0x4a2c, {0x98, 0xb3, 0x53, 0x15, 0x3c, 0x20, 0x33, 0xa4}};
+inline constexpr TGuid kNoFolderId = {
+    0x01671345, 0xa469, 0x4729, {0x93, 0x5d, 0x6c, 0xbf, 0x83, 0xd5, 0x10, 0x57}};
+inline constexpr TGuid kOverwriteId = {
+    0xc9a6f6d5, 0xf23e, 0x42a5, {0x9f, 0xea, 0x93, 0xfe, 0xbf, 0x6e, 0x14, 0x00}};
+inline constexpr TGuid kCopyFailedId = {
+    0xb6863f14, 0x9cf2, 0x45a3, {0x9b, 0x74, 0x41, 0x41, 0x20, 0x21, 0x23, 0x49}};
+inline constexpr TGuid kUnreadableImageId = {
+    0x7b54f33c, 0xd23f, 0x44e0, {0x98, 0xcc, 0x76, 0xf9, 0x10, 0xf4, 0x60, 0x6c}};
+inline constexpr TGuid kReadOnlyId = {
+    0x392f20ef, 0x0839, 0x45dd, {0x81, 0xc3, 0xe9, 0x9d, 0xea, 0x28, 0x94, 0xb5}};
+
+// The copy dialog keeps what the user typed under this history name, as the host's own
+// copy dialog does.
+inline constexpr TChar kCopyHistory[] = TOLVAN_TEXT("Copy");
+
+// The answers, in the order of the buttons: the first goes on.
+enum class TOverwriteAnswer { kOverwrite, kSkip, kOverwriteAll, kSkipAll, kCancel };
+enum class TFailureAnswer { kSkip, kSkipAll, kCancel };
+
+class TDialogs {
+ public:
+  // The host's dialogs for a call made in op_mode. Nothing when the call must ask nothing
+  // (OPM_SILENT, or OPM_FIND: a search goes through many files), or when the host gave
+  // no Message or no InputBox: then the plugin does as it would without a user.
+  static std::optional<TDialogs> For(std::uint64_t op_mode);
+
+  // The copy dialog, offering the destination the host gave: "Copy "NAME" to:" for one
+  // file, "Copy N files to:" for more. Gives the text the user accepted, surrounding
+  // spaces and one pair of quotes taken off; nothing for Esc.
+  std::optional<TString> AskDestination(std::size_t count, TStringView one_name,
+                                        TStringView offered) const;
+  // Says that nothing was copied into path: it holds no folder (exists: something else).
+  void SayNoFolder(TStringView path, bool exists) const;
+  // Whether to replace the host file at path, existing bytes long, by one of size bytes.
+  // Esc counts as Cancel.
+  TOverwriteAnswer AskOverwrite(TStringView path, std::uint64_t existing, std::uint64_t size) const;
+  // After one item failed: what (kCannotWrite, kCannotReadImage) failed at path, and why.
+  // Esc counts as Cancel.
+  TFailureAnswer AskAfterFailure(TMsg what, TStringView path, TStringView reason) const;
+  // Says that the image at path cannot be read, and why.
+  void SayUnreadable(TStringView path, TStringView reason) const;
+  // Says that the image is only read, under the title of what was asked (kTitleMove,
+  // kTitleDelete, kTitleCopy).
+  void SayReadOnly(TMsg title) const;
+
+ private:
+  TDialogs(MessageFn message, InputBoxFn input_box) : message_(message), input_box_(input_box) {}
+  // Message with the title, the lines and the buttons; gives the button's index, -1 for Esc.
+  std::intptr_t Show(const TGuid& id, std::uint64_t flags, TMsg title,
+                     std::initializer_list<TStringView> lines,
+                     std::initializer_list<TMsg> buttons) const;
+
+  MessageFn message_;
+  InputBoxFn input_box_;
+};
+
+// Why a call failed, for the user: the system's words for a file error (without the file's
+// name, which the dialog gives), the reader's for an image it cannot read.
+TString ReasonText(const std::exception& error);
+
+}  // namespace tolvan::far3

@@ -1,0 +1,75 @@
+// messages: every text of the FAR 3 plugin that the user reads, each under an id, in one
+// table of English strings, in the order a FAR language file (.lng) would list them.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "far3_plugin.h"
+#include "host_text.h"
+
+namespace tolvan::far3 {
+
+enum class TMsg : std::uint16_t {
+  // The panel's column titles (view modes Ctrl+3 and Ctrl+5).
+  kColumnName,
+  kColumnType,
+  kColumnBlocks,
+  kColumnSize,
+  kColumnDescription,
+
+  // Dialog titles.
+  kTitleCopy,
+  kTitleMove,
+  kTitleDelete,
+  kTitleWarning,
+  kTitleError,
+
+  // Buttons; a '&' marks the key that presses one.
+  kButtonOk,
+  kButtonOverwrite,
+  kButtonSkip,
+  kButtonOverwriteAll,
+  kButtonSkipAll,
+  kButtonCancel,
+
+  // The copy dialog's line above the destination: %1 the one file's name, or the count.
+  kCopyOneTo,
+  kCopyManyTo,
+
+  // A destination the copy cannot go to.
+  kNoSuchFolder,
+  kNotAFolder,
+  kNothingCopied,
+
+  // A host file of the same name: %1 a size.
+  kFileExists,
+  kNewSize,
+  kExistingSize,
+  kOneByte,
+  kBytes,
+
+  // Failures, the reason below them.
+  kCannotWrite,
+  kCannotReadImage,
+  kImageChanged,
+  kImageTooShort,
+  kOutOfMemory,
+  kUnexpectedFailure,
+
+  // What F6, F8 and copying into the panel are told.
+  kReadOnly,
+  kReadOnlyFilesStay,
+
+  kCount
+};
+
+// The text of id, terminated, valid for the life of the process.
+// REQUIRES: id < TMsg::kCount.
+const TChar* Text(TMsg id);
+
+// The text of id with each %1 .. %9 replaced by that argument, "%%" by one '%'; a mark with
+// no argument stays as it is.
+TString Format(TMsg id, std::initializer_list<TStringView> args);
+
+}  // namespace tolvan::far3
