@@ -1,7 +1,6 @@
 // info_lines: the facts read from one reader and laid out as the host's info lines.
 #include "info_lines.h"
 
-#include <iterator>
 #include <utility>
 
 #include "petscii.h"
@@ -9,23 +8,9 @@
 namespace tolvan::far3 {
 namespace {
 
-// In the order of TInfoLabel.
-const TChar* const kLabels[] = {
-    TOLVAN_TEXT("Disk"),         // the separator's title
-    TOLVAN_TEXT("Name"),         // the disk name
-    TOLVAN_TEXT("ID"),           // the disk ID
-    TOLVAN_TEXT("DOS type"),     // the header's two bytes after the ID
-    TOLVAN_TEXT("Files"),        // the entries listed
-    TOLVAN_TEXT("Blocks used"),  // their blocks
-    TOLVAN_TEXT("Blocks free"),  // the BAM's figure
-};
-static_assert(std::size(kLabels) == kInfoLabels);
-
 TString Number(std::uint64_t value) { return HostFromAscii(std::to_string(value)); }
 
 }  // namespace
-
-const TChar* InfoLabel(TInfoLabel label) { return kLabels[static_cast<std::size_t>(label)]; }
 
 TDiskFacts ReadDiskFacts(TD64& image) {
   TDiskFacts facts;
@@ -40,20 +25,20 @@ TDiskFacts ReadDiskFacts(TD64& image) {
 }
 
 TInfoPanel::TInfoPanel(TDiskFacts facts) : facts_(std::move(facts)) {
-  auto add = [this](TInfoLabel label, TString data, std::uint64_t flags = 0) {
+  auto add = [this](TMsg label, TString data, std::uint64_t flags = 0) {
     TString& kept = data_[count_];
     kept = std::move(data);
-    lines_[count_] = InfoPanelLine{InfoLabel(label), kept.c_str(), flags};
+    lines_[count_] = InfoPanelLine{Text(label), kept.c_str(), flags};
     ++count_;
   };
   // The host shows no data beside a separator; it gets empty text all the same.
-  add(TInfoLabel::kDisk, TString(), IPLFLAGS_SEPARATOR);
-  add(TInfoLabel::kName, DisplayText(facts_.name));
-  add(TInfoLabel::kId, DisplayText(facts_.id));
-  add(TInfoLabel::kDosType, DisplayText(facts_.dos_type));
-  add(TInfoLabel::kFiles, Number(facts_.files));
-  add(TInfoLabel::kBlocksUsed, Number(facts_.blocks_used));
-  if (facts_.blocks_free) add(TInfoLabel::kBlocksFree, Number(*facts_.blocks_free));
+  add(TMsg::kInfoDisk, TString(), IPLFLAGS_SEPARATOR);
+  add(TMsg::kInfoName, DisplayText(facts_.name));
+  add(TMsg::kInfoId, DisplayText(facts_.id));
+  add(TMsg::kInfoDosType, DisplayText(facts_.dos_type));
+  add(TMsg::kInfoFiles, Number(facts_.files));
+  add(TMsg::kInfoBlocksUsed, Number(facts_.blocks_used));
+  if (facts_.blocks_free) add(TMsg::kInfoBlocksFree, Number(*facts_.blocks_free));
 }
 
 }  // namespace tolvan::far3

@@ -11,24 +11,14 @@
 
 #include "far3_plugin.h"
 #include "host_text.h"
+#include "messages.h"
 #include "uaccess.h"
 
 namespace tolvan::far3 {
 
-// The info panel's labels, in the order its lines show them.
-enum class TInfoLabel : std::size_t {
-  kDisk,  // the title of the separator above the lines
-  kName,
-  kId,
-  kDosType,
-  kFiles,
-  kBlocksUsed,
-  kBlocksFree,
-};
-inline constexpr std::size_t kInfoLabels = 7;
-
-// The English text of a label, from one table, for the language files to take over.
-const TChar* InfoLabel(TInfoLabel label);
+// The info panel has one line for each label, TMsg::kInfoDisk to TMsg::kInfoBlocksFree.
+inline constexpr std::size_t kInfoLabels =
+    static_cast<std::size_t>(TMsg::kInfoBlocksFree) - static_cast<std::size_t>(TMsg::kInfoDisk) + 1;
 
 // A free block holds this much of a file: the panel's free size is the blocks free times it.
 inline constexpr std::uint64_t kBytesPerBlock = 254;

@@ -52,6 +52,14 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
 
     TOLVAN_TEXT("The disk image is opened read-only:"),
     TOLVAN_TEXT("files are only copied out of it, and stay in it."),
+
+    TOLVAN_TEXT("Disk"),
+    TOLVAN_TEXT("Name"),
+    TOLVAN_TEXT("ID"),
+    TOLVAN_TEXT("DOS type"),
+    TOLVAN_TEXT("Files"),
+    TOLVAN_TEXT("Blocks used"),
+    TOLVAN_TEXT("Blocks free"),
 };
 
 // A table one line short leaves the last entry null.

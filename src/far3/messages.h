@@ -61,6 +61,15 @@ enum class TMsg : std::uint16_t {
   kReadOnly,
   kReadOnlyFilesStay,
 
+  // The info panel (Ctrl+L): the title of its separator, then each line's label.
+  kInfoDisk,
+  kInfoName,
+  kInfoId,
+  kInfoDosType,
+  kInfoFiles,
+  kInfoBlocksUsed,
+  kInfoBlocksFree,
+
   kCount
 };
 
