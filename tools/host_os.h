@@ -34,23 +34,23 @@ TPathKind KindOf(const std::string& path);
 // The first bytes of the file, at most limit of them; nothing when it cannot be read.
 std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit);
 
-// What tells one state of a file from a later one.
-struct TFileStamp {
-  std::uint64_t size = 0;
-  std::uint64_t modified = 0;  // the finest time the platform keeps
-  std::uint64_t changed = 0;   // status change time where there is one
-  bool operator==(const TFileStamp&) const = default;
-};
-// The plain files directly in folder, by name. Throws THostError when the folder cannot
-// be read. Stamps cost a system call per file on some platforms: given known, a file that
-// it does not name may be listed with an empty stamp, since it is new to the caller anyway.
-std::map<std::string, TFileStamp> ListFolder(
-    const std::string& folder, const std::map<std::string, TFileStamp>* known = nullptr);
+// Which file a folder entry holds, among the files of its folder: the inode number or file
+// index of the entry itself (a link's own, not that of what it leads to). Two files that
+// exist at the same time never share one, so a name whose file is replaced by a new one
+// (written beside it, then renamed over it) holds another identity afterwards, however
+// soon that happens; a file left alone keeps its identity.
+using TFileIdentity = std::uint64_t;
+// Every entry directly in a folder but its folders, by name, with its identity.
+using TFolderIdentities = std::map<std::string, TFileIdentity>;
 
-// Returns once a file written from now on would get a modification time other than any
-// of these files': time stamps follow a clock that ticks in steps of a few milliseconds,
-// so a file replaced within the step it was last written in could look unchanged. Waits
-// only for files stamped within the last moments, never long.
-void WaitPastStamps(const std::map<std::string, TFileStamp>& files);
+// The folder's entries as they are now, read with the folder's listing alone: no call per
+// file. Throws THostError when the folder cannot be read.
+TFolderIdentities IdentifyFolder(const std::string& folder);
+
+// The plain files (no links, folders or devices) in folder that are new since before: their
+// names are not in before, or hold a file of another identity. By name in byte order.
+// Throws THostError when the folder cannot be read.
+std::vector<std::string> PlainFilesNewSince(const std::string& folder,
+                                            const TFolderIdentities& before);
 
 }  // namespace tolvan::host

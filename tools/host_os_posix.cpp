@@ -1,4 +1,4 @@
-// host_os over POSIX: dlopen, /proc/self/exe, stat.
+// host_os over POSIX: dlopen, /proc/self/exe, stat, readdir.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -83,48 +82,56 @@ struct TDirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-std::uint64_t Nanoseconds(const struct timespec& t) {
-  return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
-}
-
-}  // namespace
-
-void WaitPastStamps(const std::map<std::string, TFileStamp>& files) {
-  constexpr std::uint64_t kMargin = 20'000'000;  // ns: well above the clock's step
-  std::uint64_t newest = 0;
-  for (const auto& [name, stamp] : files)
-    newest = std::max({newest, stamp.modified, stamp.changed});
-  for (;;) {
-    struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const std::uint64_t t = Nanoseconds(now);
-    // A stamp from the future, beyond the margin, is no step of this clock: no waiting.
-    if (newest + kMargin <= t || newest > t + kMargin) return;
-    const struct timespec pause { 0, 1'000'000 };
-    nanosleep(&pause, nullptr);
-  }
-}
-
-std::map<std::string, TFileStamp> ListFolder(const std::string& folder,
-                                             const std::map<std::string, TFileStamp>* known) {
+std::unique_ptr<DIR, TDirCloser> OpenFolder(const std::string& folder) {
   std::unique_ptr<DIR, TDirCloser> dir(opendir(folder.c_str()));
   if (dir == nullptr) {
     throw THostError("cannot read the folder " + folder + ": " + std::strerror(errno));
   }
-  std::map<std::string, TFileStamp> files;
+  return dir;
+}
+
+bool IsSelfOrParent(const char* name) {
+  return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// The entry's own inode number, as readdir gives it: no stat, and a link's own, since an
+// entry names the link. All the files of a folder lie on its file system (only a folder
+// can be a mount point), so the number alone tells them apart.
+TFileIdentity IdentityOf(const dirent& entry) { return static_cast<TFileIdentity>(entry.d_ino); }
+
+}  // namespace
+
+TFolderIdentities IdentifyFolder(const std::string& folder) {
+  std::unique_ptr<DIR, TDirCloser> dir = OpenFolder(folder);
+  TFolderIdentities entries;
+  // An entry of unknown type is kept whatever it is: no plain file replaces a folder, so a
+  // folder among them is never taken for a written file.
   while (const dirent* entry = readdir(dir.get())) {
-    if (entry->d_type == DT_DIR) continue;
-    const std::string name = entry->d_name;
-    if (entry->d_type == DT_REG && known != nullptr && known->count(name) == 0) {
-      files.emplace(name, TFileStamp{});
-      continue;
-    }
-    // Links and entries of unknown type are what they lead to.
-    struct stat st {};
-    if (fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    files[name] = TFileStamp{static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
-                             Nanoseconds(st.st_ctim)};
+    if (entry->d_type == DT_DIR || IsSelfOrParent(entry->d_name)) continue;
+    entries.emplace(entry->d_name, IdentityOf(*entry));
   }
+  return entries;
+}
+
+std::vector<std::string> PlainFilesNewSince(const std::string& folder,
+                                            const TFolderIdentities& before) {
+  std::unique_ptr<DIR, TDirCloser> dir = OpenFolder(folder);
+  std::vector<std::string> files;
+  while (const dirent* entry = readdir(dir.get())) {
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    const auto old = before.find(entry->d_name);
+    if (old != before.end() && old->second == IdentityOf(*entry)) continue;
+    // Some file systems give no types: only such an entry, new or changed, costs a stat.
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(st.st_mode)) {
+        continue;
+      }
+    }
+    files.emplace_back(entry->d_name);
+  }
+  std::sort(files.begin(), files.end());
   return files;
 }
 

@@ -1,8 +1,10 @@
-// host_os over Win32: LoadLibraryW, GetModuleFileNameW, the Find*FileW functions; paths
-// turn to UTF-16 on the way in and back on the way out.
+// host_os over Win32: LoadLibraryW, GetModuleFileNameW, GetFileAttributesW, and a folder's
+// listing by GetFileInformationByHandleEx; paths turn to UTF-16 on the way in and back on
+// the way out.
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "host_error.h"
@@ -30,8 +32,6 @@ std::string ErrorText(DWORD code) {
   return result.empty() ? "error " + std::to_string(code)
                         : result + " (error " + std::to_string(code) + ")";
 }
-
-std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
 // Text that is no UTF-8 names no file: it becomes a path that none has.
 std::wstring Wide(const std::string& path) {
@@ -104,39 +104,64 @@ TPathKind KindOf(const std::string& path) {
   return TPathKind::kFile;
 }
 
-void WaitPastStamps(const std::map<std::string, TFileStamp>& files) {
-  constexpr std::uint64_t kMargin = 200'000;  // 100 ns units: 20 ms, above the timer's step
-  std::uint64_t newest = 0;
-  for (const auto& [name, stamp] : files) newest = std::max(newest, stamp.modified);
-  for (;;) {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    const std::uint64_t t = Join(now.dwHighDateTime, now.dwLowDateTime);
-    // A stamp from the future, beyond the margin, is no step of this clock: no waiting.
-    if (newest + kMargin <= t || newest > t + kMargin) return;
-    Sleep(1);
+namespace {
+
+// Calls visit(name, attributes, identity) for each entry directly in folder but "." and
+// "..". The search of FindFirstFileW gives no file index, and asking each file for its own
+// costs an open per file (under Wine, a round trip to its server each); the folder's
+// listing with identities costs one open and one call per buffer of entries.
+template <typename Visit>
+void ForEachEntry(const std::string& folder, Visit visit) {
+  HANDLE dir = CreateFileW(Wide(folder).c_str(), FILE_LIST_DIRECTORY,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (dir == INVALID_HANDLE_VALUE) {
+    throw THostError("cannot read the folder " + folder + ": " + ErrorText(GetLastError()));
+  }
+  std::unique_ptr<void, decltype(&CloseHandle)> closer(dir, &CloseHandle);
+  std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));  // aligned records
+  const DWORD size = static_cast<DWORD>(buffer.size() * sizeof buffer[0]);
+  FILE_INFO_BY_HANDLE_CLASS next = FileIdBothDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(dir, next, buffer.data(), size)) {
+    next = FileIdBothDirectoryInfo;
+    const char* record = reinterpret_cast<const char*>(buffer.data());
+    for (;;) {
+      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(record);
+      const std::string name = Text(entry->FileName, entry->FileNameLength / sizeof(WCHAR));
+      if (name != "." && name != "..") {
+        visit(name, entry->FileAttributes, static_cast<TFileIdentity>(entry->FileId.QuadPart));
+      }
+      if (entry->NextEntryOffset == 0) break;
+      record += entry->NextEntryOffset;
+    }
+  }
+  const DWORD code = GetLastError();
+  if (code != ERROR_NO_MORE_FILES) {
+    throw THostError("cannot read the folder " + folder + ": " + ErrorText(code));
   }
 }
 
-std::map<std::string, TFileStamp> ListFolder(const std::string& folder,
-                                             const std::map<std::string, TFileStamp>* /*known*/) {
-  // The search gives every file's stamps along with its name.
-  std::map<std::string, TFileStamp> files;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((Wide(folder) + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND) return files;
-    throw THostError("cannot read the folder " + folder + ": " + ErrorText(code));
-  }
-  do {
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    files[Text(data.cFileName, wcsnlen(data.cFileName, MAX_PATH))] =
-        TFileStamp{Join(data.nFileSizeHigh, data.nFileSizeLow),
-                   Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime),
-                   Join(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime)};
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+}  // namespace
+
+TFolderIdentities IdentifyFolder(const std::string& folder) {
+  TFolderIdentities entries;
+  ForEachEntry(folder, [&](const std::string& name, DWORD attributes, TFileIdentity identity) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) entries.emplace(name, identity);
+  });
+  return entries;
+}
+
+std::vector<std::string> PlainFilesNewSince(const std::string& folder,
+                                            const TFolderIdentities& before) {
+  constexpr DWORD kNotPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  std::vector<std::string> files;
+  ForEachEntry(folder, [&](const std::string& name, DWORD attributes, TFileIdentity identity) {
+    if ((attributes & kNotPlain) != 0) return;
+    const auto old = before.find(name);
+    if (old == before.end() || old->second != identity) files.push_back(name);
+  });
+  std::sort(files.begin(), files.end());
   return files;
 }
 

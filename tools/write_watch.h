@@ -2,7 +2,6 @@
 // host sees them as the file manager does, in the destination folder.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ class TWriteWatch {
 
  private:
   std::string folder_;
-  std::map<std::string, TFileStamp> before_;
+  TFolderIdentities before_;
 };
 
 }  // namespace tolvan::host
