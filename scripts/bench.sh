@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Speed and memory of the plugin under the file manager's call pattern, all from one run:
-#   1. the benchmarks of the exports (time and read system calls per call);
-#   2. read system calls on the image per process, counted by strace on tolvan-host;
+#   1. the benchmarks of the exports (time and read system calls per call), and the copy of
+#      a whole disk beside its floor, the same files written with bare system calls
+#      (medians of repetitions taken in turns);
+#   2. read system calls on the image per process, and system calls per host file of a
+#      copy, counted by strace on tolvan-host;
 #   3. whole processes side by side: `list` of the hostile image against the ordinary full
 #      disk (hyperfine), and `copy` of all 144 files against Debian's cbmconvert, the two run
 #      in turns (scripts/interleaved_runs.py);
@@ -9,13 +12,16 @@
 # Prints every figure, then the targets with PASS or FAIL; exits 1 when a target is missed.
 #
 # Environment: TOLVAN_BENCH_BUILD (default build/bench), TOLVAN_BENCH_RUNS (hyperfine runs,
-# default 40), TOLVAN_BENCH_COPY_RUNS (rounds of the copy comparison, default 1500).
+# default 40), TOLVAN_BENCH_COPY_RUNS (rounds of the copy comparison, default 1500),
+# TOLVAN_BENCH_REPETITIONS (of each benchmark, default 10). The benchmarks write into the
+# system's temporary folder: TMPDIR chooses the file system they measure.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 BUILD=${TOLVAN_BENCH_BUILD:-build/bench}
 RUNS=${TOLVAN_BENCH_RUNS:-40}
 COPY_RUNS=${TOLVAN_BENCH_COPY_RUNS:-1500}
+REPETITIONS=${TOLVAN_BENCH_REPETITIONS:-10}
 
 # What the measurements need beyond the build packages of scripts/setup.sh.
 missing=()
@@ -45,8 +51,12 @@ ORDINARY=$WORK/ordinary.d64
 HOSTILE=$WORK/hostile.d64
 EMPTY=$WORK/empty.d64
 
-echo "== 1. Benchmarks of the exports (reads = read system calls per call)"
+echo "== 1. Benchmarks of the exports (reads = read system calls per call), $REPETITIONS"
+echo "   repetitions each, taken in turns. BM_BareWritesAll is the floor under BM_GetFilesAll;"
+echo "   its vs_floor is the time of GetFiles over the floor's, in the same rounds"
 "$BUILD/bench/plugin_bench" --benchmark_min_time=0.5 \
+  --benchmark_repetitions="$REPETITIONS" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_out="$WORK/bench.json" --benchmark_out_format=json
 
 echo
@@ -68,6 +78,26 @@ for line in open(sys.argv[1]):
 print(" ".join(map(str, groups)))
 EOF
   echo "tolvan-host list $name.d64: reads per opening of the image: $(cat "$WORK/strace.$name.count")"
+done
+
+echo
+echo "== 2b. System calls per host file of tolvan-host copy (strace -f -y): the calls that name"
+echo "   a file in the destination folder, into an empty folder, then over the files of that copy"
+mkdir "$WORK/calls"
+for case in empty replacing; do
+  # -s 0: no data, so that only the paths that calls name are seen (those are never cut).
+  strace -f -y -s 0 -o "$WORK/strace.copy.$case" "$HOST" copy "$ORDINARY" "$WORK/calls" >/dev/null
+  python3 - "$WORK/strace.copy.$case" "$WORK/calls/" >"$WORK/calls.$case" <<'EOF'
+import collections, re, sys
+calls = collections.Counter()
+for line in open(sys.argv[1]):
+    m = re.match(r"\d+\s+(\w+)\(", line)
+    if m and sys.argv[2] in line:
+        calls[m.group(1)] += 1
+print(f"{sum(calls.values()) / 144:.2f} " +
+      ", ".join(f"{name} {n / 144:.2f}" for name, n in sorted(calls.items())))
+EOF
+  echo "copy, $case: $(cut -d' ' -f1 "$WORK/calls.$case") per file ($(cut -d' ' -f2- "$WORK/calls.$case"))"
 done
 
 echo
@@ -142,15 +172,42 @@ def check(label, passed, figures):
     ok &= passed
     print(f"{'PASS' if passed else 'FAIL'}  {label}: {figures}")
 
-bench = {b["name"]: b for b in json.load(open(os.path.join(work, "bench.json")))["benchmarks"]}
+# The repetitions' aggregates, by benchmark and statistic.
+bench = {}
+for b in json.load(open(os.path.join(work, "bench.json")))["benchmarks"]:
+    bench.setdefault(b["run_name"].replace("/manual_time", ""), {})[b["aggregate_name"]] = b
 for name in ("BM_GetFindData/ordinary", "BM_GetOpenPluginInfo/ordinary"):
-    b = bench[name]
+    b = bench[name]["median"]
     check(f"{name} <= 3 reads per call", b["reads"] <= 3,
-          f"{b['reads']:g} reads, {b['real_time']:.1f} {b['time_unit']} per call")
-for name in ("BM_GetFindData/hostile", "BM_GetOpenPluginInfo/hostile",
-             "BM_GetFilesAll/empty_folder", "BM_GetFilesAll/replacing"):
-    b = bench[name]
-    print(f"      {name}: {b['real_time']:.1f} {b['time_unit']} per call, {b['reads']:g} reads")
+          f"{b['reads']:g} reads, {b['real_time']:.1f} {b['time_unit']} per call (median)")
+for name in ("BM_GetFindData/hostile", "BM_GetOpenPluginInfo/hostile"):
+    b = bench[name]["median"]
+    print(f"      {name}: {b['real_time']:.1f} {b['time_unit']} per call (median), "
+          f"{b['reads']:g} reads")
+def spread(name, key="real_time"):
+    s = bench[name]
+    time = key == "real_time"
+    figure = (lambda v: f"{v:.0f}") if time else (lambda v: f"{v:.3f}")
+    unit = f" {s['median']['time_unit']}" if time else "x"
+    return (f"{figure(s['median'][key])}{unit} (range {figure(s['min'][key])}.."
+            f"{figure(s['max'][key])}, cv {100 * s['cv'][key]:.1f}%)")
+for case in ("empty_folder", "replacing"):
+    copy, floor = f"BM_GetFilesAll/{case}", f"BM_BareWritesAll/{case}"
+    print(f"      {copy}: {spread(copy)}; its floor {spread(floor)}")
+    figures = (f"{spread(floor, 'vs_floor')} in the same rounds; medians of the two "
+               f"benchmarks: {bench[copy]['median']['real_time'] / bench[floor]['median']['real_time']:.3f}x")
+    if case == "empty_folder":
+        check("GetFiles of 144 files into an empty folder within 1.10x of bare system calls",
+              bench[floor]["median"]["vs_floor"] <= 1.10, figures)
+    else:
+        print(f"      GetFiles over the files before, against bare system calls: {figures}")
+
+calls = {case: open(os.path.join(work, f"calls.{case}")).read().split(" ", 1)
+         for case in ("empty", "replacing")}
+check("tolvan-host copy into an empty folder: <= 3 system calls per host file",
+      float(calls["empty"][0]) <= 3, f"{calls['empty'][0]} per file ({calls['empty'][1].strip()})")
+print(f"      over the files of that copy: {calls['replacing'][0]} per file "
+      f"({calls['replacing'][1].strip()})")
 
 for name in ("ordinary", "hostile"):
     groups = [int(n) for n in open(os.path.join(work, f"strace.{name}.count")).read().split()]
