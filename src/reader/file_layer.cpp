@@ -1,7 +1,7 @@
 // The platform-neutral part of the file layer.
 #include "file_layer.h"
 
-#include <atomic>
+#include <mutex>
 #include <random>
 #include <utility>
 
@@ -53,18 +53,27 @@ std::size_t NameStart(const std::string& path) {
 
 // A temporary file in the folder of path, named ".NAME.tolvan-XXXXXX". A host file name
 // never holds '-', so the name can be no disk file's.
-TFile CreateTemporaryBeside(const std::string& path) {
-  static std::atomic<std::uint32_t> counter{0};
-  const std::size_t start = NameStart(path);
-  const std::string stem = path.substr(0, start) + "." + path.substr(start) + ".tolvan-";
-  std::random_device device;
-  std::minstd_rand generator(device() ^ counter.fetch_add(1, std::memory_order_relaxed));
+// Six letters or digits for a temporary name. The generator is seeded once per process:
+// a fresh random_device for every file costs more than the file's own system calls, and an
+// exclusive create that finds the name taken simply tries the next.
+std::string RandomSuffix() {
+  static std::mutex mutex;
+  static std::minstd_rand generator(std::random_device{}());
   constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::uniform_int_distribution<std::size_t> digit(0, sizeof kDigits - 2);
+  std::string suffix;
+  std::lock_guard<std::mutex> lock(mutex);
+  for (int i = 0; i < 6; ++i) suffix.push_back(kDigits[digit(generator)]);
+  return suffix;
+}
+
+TFile CreateTemporaryBeside(const std::string& path) {
+  const std::size_t start = NameStart(path);
+  const std::string stem = path.substr(0, start) + "." + path.substr(start) + ".tolvan-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = stem;
-    for (int i = 0; i < 6; ++i) candidate.push_back(kDigits[digit(generator)]);
-    if (std::optional<TFile> file = TFile::CreateNew(candidate)) return std::move(*file);
+    if (std::optional<TFile> file = TFile::CreateNew(stem + RandomSuffix())) {
+      return std::move(*file);
+    }
   }
   throw TFileError(TFileOp::kCreate,
                    "cannot create a temporary file beside " + path + ": every name tried is taken",
