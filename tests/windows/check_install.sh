@@ -1,13 +1,13 @@
 #!/bin/sh
-# Installs the Windows build into a fresh folder and fails unless that gives exactly the
+# Installs a Windows build into a fresh folder and fails unless that gives exactly the
 # plugin's folder, Plugins/tolvan/tolvan.dll, and the installed DLL (stripped as the README
-# installs it) still passes the export table check.
-# usage: check_install.sh CMAKE BUILD_DIR OBJDUMP
+# installs it) still passes its export table check.
+# usage: check_install.sh CMAKE BUILD_DIR CHECK_EXPORTS [ARGUMENTS...]
+#   runs CHECK_EXPORTS ARGUMENTS... INSTALLED_DLL
 set -eu
 cmake=$1
 build=$2
-objdump=$3
-here=$(cd "$(dirname "$0")" && pwd)
+shift 2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" --strip >/dev/null
@@ -17,4 +17,4 @@ if [ "$files" != "./Plugins/tolvan/tolvan.dll " ]; then
   echo "expected:  ./Plugins/tolvan/tolvan.dll"
   exit 1
 fi
-"$here/check_exports.sh" "$objdump" "$prefix/Plugins/tolvan/tolvan.dll"
+"$@" "$prefix/Plugins/tolvan/tolvan.dll"
