@@ -59,11 +59,9 @@ class Far3CopyTest : public ::testing::Test {
   }
   ~Far3CopyTest() override { host_.Close(panel_); }
 
-  // The item at a place in the listing, as the host holds it.
+  // The items at places in the listing, as the host holds them.
   std::vector<THostItem> At(std::initializer_list<std::size_t> places) const {
-    std::vector<THostItem> items;
-    for (std::size_t i : places) items.push_back(items_.at(i));
-    return items;
+    return testing::AtPlaces(items_, places);
   }
   TBytes Out(const std::string& name) const {
     return ReadHostFile((fs::path(out_) / name).string());

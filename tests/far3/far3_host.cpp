@@ -163,6 +163,13 @@ void TFar3Host::Close(HANDLE panel) const {
   exports_.close_panel(&info);
 }
 
+std::vector<THostItem> AtPlaces(const std::vector<THostItem>& items,
+                                std::initializer_list<std::size_t> places) {
+  std::vector<THostItem> picked;
+  for (std::size_t i : places) picked.push_back(items.at(i));
+  return picked;
+}
+
 std::vector<THostItem> Named(const std::vector<THostItem>& items,
                              const std::vector<std::string>& utf8_names) {
   std::vector<THostItem> named;

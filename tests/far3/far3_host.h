@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -104,6 +105,9 @@ class TFar3Host {
   TFar3Exports exports_;
 };
 
+// The items of a refresh at the given places, in that order.
+std::vector<THostItem> AtPlaces(const std::vector<THostItem>& items,
+                                std::initializer_list<std::size_t> places);
 // The items of a refresh whose names are among names, in listing order.
 std::vector<THostItem> Named(const std::vector<THostItem>& items,
                              const std::vector<std::string>& utf8_names);
