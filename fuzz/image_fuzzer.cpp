@@ -114,7 +114,8 @@ struct TReading {
   // What copying every item leaves, by host name: the item whose bytes the file holds. Only
   // the index is kept, since the costliest images copy hundreds of megabytes.
   std::map<std::string, std::size_t> host_files;
-  // The same for FAR 3, which copies each item's own entry: the last item with data wins.
+  // The same for FAR 3, which copies each item's own entry, one of 0 bytes too (as an empty
+  // file): the last item wins.
   std::map<std::string, std::size_t> far3_host_files;
 };
 
@@ -164,7 +165,7 @@ TReading ReadWithTheReader(const TBytes& bytes) {
     // Copying every item in listing order: the later item wins at one host name. The copy
     // gets the first entry of the name: an empty one leaves the host file alone.
     if (reading.items[first->second].Size != 0) reading.host_files[host] = first->second;
-    if (item.Size != 0) reading.far3_host_files[host] = reading.items.size() - 1;
+    reading.far3_host_files[host] = reading.items.size() - 1;
   }
   return reading;
 }

@@ -139,6 +139,23 @@ TEST(FileLayerTest, WholeFileReplacesAndTruncates) {
   EXPECT_THROW(WriteWholeFile(dir.File("no/such/folder"), TBytes{1}.data(), 1), TFileError);
 }
 
+// No bytes: an empty file, new or over one that holds bytes, with no write call that could
+// fail (a write of 0 bytes that "moved nothing"), and no temporary file left.
+TEST(FileLayerTest, WholeFileOfNoBytes) {
+  TScratchDir dir;
+  for (const char* name : {".prg", "EMPTY.prg"}) {
+    SCOPED_TRACE(name);
+    WriteWholeFile(dir.File(name), nullptr, 0);
+    EXPECT_TRUE(fs::is_regular_file(dir.File(name)));
+    EXPECT_EQ(fs::file_size(dir.File(name)), 0u);
+  }
+  WriteHostFile(dir.File("OLD.prg"), TBytes(1000, 7));
+  const TBytes none;
+  WriteWholeFile(dir.File("OLD.prg"), none.data(), none.size());
+  EXPECT_EQ(fs::file_size(dir.File("OLD.prg")), 0u);
+  EXPECT_EQ(FileNames(dir.path()), (TNames{".prg", "EMPTY.prg", "OLD.prg"}));
+}
+
 // Whatever holds the name, the file is written exclusively and never through a link.
 TEST(FileLayerTest, NewNameIsCreatedExclusively) {
   TScratchDir dir;

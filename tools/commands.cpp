@@ -47,6 +47,10 @@ TOpenPanel OpenImage(const TOptions& options, const std::string& image) {
     case TOpenResult::kNotOpened:
       throw THostError("cannot read the disk image " + image +
                        ": the plugin could not open it (unreadable, or not a disk image)");
+    case TOpenResult::kStopped:
+      // What the plugin said is printed already, as it said it.
+      throw THostError("cannot read the disk image " + image +
+                       ": the plugin stopped there and said why");
     case TOpenResult::kOpened:
       break;
   }
@@ -177,10 +181,11 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
     TWriteWatch watch(dest);
     const TCopyResult result = panel.session->GetFiles(selected, dest);
     for (const std::string& name : watch.Written()) Print(out, JoinPath(dest, name) + "\n");
-    // The plugin skips files without data silently; the user hears of them.
+    // A plugin that passes over files without data does so silently; the user hears of
+    // them. One that writes them has printed their host files above.
     const TNameForm& form = panel.session->Names();
     for (const TListedFile* file : selected) {
-      if (file->size == 0) {
+      if (file->size == 0 && panel.session->SkipsEmptyFiles()) {
         Print(err,
               "tolvan-host: " + form.escape(file->name) + " holds no data: no host file written\n");
       }

@@ -32,6 +32,7 @@ enum class TOpenResult {
   kOpened,
   kNotTaken,   // the plugin does not take the file
   kNotOpened,  // it takes the file, but could not open a panel on it
+  kStopped,    // it takes the file, opened no panel and told the user why (FAR 3's PANEL_STOP)
 };
 
 enum class TCopyResult { kWritten, kFailed, kCancelled };
@@ -57,6 +58,9 @@ class TPanelSession {
 
   // How this interface's names print and are read back.
   virtual const TNameForm& Names() const = 0;
+  // Whether the plugin passes over files of 0 bytes, writing no host file for them (the
+  // FAR 1.x plugin does; the FAR 3 one writes an empty file).
+  virtual bool SkipsEmptyFiles() const = 0;
 };
 
 // Loads the plugin file and starts it, by the interface it exports. Throws THostError when

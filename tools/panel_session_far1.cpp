@@ -62,6 +62,7 @@ class TFar1Session : public TPanelSession {
   TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
                        const std::string& folder) override;
   const TNameForm& Names() const override { return kByteNames; }
+  bool SkipsEmptyFiles() const override { return true; }
 
  private:
   std::unique_ptr<TPlugin> plugin_;

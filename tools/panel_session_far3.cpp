@@ -18,9 +18,6 @@ using TFarString = std::basic_string<far3::TChar>;
 // The file manager shows the plugins the start of a file it opens.
 constexpr std::size_t kAnalyseDataSize = 128 * 1024;
 
-// The one value OpenW gives that is neither a panel nor a plain failure.
-const far3::HANDLE kPanelStop = reinterpret_cast<far3::HANDLE>(static_cast<std::intptr_t>(-1));
-
 TFarString FarString(const std::u16string& units) {
   TFarString text;
   text.reserve(units.size());
@@ -103,6 +100,7 @@ class TFar3Session : public TPanelSession {
   TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
                        const std::string& folder) override;
   const TNameForm& Names() const override { return kUnicodeNames; }
+  bool SkipsEmptyFiles() const override { return false; }
 
  private:
   // What the file manager does when it drops its list of the panel's items.
@@ -167,7 +165,9 @@ TOpenResult TFar3Session::Open(const std::string& image_path) {
   open.Guid = &kNoGuid;
   open.Data = reinterpret_cast<std::intptr_t>(&open_analyse);
   const far3::HANDLE panel = exports_.OpenW(&open);
-  if (panel == nullptr || panel == kPanelStop) return TOpenResult::kNotOpened;
+  // PANEL_STOP is no panel: the plugin declined the file and has said why.
+  if (panel == far3::PANEL_STOP) return TOpenResult::kStopped;
+  if (panel == nullptr) return TOpenResult::kNotOpened;
   panel_ = panel;
   return TOpenResult::kOpened;
 }

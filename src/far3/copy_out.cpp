@@ -111,7 +111,6 @@ TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
     if (dialogs_ == nullptr) throw;
     return Failed(TMsg::kCannotReadImage, image_text_, ReasonText(error));
   }
-  if (data.empty()) return TOutcome::kPassedOver;
   const std::optional<bool> may_write = MayWrite(target, data.size());
   if (!may_write) return TOutcome::kCancelled;
   if (!*may_write) return TOutcome::kFailed;

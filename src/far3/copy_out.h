@@ -24,9 +24,10 @@ TDestination LookAtDestination(TStringView dest);
 
 // Copies each item of ours into the folder dest, under the host file name of its entry. An
 // item is found by the identity in its UserData and must still carry the name and start
-// it was listed with; an item without our identity (the host's "..") is passed over, and
-// so is an entry without data. Every item whose copy is whole, or that is passed over, has
-// PPIF_SELECTED cleared, so the host keeps the others selected. The image is only read.
+// it was listed with; an item without our identity (the host's "..") is passed over. An
+// entry of 0 bytes gives an empty host file, named and replacing as any other. Every item
+// whose copy is whole, or that is passed over, has PPIF_SELECTED cleared, so the host keeps
+// the others selected. The image is only read.
 //
 // Without dialogs a host file of the same name is replaced, and a failure fails that item
 // only, with no word. With dialogs the user is asked before a host file is replaced and

@@ -28,6 +28,12 @@ static_assert(sizeof(TChar) == 2, "the host's text is UTF-16");
 
 using HANDLE = void*;  // the same type as the Windows headers give it
 
+// What OpenW gives for a file it accepted but cannot open, once it has told the user why:
+// the host stops there and does nothing more with the file (it neither runs it nor looks
+// for a program that takes it, as it does after a null). PANEL_STOP in the host's terms;
+// no panel handle is ever this value.
+inline const HANDLE PANEL_STOP = reinterpret_cast<HANDLE>(std::intptr_t{-1});
+
 // ---- Values ---------------------------------------------------------------------------
 
 // OPENFROM: where OpenW is called from (4 bytes).

@@ -147,15 +147,17 @@ HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
     std::optional<TString> path = TakeAnalysed(open->Handle);
     if (!path) return nullptr;
     auto panel = std::make_shared<TPanel>(std::move(*path));
-    // With a user to tell, an image that cannot be read opens no panel and says why;
-    // without, the panel opens and its listing fails, which closes it.
+    // With a user to tell, an image that cannot be read opens no panel and says why, and
+    // the host is told to stop there: after a null it would try to run the file. Without
+    // one (OPM_SILENT, or a search's OPM_FIND) nothing is said: the panel opens and its
+    // listing fails, which closes it.
     if (const std::optional<TDialogs> dialogs =
             TDialogs::For(Fits(open->Info) ? open->Info->OpMode : OPM_NONE)) {
       try {
         CheckReadable(*panel);
       } catch (const std::exception& error) {
         dialogs->SayUnreadable(panel->host_path(), ReasonText(error));
-        return nullptr;
+        return PANEL_STOP;
       }
     }
     return AddPanel(std::move(panel));

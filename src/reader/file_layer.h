@@ -91,7 +91,8 @@ std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept;
 // Whether path names a folder, or a link that leads to one.
 bool IsFolder(const std::string& path) noexcept;
 
-// Writes data as the whole content of the file at path.
+// Writes data as the whole content of the file at path; n may be 0 (data null then too),
+// for an empty file, which takes no write call at all.
 //
 // A new name is created exclusively and written. A name that is taken by a file or a link
 // is replaced only by a complete file: the bytes go to a temporary file created beside it

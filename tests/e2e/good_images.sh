@@ -92,35 +92,51 @@ case_duplicate_names() {
 }
 
 # The first of two entries of one name has no chain: by name, the FAR 1.x plugin finds
-# that one twice and writes nothing; the FAR 3 plugin copies the second entry's bytes.
+# that one twice and writes nothing; the FAR 3 plugin copies each entry in turn, the empty
+# one first, so the second one's bytes replace it (after the question).
 case_duplicate_name_without_data_first() {
   make_file second.bin 1900 second
   make_image empty-twin.d64 -n 'twins' -i 'tw' -f 'twin' -L -N -f 'twin' -w second.bin ||
     return 1
   expect_listing empty-twin.d64 'TWINS [TW]' '0|TWIN' '1900|TWIN'
   if [ "$INTERFACE" = far3 ]; then
-    expect_copy empty-twin.d64 "$W/named" 'TWIN.prg|second.bin' -- 'TWIN'
+    ASKED='TWIN.prg' expect_copy empty-twin.d64 "$W/named" 'TWIN.prg|second.bin' -- 'TWIN'
+    expect_no_note_of_no_data
   else
     expect_copy empty-twin.d64 "$W/named" -- 'TWIN'
+    expect_err 'tolvan-host: TWIN holds no data: no host file written'
   fi
-  expect_err 'tolvan-host: TWIN holds no data: no host file written'
   finish
 }
 
-# An entry without a chain (cc1541 -L) is listed with 0 bytes and gives no host file.
+# An entry without a chain (cc1541 -L) is listed with 0 bytes. The FAR 1.x plugin writes
+# no host file for it, and the host says so; the FAR 3 plugin writes an empty one.
 case_entry_without_chain() {
   make_file before.bin 400 before
   make_file after.bin 800 after
+  : >empty.bin
   make_image ghost.d64 -n 'ghost' -i 'gh' -f 'before' -w before.bin -f 'ghost' -L \
     -f 'after' -w after.bin || return 1
   expect_listing ghost.d64 'GHOST [GH]' '400|BEFORE' '0|GHOST' '800|AFTER'
-  expect_copy ghost.d64 "$W/all" 'BEFORE.prg|before.bin' 'AFTER.prg|after.bin'
-  expect_err 'tolvan-host: GHOST holds no data: no host file written'
-  mkdir -p "$W/named"
-  host copy ghost.d64 "$W/named" GHOST
-  expect_rc 0
-  expect_err 'GHOST holds no data'
-  expect_eq "files written for GHOST" "" "$(ls -A "$W/named")"
+  if [ "$INTERFACE" = far3 ]; then
+    expect_copy ghost.d64 "$W/all" 'BEFORE.prg|before.bin' 'GHOST.prg|empty.bin' \
+      'AFTER.prg|after.bin'
+    expect_no_note_of_no_data
+    expect_copy ghost.d64 "$W/named" 'GHOST.prg|empty.bin' -- GHOST
+    expect_no_note_of_no_data
+    # Over a file of that name: replaced by the empty file, after the question.
+    mkdir -p "$W/over"
+    make_file "$W/over/GHOST.prg" 300 old
+    ASKED='GHOST.prg' expect_copy ghost.d64 "$W/over" 'GHOST.prg|empty.bin' -- GHOST
+  else
+    expect_copy ghost.d64 "$W/all" 'BEFORE.prg|before.bin' 'AFTER.prg|after.bin'
+    expect_err 'tolvan-host: GHOST holds no data: no host file written'
+    mkdir -p "$W/named"
+    host copy ghost.d64 "$W/named" GHOST
+    expect_rc 0
+    expect_err 'GHOST holds no data'
+    expect_eq "files written for GHOST" "" "$(ls -A "$W/named")"
+  fi
   finish
 }
 

@@ -134,3 +134,37 @@ tolvan-host: the plugin says (Warning): The file is there: | OUT\ONE.prg | answe
 tolvan-host: the plugin says (All): in one | answered: Yes' "$ERR"
   finish
 }
+
+# OpenW declines the file: with PANEL_STOP, having told the user why, whose words the host
+# prints; with null, without a word. Neither is a panel: nothing more is called, nothing
+# closed, and the host fails.
+case_open_declined() {
+  make_file disk.d64 2000 disk
+  mkdir out
+  local declined
+  declined=$(opening "$W/disk.d64" 2000 | head -n 5)
+  local command
+  for command in list copy; do
+    local args=(disk.d64)
+    [ "$command" = copy ] && args+=(out)
+    export TOLVAN_STUB_OPEN=stop
+    recorded "$command" "${args[@]}"
+    expect_rc 1
+    expect_eq "what the host printed after PANEL_STOP" \
+      'tolvan-host: the plugin says (Error): Cannot open this
+tolvan-host: cannot read the disk image disk.d64: the plugin stopped there and said why' "$ERR"
+    expect_eq "calls of $command after PANEL_STOP" "$declined
+Message of one button gives 0" "$LOG"
+    export TOLVAN_STUB_OPEN=null
+    recorded "$command" "${args[@]}"
+    expect_rc 1
+    expect_eq "what the host printed after a null" \
+      'tolvan-host: cannot read the disk image disk.d64: the plugin could not open it (unreadable, or not a disk image)' \
+      "$ERR"
+    expect_eq "calls of $command after a null" "$declined" "$LOG"
+    expect_eq "printed by $command" "" "$OUT"
+  done
+  unset TOLVAN_STUB_OPEN
+  expect_eq "files copied" "" "$(ls -A out)"
+  finish
+}

@@ -87,6 +87,14 @@ expect_err() {  # TEXT: that the last host run's stderr holds
   if ! grep -aqF -- "$1" <<<"$ERR"; then fail "stderr lacks \"$1\"; it was: $ERR"; fi
 }
 
+# That the last host run said of no file that it holds no data and was not written: the
+# FAR 3 plugin writes files of 0 bytes as any other.
+expect_no_note_of_no_data() {
+  local said
+  said=$(grep -aF ' holds no data' <<<"$ERR" || true)
+  if [ -n "$said" ]; then fail "the host said: $said"; fi
+}
+
 # --- What differs between the two plugin interfaces -----------------------------------
 #
 # The cases write names as the FAR 1.x plugin prints them: its bytes, those outside

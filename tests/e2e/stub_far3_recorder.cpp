@@ -1,5 +1,6 @@
 // A FAR 3 panel plugin that writes down how the host calls it, for the host's sequence
-// checks. It takes any file, lists the fixed items and info lines below, copies nothing and gives
+// checks. It takes any file, opens it unless TOLVAN_STUB_OPEN says otherwise, lists the
+// fixed items and info lines below, copies nothing and gives
 // GetFilesW's result from TOLVAN_STUB_GET_FILES (1 when unset); each call appends one line
 // per fact to the file TOLVAN_STUB_LOG names. Facts that depend on the platform (sizes,
 // addresses) are written as whether they hold.
@@ -209,6 +210,20 @@ STUB_EXPORT HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
       open->StructSize == sizeof *open ? "right" : "wrong",
       open->Info == g_analyse ? "AnalyseW's" : "another",
       open->Handle == kAnalysed ? "AnalyseW's" : "another");
+  // TOLVAN_STUB_OPEN=stop: the plugin says why it declines the file and gives PANEL_STOP;
+  // =null: it declines without a word.
+  const char* open_result = std::getenv("TOLVAN_STUB_OPEN");
+  if (open_result != nullptr && std::string(open_result) == "null") return nullptr;
+  if (open_result != nullptr && std::string(open_result) == "stop") {
+    const std::basic_string<TChar> texts[] = {Units("Error"), Units("Cannot open this"),
+                                              Units("&OK")};
+    const TChar* items[] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()};
+    const std::intptr_t result =
+        g_message != nullptr ? g_message(&kStubGuid, &kStubGuid, FMSG_WARNING, nullptr, items, 3, 1)
+                             : -2;
+    Log("Message of one button gives %ld", static_cast<long>(result));
+    return PANEL_STOP;
+  }
   return kPanel;
 }
 

@@ -130,9 +130,8 @@ TEST_F(Far3CopyTest, SilentSingleFileExtraction) {
   }
 }
 
-// The host's ".." and items of another's making are passed over; so is an entry with no
-// data, which leaves no host file.
-TEST_F(Far3CopyTest, ItemsWithoutOurIdentityOrDataArePassedOver) {
+// The host's ".." and items of another's making are passed over and leave no host file.
+TEST_F(Far3CopyTest, ItemsWithoutOurIdentityArePassedOver) {
   THostItem dots;
   dots.name = Text("..");
   dots.attributes = kAttributeDirectory;
@@ -140,11 +139,62 @@ TEST_F(Far3CopyTest, ItemsWithoutOurIdentityOrDataArePassedOver) {
   foreign.user_data.Data = reinterpret_cast<void*>(std::uintptr_t{0x1234});
   THostItem directory = items_[0];
   directory.attributes |= kAttributeDirectory;
-  std::vector<THostItem> items = {dots, foreign, directory, items_[4], items_[2]};
+  std::vector<THostItem> items = {dots, foreign, directory, items_[2]};
   EXPECT_EQ(host_.GetFiles(panel_, items, out_), 1);
   EXPECT_EQ(FilesIn(out_), TNames{"_con.prg"});
+  EXPECT_EQ(Selection(items), (std::vector<bool>{false, false, false, false}));
   std::vector<THostItem> none;
   EXPECT_EQ(host_.GetFiles(panel_, none, out_), 1);
+}
+
+// Entries of 0 bytes, each way the reader comes to none: no chain at all (GHOST, and an
+// unclosed SEQ with an empty name, whose host name is ".prg"), and a chain whose one sector
+// holds no data (link 00 01, as cbmconvert writes an empty file).
+class Far3EmptyFileTest : public Far3CopyTest {
+ protected:
+  Far3EmptyFileTest() {
+    host_.Close(panel_);
+    TImageBuilder image;
+    image.AddFile(Padded("GAME"), Pattern(300, 1));
+    image.AddEntry(Padded(""), {0, 0}, 0x01);
+    image.AddFile(Padded("ZERO"), {});
+    image.AddEntry(Padded("GHOST"), {0, 0});
+    image.WriteTo(path_);
+    panel_ = host_.OpenFile(path_);
+    items_ = host_.Refresh(panel_).items;
+  }
+};
+
+TEST_F(Far3EmptyFileTest, F5WritesEachAsAnEmptyFile) {
+  ASSERT_EQ(items_.size(), 4u);
+  EXPECT_EQ(items_[1].name, TText());
+  for (std::size_t place : {1u, 2u, 3u}) EXPECT_EQ(items_[place].size, 0u) << place;
+  // A file of that name is replaced, as by any other item.
+  WriteHostFile((fs::path(out_) / "ZERO.prg").string(), Pattern(70, 9));
+  std::vector<THostItem> items = At({0, 1, 2, 3});
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 1);
+  EXPECT_EQ(FilesIn(out_), (TNames{".prg", "GAME.prg", "GHOST.prg", "ZERO.prg"}));
+  EXPECT_EQ(Out("GAME.prg"), Pattern(300, 1));
+  for (const char* name : {".prg", "GHOST.prg", "ZERO.prg"}) EXPECT_EQ(Out(name), TBytes()) << name;
+  EXPECT_EQ(Selection(items), (std::vector<bool>{false, false, false, false}));
+}
+
+// F3, F4 and Ctrl+Q on an entry of 0 bytes: the host finds one empty file in its
+// temporary folder and opens it, the empty name's too.
+TEST_F(Far3EmptyFileTest, SingleExtractionGivesOneEmptyFile) {
+  const std::pair<std::size_t, const char*> entries[] = {
+      {1, ".prg"}, {2, "ZERO.prg"}, {3, "GHOST.prg"}};
+  for (std::uint64_t mode :
+       {OPM_SILENT | OPM_VIEW, OPM_SILENT | OPM_EDIT, OPM_SILENT | OPM_VIEW | OPM_QUICKVIEW}) {
+    for (const auto& [place, host_name] : entries) {
+      SCOPED_TRACE(std::to_string(mode) + " " + host_name);
+      TScratchDir temp;
+      std::vector<THostItem> items = At({place});
+      EXPECT_EQ(host_.GetFiles(panel_, items, temp.path(), 0, mode), 1);
+      EXPECT_EQ(FilesIn(temp.path()), TNames{host_name});
+      EXPECT_EQ(ReadHostFile(temp.File(host_name)), TBytes());
+    }
+  }
 }
 
 // The listing is old when the image changed: an item whose entry no longer stands at its

@@ -95,6 +95,7 @@ class Far3DialogTest : public ::testing::Test {
     image_.AddFile(Padded("con"), Pattern(30, 3));
     image_.AddFile(Padded("\xC1/\x5C:"), Pattern(40, 5));
     image_.AddFile(Padded("ONE"), Pattern(1, 6));
+    image_.AddFile(Padded("NIL"), {});
     path_ = dir_.File("disk.d64");
     image_.WriteTo(path_);
     out_ = dir_.File("out");
@@ -163,6 +164,7 @@ TEST_F(Far3DialogTest, CopyDialogOffersTheHostsFolder) {
       {{0, 1, 2}, 0, "Copy 3 files to:", {"GAME.prg", "TWICE.prg", "_con.prg"}},
       {{3}, 0, "Copy \"\xE2\x99\xA0/\xC2\xA3:\" to:", {"____.prg"}},
       {{0}, 1, "Copy \"GAME\" to:", {"GAME.prg"}},
+      {{5}, 0, "Copy \"NIL\" to:", {"NIL.prg"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.subtitle);
@@ -277,6 +279,7 @@ TEST_F(Far3DialogTest, OverwriteQuestionNamesTheFileAndBothSizes) {
       {0, "GAME.prg", 20, {"New:      5000 bytes", "Existing:   20 bytes"}},
       {4, "ONE.prg", 1234, {"New:          1 byte", "Existing: 1234 bytes"}},
       {1, "TWICE.prg", 0, {"New:      10 bytes", "Existing:  0 bytes"}},
+      {5, "NIL.prg", 20, {"New:       0 bytes", "Existing: 20 bytes"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.host_name);
@@ -494,7 +497,7 @@ TEST_F(Far3DialogTest, MoveCopiesThenSaysTheImageIsOnlyRead) {
       ExpectMessage(dialogs_.calls().back(), kReadOnlyId, "Move", kReadOnlyLines, {"OK"});
     }
     EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
-    EXPECT_EQ(host_.Refresh(panel_).items.size(), 5u);
+    EXPECT_EQ(host_.Refresh(panel_).items.size(), 6u);
   }
 }
 
@@ -513,7 +516,7 @@ TEST_F(Far3DialogTest, DeleteAndPutRefuseWithTheReadOnlyMessage) {
   EXPECT_EQ(ReadHostFile(dir_.File("source.prg")), Pattern(77, 9));
   EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
   EXPECT_EQ(FilesIn(dir_.path()), (TNames{"disk.d64", "out", "source.prg"}));
-  EXPECT_EQ(host_.Refresh(panel_).items.size(), 5u);
+  EXPECT_EQ(host_.Refresh(panel_).items.size(), 6u);
 }
 
 // Whatever else the mode says, a silent call asks nothing and does what it always did:
@@ -586,45 +589,73 @@ TEST(Far3NoDialogsTest, HostWithoutDialogsIsAskedNothing) {
   }
 }
 
-// Enter on an image that cannot be read: the user hears why, and no panel opens; the
-// analyse handle goes all the same.
-TEST_F(Far3DialogTest, OpeningAnUnreadableImageSaysWhy) {
-  struct TCase {
-    const char* what;
-    TBytes bytes;  // empty: no file at all
-    std::uint64_t op_mode;
-  };
-  TBytes directory_cut = image_.Bytes();
+// Images that cannot be read, as Enter meets them.
+struct TUnreadable {
+  const char* what;
+  TBytes bytes;  // empty: no file at all
+};
+
+std::vector<TUnreadable> UnreadableImages(const TBytes& whole) {
+  TBytes directory_cut = whole;
   directory_cut.resize(tolvan::TrackOffsets[18] + 256 + 100);
-  const TCase cases[] = {
-      {"missing", {}, OPM_NONE},
-      {"missing, Ctrl+PgDn", {}, OPM_PGDN},
-      {"cut inside the header", {0x01, 0x02}, OPM_NONE},
-      {"cut inside the directory", directory_cut, OPM_NONE},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string path = dir_.File("bad.d64");
-    fs::remove(path);
-    if (!c.bytes.empty()) WriteHostFile(path, c.bytes);
-    dialogs_.Clear();
-    const std::size_t analysed = LiveAnalysed();
-    const std::size_t panels = LivePanels();
-    const TText name = Text(path);
-    EXPECT_EQ(host_.OpenAnalysed(name, host_.Analyse(name, c.op_mode), c.op_mode), nullptr);
-    EXPECT_EQ(LiveAnalysed(), analysed);
-    EXPECT_EQ(LivePanels(), panels);
-    ASSERT_EQ(dialogs_.calls().size(), 1u);
-    const TDialogCall& warning = dialogs_.calls()[0];
-    ASSERT_EQ(warning.lines.size(), 3u);
-    ExpectMessage(warning, kUnreadableImageId, "Error",
-                  {"Cannot read the disk image", path, warning.lines[2]}, {"OK"});
-    if (c.bytes.empty()) {
-      ExpectMissingFileReason(warning.lines[2], path);
-    } else {
-      EXPECT_EQ(warning.lines[2], "It ends inside its header or directory");
+  return {{"missing", {}},
+          {"cut inside the header", {0x01, 0x02}},
+          {"cut inside the directory", directory_cut},
+          {"a text file renamed", tolvan::testing::BytesOf("READ ME\r\nA note, not a disk.\r\n")}};
+}
+
+// Enter (or Ctrl+PgDn) on an image that cannot be read: the user hears why, once, no panel
+// opens, and the host is told to stop there rather than run the file; the analyse handle
+// goes all the same.
+TEST_F(Far3DialogTest, OpeningAnUnreadableImageSaysWhyAndStops) {
+  for (const TUnreadable& c : UnreadableImages(image_.Bytes())) {
+    for (std::uint64_t op_mode : {OPM_NONE, OPM_PGDN}) {
+      SCOPED_TRACE(std::string(c.what) + (op_mode == OPM_PGDN ? ", Ctrl+PgDn" : ""));
+      const std::string path = dir_.File("bad.d64");
+      fs::remove(path);
+      if (!c.bytes.empty()) WriteHostFile(path, c.bytes);
+      dialogs_.Clear();
+      const std::size_t analysed = LiveAnalysed();
+      const std::size_t panels = LivePanels();
+      const TText name = Text(path);
+      EXPECT_EQ(host_.OpenAnalysed(name, host_.Analyse(name, op_mode), op_mode), PANEL_STOP);
+      EXPECT_EQ(LiveAnalysed(), analysed);
+      EXPECT_EQ(LivePanels(), panels);
+      ASSERT_EQ(dialogs_.calls().size(), 1u);
+      const TDialogCall& warning = dialogs_.calls()[0];
+      ASSERT_EQ(warning.lines.size(), 3u);
+      ExpectMessage(warning, kUnreadableImageId, "Error",
+                    {"Cannot read the disk image", path, warning.lines[2]}, {"OK"});
+      if (c.bytes.empty()) {
+        ExpectMissingFileReason(warning.lines[2], path);
+      } else {
+        EXPECT_EQ(warning.lines[2], "It ends inside its header or directory");
+      }
     }
   }
+}
+
+// With no user to tell (a silent call, a search), the same images open as they always
+// did, without a word: no PANEL_STOP, which would stop the host for a reason it never
+// showed. The listing then fails, and the host closes the panel.
+TEST_F(Far3DialogTest, OpeningAnUnreadableImageWithoutAUserSaysNothing) {
+  for (const TUnreadable& c : UnreadableImages(image_.Bytes())) {
+    for (std::uint64_t op_mode : {OPM_SILENT, OPM_FIND, OPM_SILENT | OPM_FIND}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(op_mode));
+      const std::string path = dir_.File("bad.d64");
+      fs::remove(path);
+      if (!c.bytes.empty()) WriteHostFile(path, c.bytes);
+      const std::size_t panels = LivePanels();
+      const TText name = Text(path);
+      HANDLE opened = host_.OpenAnalysed(name, host_.Analyse(name, op_mode), op_mode);
+      EXPECT_NE(opened, nullptr);
+      EXPECT_NE(opened, PANEL_STOP);
+      EXPECT_EQ(host_.Refresh(opened, op_mode).result, 0);
+      host_.Close(opened);
+      EXPECT_EQ(LivePanels(), panels);
+    }
+  }
+  EXPECT_EQ(dialogs_.Titles(), TNames{});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "d64_builder.h"
+#include "dialog_host.h"
 #include "far3_host.h"
 #include "plugin_module.h"
 #include "version.h"
@@ -241,6 +242,20 @@ TEST_F(PluginTest, TheHostsWholeSequence) {
   EXPECT_EQ(ReadBytes(out / "_NOTE.prg"), Pattern(10, 2));
   host.Close(panel);
   EXPECT_EQ(host.Refresh(panel).result, 0);
+}
+
+// Enter on an image that cannot be read: one message, then the host's own "stop" value,
+// (HANDLE)-1 at the host's width, so that it neither opens a panel nor runs the file.
+TEST_F(PluginTest, UnreadableImageStopsTheHostAfterOneMessage) {
+  TScriptedDialogs dialogs(exports_);
+  fs::create_directories(dir_.path());
+  const fs::path image = fs::path(dir_.path()) / "bad.d64";
+  WriteBytes(image, {0x01, 0x02});
+  TFar3Host host(exports_);
+  const TText path = Text(Utf8Of(image));
+  EXPECT_EQ(host.OpenAnalysed(path, host.Analyse(path)),
+            reinterpret_cast<HANDLE>(std::intptr_t{-1}));
+  EXPECT_EQ(dialogs.Titles(), std::vector<std::string>{"Message Error"});
 }
 
 // A folder named outside the ANSI code page, for the image and for the destination.
