@@ -53,12 +53,16 @@ case_version() {
   finish
 }
 
-# An image the plugin takes but cannot read: the FAR 3 plugin says why as it opens it.
+# An image the plugin takes but cannot read: the FAR 3 plugin says why as it opens it,
+# and stops the host there (PANEL_STOP).
 expect_unreadable_said() {  # IMAGE HOST_MESSAGE
   case $2 in
     'cannot read the disk image'*)
       expect_plugin_says Error 'Cannot read the disk image | ' \
         "$1 | It ends inside its header or directory"
+      if [ "$INTERFACE" = far3 ]; then
+        expect_err "tolvan-host: cannot read the disk image $1: the plugin stopped there and said why"
+      fi
       ;;
   esac
 }
