@@ -46,7 +46,8 @@ TImageBuilder SomeFiles() {
   return b;
 }
 
-// A name held twice whose first entry has no data: copying it writes nothing.
+// A name held twice whose first entry has no data: the FAR 1.x plugin, which copies by
+// name, writes nothing for it; the FAR 3 plugin writes an empty file, then the second one.
 TImageBuilder EmptyFirstOfTwo() {
   TImageBuilder b(35, "TWICE", "TW");
   b.AddEntry(Padded("TWICE"), {0, 0});
