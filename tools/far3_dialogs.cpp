@@ -77,6 +77,11 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3Message(const far3::TGuid* /*plugin_id*/,
                                              const far3::TChar* const* items,
                                              std::size_t items_number,
                                              std::intptr_t buttons_number) {
+  // A message without buttons stands while the plugin works on, redrawn as it goes: a
+  // progress message, which a host that prints has no use for.
+  if (buttons_number <= 0 && (flags & 0xF0000u) == 0) {
+    return 0;
+  }
   try {
     std::vector<std::string> texts;
     if ((flags & far3::FMSG_ALLINONE) != 0) {

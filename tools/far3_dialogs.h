@@ -13,6 +13,7 @@ namespace tolvan::host {
 // Message: prints "tolvan-host: the plugin says (TITLE): LINE | LINE ..." and, where there
 // were buttons to choose from, "| answered: BUTTON" (without its '&'); gives 0, the first
 // button. Takes the FMSG_ALLINONE and FMSG_MB_* forms too; FMSG_ERRORTYPE adds nothing.
+// A message without buttons, a progress message, prints nothing.
 std::intptr_t TOLVAN_FAR3_WINAPI Far3Message(const far3::TGuid* plugin_id, const far3::TGuid* id,
                                              std::uint64_t flags, const far3::TChar* help_topic,
                                              const far3::TChar* const* items,

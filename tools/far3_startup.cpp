@@ -1,11 +1,13 @@
 // far3_startup: of the file manager's services the host offers the two dialogs a plugin
-// asks the user with (far3_dialogs); every other function a plugin could call back is
+// asks the user with (far3_dialogs), and the screen, taskbar and path functions a plugin
+// shows its progress with (far3_screen); every other function a plugin could call back is
 // absent (null), which a plugin that needs none never notices.
 #include "far3_startup.h"
 
 #include <tuple>
 
 #include "far3_dialogs.h"
+#include "far3_screen.h"
 
 namespace tolvan::host {
 
@@ -22,6 +24,10 @@ void FillStartup(TFar3Startup& startup, const far3::TChar* module_name) {
   startup.info.FSF = &startup.functions;
   startup.info.Message = &Far3Message;
   startup.info.InputBox = &Far3InputBox;
+  startup.info.SaveScreen = &Far3SaveScreen;
+  startup.info.RestoreScreen = &Far3RestoreScreen;
+  startup.info.AdvControl = &Far3AdvControl;
+  startup.functions.TruncPathStr = &Far3TruncPathStr;
 }
 
 }  // namespace tolvan::host

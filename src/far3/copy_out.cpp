@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "copy_progress.h"
 #include "file_layer.h"
 #include "item_identity.h"
 #include "petscii.h"
@@ -23,6 +24,11 @@ std::string FolderOf(TStringView dest) {
 
 enum class TOutcome { kPassedOver, kCopied, kFailed, kCancelled };
 
+// An item that stands for a file, as the progress counts them.
+bool IsFile(const PluginPanelItem& item) {
+  return (item.FileAttributes & kAttributeDirectory) == 0;
+}
+
 // One call's copying: the image read once, and the answers that hold for the rest.
 class TCopyRun {
  public:
@@ -36,6 +42,8 @@ class TCopyRun {
   }
 
   TOutcome CopyOne(const PluginPanelItem& item);
+  // Each file's target is shown by progress from now on.
+  void Follow(TCopyProgress* progress) { progress_ = progress; }
 
  private:
   // The item failed: with dialogs the user says whether to go on.
@@ -48,6 +56,7 @@ class TCopyRun {
   std::int32_t entries_ = 0;
   const std::string folder_;
   const TDialogs* const dialogs_;
+  TCopyProgress* progress_ = nullptr;
   bool overwrite_all_ = false;
   bool skip_existing_ = false;
   bool skip_failures_ = false;
@@ -106,6 +115,7 @@ TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
     }
     data = image_.ExtractItem(identity->index);
     target = folder_ + kPathSeparator + TD64::HostFileName(entry.Name);
+    if (progress_ != nullptr) progress_->Writing(target);
   } catch (const TFileError& error) {
     // Without a user to tell, a read that fails ends the call, as the image would.
     if (dialogs_ == nullptr) throw;
@@ -137,8 +147,24 @@ TDestination LookAtDestination(TStringView dest) {
 TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std::size_t count,
                       TStringView dest, const TDialogs* dialogs) {
   TCopyRun run(image_path, dest, dialogs);
+  // With a user, the progress of the files among the items (not the host's "..").
+  std::optional<TCopyProgress> progress;
+  if (dialogs != nullptr) {
+    std::size_t files = 0;
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (IsFile(items[i])) {
+        ++files;
+        bytes += items[i].FileSize;
+      }
+    }
+    progress.emplace(*dialogs, files, bytes);
+    run.Follow(&*progress);
+  }
   TCopyResult result = TCopyResult::kAllCopied;
   for (std::size_t i = 0; i < count; ++i) {
+    // The files copied before a stop stay, and the items from here on stay selected.
+    if (progress && progress->StopWanted()) return TCopyResult::kCancelled;
     switch (run.CopyOne(items[i])) {
       case TOutcome::kCancelled:
         return TCopyResult::kCancelled;
@@ -150,7 +176,9 @@ TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std
         items[i].Flags &= ~PPIF_SELECTED;
         break;
     }
+    if (progress && IsFile(items[i])) progress->Done(items[i].FileSize);
   }
+  if (progress) progress->Finished();
   return result;
 }
 

@@ -31,7 +31,9 @@ TDestination LookAtDestination(TStringView dest);
 //
 // Without dialogs a host file of the same name is replaced, and a failure fails that item
 // only, with no word. With dialogs the user is asked before a host file is replaced and
-// after an item fails, and may skip it, answer the same for the rest, or cancel.
+// after an item fails, and may skip it, answer the same for the rest, or cancel. A copy
+// with dialogs that runs long shows its progress (copy_progress), and an Esc between two
+// items asks whether to stop: stopping keeps what was written and gives kCancelled.
 //
 // Throws what the reader throws when the image cannot be opened or its directory read:
 // then nothing is written. Without dialogs also when an item cannot be read.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console.h"
 #include "file_layer.h"
 #include "startup_info.h"
 #include "uaccess.h"
@@ -56,7 +57,22 @@ std::optional<TDialogs> TDialogs::For(std::uint64_t op_mode) {
   if ((op_mode & (OPM_SILENT | OPM_FIND)) != 0) return std::nullopt;
   const PluginStartupInfo startup = StartupInfo();
   if (startup.Message == nullptr || startup.InputBox == nullptr) return std::nullopt;
-  return TDialogs(startup.Message, startup.InputBox);
+  return TDialogs(startup.Message, startup.InputBox, StandardFunctions().TruncPathStr);
+}
+
+std::size_t TDialogs::PathWidth() {
+  const std::size_t columns = Console().Columns();
+  return columns > kMinPathWidth + kPathFrame ? columns - kPathFrame : kMinPathWidth;
+}
+
+TString TDialogs::Shortened(TStringView path) const {
+  const std::size_t width = PathWidth();
+  if (truncate_path_ == nullptr || path.size() <= width) return TString(path);
+  std::vector<TChar> text(path.begin(), path.end());
+  text.push_back(TChar(0));
+  truncate_path_(text.data(), static_cast<std::intptr_t>(width));
+  text.back() = TChar(0);  // whatever the host did, the text ends in the room it had
+  return TString(ViewOf(text.data()));
 }
 
 std::intptr_t TDialogs::Show(const TGuid& id, std::uint64_t flags, TMsg title,
@@ -95,7 +111,8 @@ std::optional<TString> TDialogs::AskDestination(std::size_t count, TStringView o
 
 void TDialogs::SayNoFolder(TStringView path, bool exists) const {
   Show(kNoFolderId, FMSG_WARNING, TMsg::kTitleError,
-       {Text(exists ? TMsg::kNotAFolder : TMsg::kNoSuchFolder), path, Text(TMsg::kNothingCopied)},
+       {Text(exists ? TMsg::kNotAFolder : TMsg::kNoSuchFolder), Shortened(path),
+        Text(TMsg::kNothingCopied)},
        {TMsg::kButtonOk});
 }
 
@@ -104,7 +121,7 @@ TOverwriteAnswer TDialogs::AskOverwrite(TStringView path, std::uint64_t existing
   const auto [new_line, existing_line] = SizeLines(size, existing);
   const std::intptr_t pressed =
       Show(kOverwriteId, FMSG_WARNING, TMsg::kTitleWarning,
-           {Text(TMsg::kFileExists), path, new_line, existing_line},
+           {Text(TMsg::kFileExists), Shortened(path), new_line, existing_line},
            {TMsg::kButtonOverwrite, TMsg::kButtonSkip, TMsg::kButtonOverwriteAll,
             TMsg::kButtonSkipAll, TMsg::kButtonCancel});
   switch (pressed) {
@@ -123,7 +140,7 @@ TOverwriteAnswer TDialogs::AskOverwrite(TStringView path, std::uint64_t existing
 
 TFailureAnswer TDialogs::AskAfterFailure(TMsg what, TStringView path, TStringView reason) const {
   const std::intptr_t pressed =
-      Show(kCopyFailedId, FMSG_WARNING, TMsg::kTitleError, {Text(what), path, reason},
+      Show(kCopyFailedId, FMSG_WARNING, TMsg::kTitleError, {Text(what), Shortened(path), reason},
            {TMsg::kButtonSkip, TMsg::kButtonSkipAll, TMsg::kButtonCancel});
   switch (pressed) {
     case 0:
@@ -137,12 +154,22 @@ TFailureAnswer TDialogs::AskAfterFailure(TMsg what, TStringView path, TStringVie
 
 void TDialogs::SayUnreadable(TStringView path, TStringView reason) const {
   Show(kUnreadableImageId, FMSG_WARNING, TMsg::kTitleError,
-       {Text(TMsg::kCannotReadImage), path, reason}, {TMsg::kButtonOk});
+       {Text(TMsg::kCannotReadImage), Shortened(path), reason}, {TMsg::kButtonOk});
 }
 
 void TDialogs::SayReadOnly(TMsg title) const {
   Show(kReadOnlyId, FMSG_WARNING, title, {Text(TMsg::kReadOnly), Text(TMsg::kReadOnlyFilesStay)},
        {TMsg::kButtonOk});
+}
+
+void TDialogs::ShowProgress(std::initializer_list<TStringView> lines, bool redraw) const {
+  Show(kProgressId, FMSG_LEFTALIGN | (redraw ? FMSG_KEEPBACKGROUND : 0), TMsg::kTitleCopy, lines,
+       {});
+}
+
+bool TDialogs::AskStop() const {
+  return Show(kStopId, FMSG_WARNING, TMsg::kTitleCopy, {Text(TMsg::kStopCopying)},
+              {TMsg::kButtonStop, TMsg::kButtonContinue}) == 0;
 }
 
 TString ReasonText(const std::exception& error) {

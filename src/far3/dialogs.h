@@ -1,6 +1,7 @@
 // dialogs: what the FAR 3 plugin asks and tells the user, through the host's Message and
 // InputBox. Each dialog has a fixed id, by which the host's macros and settings know it;
-// none has a help topic yet.
+// none has a help topic yet. Every path a message shows is shortened in the middle to the
+// width the host's screen allows, through the host's TruncPathStr.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,15 @@ inline constexpr TGuid kUnreadableImageId = {
     0x7b54f33c, 0xd23f, 0x44e0, {0x98, 0xcc, 0x76, 0xf9, 0x10, 0xf4, 0x60, 0x6c}};
 inline constexpr TGuid kReadOnlyId = {
     0x392f20ef, 0x0839, 0x45dd, {0x81, 0xc3, 0xe9, 0x9d, 0xea, 0x28, 0x94, 0xb5}};
+inline constexpr TGuid kProgressId = {
+    0xef9aabd5, 0x84de, 0x4b33, {0x91, 0x8a, 0x2f, 0x46, 0x59, 0xd8, 0x45, 0xe0}};
+inline constexpr TGuid kStopId = {
+    0x3eed93ce, 0x6831, 0x485a, {0x82, 0xb3, 0x6c, 0x56, 0x1c, 0xa0, 0x65, 0xc1}};
+
+// A path in a message is shortened to the screen's width less this, for the box's frame
+// and margins, and never below kMinPathWidth.
+inline constexpr std::size_t kPathFrame = 16;
+inline constexpr std::size_t kMinPathWidth = 40;
 
 // The copy dialog keeps what the user typed under this history name, as the host's own
 // copy dialog does.
@@ -62,8 +72,21 @@ class TDialogs {
   // kTitleDelete, kTitleCopy).
   void SayReadOnly(TMsg title) const;
 
+  // The progress of a copy (title "Copy", the lines left-aligned, no button): the host
+  // draws it and returns at once. redraw: over the one drawn before.
+  void ShowProgress(std::initializer_list<TStringView> lines, bool redraw) const;
+  // After Esc during a copy: whether to stop. Esc counts as Continue.
+  bool AskStop() const;
+
+  // path as a message shows it: through the host's TruncPathStr, to the width of
+  // PathWidth, when it is longer; as it is where the host gives no TruncPathStr.
+  TString Shortened(TStringView path) const;
+  // The widest path a message shows on the host's screen now.
+  static std::size_t PathWidth();
+
  private:
-  TDialogs(MessageFn message, InputBoxFn input_box) : message_(message), input_box_(input_box) {}
+  TDialogs(MessageFn message, InputBoxFn input_box, TruncPathStrFn truncate_path)
+      : message_(message), input_box_(input_box), truncate_path_(truncate_path) {}
   // Message with the title, the lines and the buttons; gives the button's index, -1 for Esc.
   std::intptr_t Show(const TGuid& id, std::uint64_t flags, TMsg title,
                      std::initializer_list<TStringView> lines,
@@ -71,6 +94,7 @@ class TDialogs {
 
   MessageFn message_;
   InputBoxFn input_box_;
+  TruncPathStrFn truncate_path_;  // may be null
 };
 
 // Why a call failed, for the user: the system's words for a file error (without the file's

@@ -147,6 +147,17 @@ constexpr std::uint64_t FIB_EDITPATH = 0x40;
 constexpr std::uint64_t FIB_EDITPATHEXEC = 0x80;
 constexpr std::uint64_t FIB_CHECKBOX = 0x10000;
 
+// ADVANCED_CONTROL_COMMANDS (AdvControl, 4 bytes): the taskbar's progress.
+constexpr std::int32_t ACTL_SETPROGRESSSTATE = 21;
+constexpr std::int32_t ACTL_SETPROGRESSVALUE = 22;
+
+// TASKBARPROGRESSTATE (ACTL_SETPROGRESSSTATE's Param1).
+constexpr std::intptr_t TBPS_NOPROGRESS = 0x0;
+constexpr std::intptr_t TBPS_INDETERMINATE = 0x1;
+constexpr std::intptr_t TBPS_NORMAL = 0x2;
+constexpr std::intptr_t TBPS_ERROR = 0x4;
+constexpr std::intptr_t TBPS_PAUSED = 0x8;
+
 // VERSION_STAGE.
 constexpr std::uint32_t VS_RELEASE = 0;
 constexpr std::uint32_t VS_ALPHA = 1;
@@ -398,10 +409,30 @@ using InputBoxFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id, co
                                                       std::size_t dest_size,
                                                       const TChar* help_topic, std::uint64_t flags);
 
-// The host's standard functions: only the size matters here.
+// ACTL_SETPROGRESSVALUE's Param2.
+struct ProgressValue {
+  std::size_t StructSize;
+  std::uint64_t Completed;
+  std::uint64_t Total;
+};
+
+using SaveScreenFn = HANDLE(TOLVAN_FAR3_WINAPI*)(std::intptr_t x1, std::intptr_t y1,
+                                                 std::intptr_t x2, std::intptr_t y2);
+using RestoreScreenFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE screen);
+using AdvControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id,
+                                                        std::int32_t command, std::intptr_t param1,
+                                                        void* param2);
+// Shortens text in place to at most max_length characters, the root and the name kept and
+// "..." in the middle; gives text.
+using TruncPathStrFn = TChar*(TOLVAN_FAR3_WINAPI*)(TChar* text, std::intptr_t max_length);
+
+// The host's standard functions: the one this library calls is typed, the rest are kept
+// as they come.
 struct FarStandardFunctions {
   std::size_t StructSize;
-  void* Functions[49];
+  void* Functions[26];  // from atoi to TruncStr
+  TruncPathStrFn TruncPathStr;
+  void* MoreFunctions[22];
 };
 
 // The host's services. Every slot is one pointer wide; the ones this library may call are
@@ -413,8 +444,8 @@ struct PluginStartupInfo {
   MessageFn Message;
   void* GetMsg;
   void* PanelControl;
-  void* SaveScreen;
-  void* RestoreScreen;
+  SaveScreenFn SaveScreen;
+  RestoreScreenFn RestoreScreen;
   void* GetDirList;
   void* GetPluginDirList;
   void* FreeDirList;
@@ -425,7 +456,7 @@ struct PluginStartupInfo {
   void* EditorControl;
   FarStandardFunctions* FSF;
   void* ShowHelp;
-  void* AdvControl;
+  AdvControlFn AdvControl;
   InputBoxFn InputBox;
   void* Others[12];  // dialogs, controls and settings
   const void* Private;
@@ -627,6 +658,8 @@ static_assert(offsetof(PluginStartupInfo, Menu) == ByArch(8, 16));
 static_assert(offsetof(PluginStartupInfo, Message) == ByArch(12, 24));
 static_assert(offsetof(PluginStartupInfo, GetMsg) == ByArch(16, 32));
 static_assert(offsetof(PluginStartupInfo, PanelControl) == ByArch(20, 40));
+static_assert(offsetof(PluginStartupInfo, SaveScreen) == ByArch(24, 48));
+static_assert(offsetof(PluginStartupInfo, RestoreScreen) == ByArch(28, 56));
 static_assert(offsetof(PluginStartupInfo, FSF) == ByArch(64, 128));
 static_assert(offsetof(PluginStartupInfo, AdvControl) == ByArch(72, 144));
 static_assert(offsetof(PluginStartupInfo, InputBox) == ByArch(76, 152));
@@ -635,5 +668,9 @@ static_assert(offsetof(PluginStartupInfo, Instance) == ByArch(132, 264));
 static_assert(offsetof(PluginStartupInfo, FreeScreen) == ByArch(136, 272));
 
 static_assert(sizeof(FarStandardFunctions) == ByArch(200, 400));
+static_assert(offsetof(FarStandardFunctions, TruncPathStr) == ByArch(108, 216));
+
+static_assert(sizeof(ProgressValue) == 24 && alignof(ProgressValue) == 8);
+static_assert(offsetof(ProgressValue, Completed) == 8 && offsetof(ProgressValue, Total) == 16);
 
 }  // namespace tolvan::far3

@@ -53,6 +53,12 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("The disk image is opened read-only:"),
     TOLVAN_TEXT("files are only copied out of it, and stay in it."),
 
+    TOLVAN_TEXT("Copying file %1 of %2:"),
+    TOLVAN_TEXT("%1 of %2 bytes"),
+    TOLVAN_TEXT("Stop copying?"),
+    TOLVAN_TEXT("&Stop"),
+    TOLVAN_TEXT("&Continue"),
+
     TOLVAN_TEXT("Disk"),
     TOLVAN_TEXT("Name"),
     TOLVAN_TEXT("ID"),

@@ -61,6 +61,13 @@ enum class TMsg : std::uint16_t {
   kReadOnly,
   kReadOnlyFilesStay,
 
+  // A long copy: its progress (%1 of %2: files, then bytes), and the question after Esc.
+  kProgressFile,
+  kProgressBytes,
+  kStopCopying,
+  kButtonStop,
+  kButtonContinue,
+
   // The info panel (Ctrl+L): the title of its separator, then each line's label.
   kInfoDisk,
   kInfoName,

@@ -39,4 +39,9 @@ PluginStartupInfo StartupInfo() {
   return startup;
 }
 
+FarStandardFunctions StandardFunctions() {
+  std::lock_guard<std::mutex> lock(startup_mutex);
+  return standard_functions;
+}
+
 }  // namespace tolvan::far3

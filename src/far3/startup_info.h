@@ -13,4 +13,7 @@ void KeepStartupInfo(const PluginStartupInfo* info);
 // The copy as last kept (all zero before); its FSF points to the kept standard functions.
 PluginStartupInfo StartupInfo();
 
+// The standard functions as last kept (all zero before, or when the host gave none).
+FarStandardFunctions StandardFunctions();
+
 }  // namespace tolvan::far3

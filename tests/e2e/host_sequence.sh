@@ -111,7 +111,8 @@ case_copy_of_no_listed_name() {
 
 # A plugin that asks during a copy: no one is there, so each dialog is answered as Enter
 # would answer it, the first button or the text offered, and what the plugin says goes to
-# stderr with the answer given.
+# stderr with the answer given; a progress message prints nothing, the screen and taskbar
+# functions take what they are given, and a path is shortened in the middle.
 case_dialogs_answered_as_enter_would() {
   make_file disk.d64 2000 disk
   mkdir out
@@ -126,7 +127,19 @@ InputBox with room for 5 gives 1: ${dest:0:4}
 Message of three buttons gives 0
 Message of one button gives 0
 Message with FMSG_MB_YESNO gives 0
-Message with FMSG_ALLINONE gives 0" "$(grep -e '^InputBox' -e '^Message' <<<"$LOG")"
+Message with FMSG_ALLINONE gives 0
+SaveScreen gives a screen
+Message without buttons gives 0
+AdvControl ACTL_SETPROGRESSSTATE gives 1
+AdvControl ACTL_SETPROGRESSVALUE gives 1
+RestoreScreen done
+TruncPathStr to 20: C:\\...\\GAME.prg
+TruncPathStr to 20: /.../disks/GAME.prg
+TruncPathStr to 20: \\\\server\\share\\...rg
+TruncPathStr to 20: C:\\...-LONG-NAME.prg
+TruncPathStr to 20: C:\\GAME.prg" \
+    "$(grep -e '^InputBox' -e '^Message' -e '^SaveScreen' -e '^AdvControl' -e '^RestoreScreen' \
+      -e '^TruncPathStr' <<<"$LOG")"
   expect_eq "what the host printed" \
     'tolvan-host: the plugin says (Warning): The file is there: | OUT\ONE.prg | answered: Rock & Roll
 tolvan-host: the plugin says (Warning): The file is there:

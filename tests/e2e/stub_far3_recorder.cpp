@@ -55,6 +55,8 @@ const AnalyseInfo* g_analyse = nullptr;
 PluginPanelItem* g_items = nullptr;
 MessageFn g_message = nullptr;
 InputBoxFn g_input_box = nullptr;
+PluginStartupInfo g_startup{};  // the screen and taskbar functions
+TruncPathStrFn g_truncate_path = nullptr;
 const TGuid kStubGuid = {0x0badf00d, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
 
 void Log(const char* format, ...) {
@@ -155,6 +157,35 @@ void AskTheHost(const GetFilesInfo* info) {
   result = g_message(&kStubGuid, &kStubGuid, FMSG_ALLINONE, nullptr,
                      reinterpret_cast<const TChar* const*>(all.c_str()), 0, 2);
   Log("Message with FMSG_ALLINONE gives %ld", static_cast<long>(result));
+
+  // A copy's progress: the screen kept, a message without buttons, the taskbar.
+  if (g_startup.SaveScreen == nullptr || g_startup.RestoreScreen == nullptr ||
+      g_startup.AdvControl == nullptr || g_truncate_path == nullptr) {
+    Log("no progress functions");
+    return;
+  }
+  const HANDLE screen = g_startup.SaveScreen(0, 0, -1, -1);
+  Log("SaveScreen gives %s", screen != nullptr ? "a screen" : "null");
+  const auto progress = Units("Copying file 1 of 3:");
+  const TChar* progress_items[] = {title.c_str(), progress.c_str()};
+  result = g_message(&kStubGuid, &kStubGuid, FMSG_LEFTALIGN, nullptr, progress_items, 2, 0);
+  Log("Message without buttons gives %ld", static_cast<long>(result));
+  result = g_startup.AdvControl(&kStubGuid, ACTL_SETPROGRESSSTATE, TBPS_NORMAL, nullptr);
+  Log("AdvControl ACTL_SETPROGRESSSTATE gives %ld", static_cast<long>(result));
+  ProgressValue value{sizeof value, 1, 3};
+  result = g_startup.AdvControl(&kStubGuid, ACTL_SETPROGRESSVALUE, 0, &value);
+  Log("AdvControl ACTL_SETPROGRESSVALUE gives %ld", static_cast<long>(result));
+  g_startup.RestoreScreen(screen);
+  Log("RestoreScreen done");
+  // The path shortened: in the middle, at a separator, to the name alone, not at all.
+  const char* const paths[] = {"C:\\Games\\Commodore\\Disks\\GAME.prg", "/home/c64/disks/GAME.prg",
+                               "\\\\server\\share\\disks\\more\\GAME.prg",
+                               "C:\\A-VERY-LONG-NAME.prg", "C:\\GAME.prg"};
+  for (const char* path : paths) {
+    auto text = Units(path);
+    const TChar* shortened = g_truncate_path(text.data(), 20);
+    Log("TruncPathStr to 20: %s", Shown(shortened).c_str());
+  }
 }
 
 }  // namespace
@@ -182,6 +213,8 @@ STUB_EXPORT void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* inf
       info->Message != nullptr ? "set" : "null", info->InputBox != nullptr ? "set" : "null");
   g_message = info->Message;
   g_input_box = info->InputBox;
+  g_startup = *info;
+  g_truncate_path = info->FSF != nullptr ? info->FSF->TruncPathStr : nullptr;
 }
 
 STUB_EXPORT void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {

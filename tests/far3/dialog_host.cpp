@@ -22,9 +22,13 @@ std::intptr_t TOLVAN_FAR3_WINAPI ScriptedMessage(const TGuid* plugin_id, const T
   call.id = id != nullptr ? *id : TGuid{};
   call.flags = flags;
   call.help_topic = help_topic != nullptr && *help_topic != 0;
+  // A message without buttons is drawn and left standing: a progress message.
+  const bool progress = buttons_number == 0 && (flags & 0xF0000u) == 0;
   // The title, the lines, and the last buttons_number items the buttons.
   EXPECT_GE(items_number, 2u) << "a title and at least one more item";
-  EXPECT_GE(buttons_number, 1);
+  if (!progress) {
+    EXPECT_GE(buttons_number, 1);
+  }
   EXPECT_LT(static_cast<std::size_t>(buttons_number), items_number);
   const std::size_t buttons =
       std::min(items_number > 0 ? items_number - 1 : 0, static_cast<std::size_t>(buttons_number));
@@ -42,7 +46,79 @@ std::intptr_t TOLVAN_FAR3_WINAPI ScriptedMessage(const TGuid* plugin_id, const T
     ADD_FAILURE() << "Message with no script";
     return -1;
   }
+  if (progress) {
+    TProgressCall shown;
+    shown.message = std::move(call);
+    TScriptedDialogs::current->OnProgress(std::move(shown));
+    return 0;
+  }
   return TScriptedDialogs::current->OnMessage(std::move(call));
+}
+
+void Record(TProgressCall call) {
+  if (TScriptedDialogs::current == nullptr) {
+    ADD_FAILURE() << "a progress call with no script";
+    return;
+  }
+  TScriptedDialogs::current->OnProgress(std::move(call));
+}
+
+HANDLE TOLVAN_FAR3_WINAPI ScriptedSaveScreen(std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
+                                             std::intptr_t y2) {
+  static std::uintptr_t screens = 0;
+  TProgressCall call;
+  call.kind = TProgressCall::TKind::kSaveScreen;
+  call.area[0] = x1;
+  call.area[1] = y1;
+  call.area[2] = x2;
+  call.area[3] = y2;
+  call.screen = reinterpret_cast<HANDLE>(0x5C000 + ++screens);
+  const HANDLE screen = call.screen;
+  Record(std::move(call));
+  return screen;
+}
+
+void TOLVAN_FAR3_WINAPI ScriptedRestoreScreen(HANDLE screen) {
+  TProgressCall call;
+  call.kind = TProgressCall::TKind::kRestoreScreen;
+  call.screen = screen;
+  Record(std::move(call));
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI ScriptedAdvControl(const TGuid* plugin_id, std::int32_t command,
+                                                    std::intptr_t param1, void* param2) {
+  TProgressCall call;
+  call.plugin_id = plugin_id != nullptr ? *plugin_id : TGuid{};
+  if (command == ACTL_SETPROGRESSSTATE) {
+    call.kind = TProgressCall::TKind::kState;
+    call.state = param1;
+    EXPECT_EQ(param2, nullptr);
+  } else if (command == ACTL_SETPROGRESSVALUE && param2 != nullptr) {
+    const auto* value = static_cast<const ProgressValue*>(param2);
+    call.kind = TProgressCall::TKind::kValue;
+    call.value_size = value->StructSize;
+    call.completed = value->Completed;
+    call.total = value->Total;
+  } else {
+    call.kind = TProgressCall::TKind::kOtherControl;
+    call.state = command;
+  }
+  Record(std::move(call));
+  return 1;
+}
+
+// The root a path keeps: a drive, a share, or the one separator of a POSIX path.
+std::size_t RootLength(const TText& path) {
+  auto separator = [](TChar c) { return c == TChar('\\') || c == TChar('/'); };
+  if (path.size() >= 3 && path[1] == TChar(':') && separator(path[2])) return 3;
+  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+    std::size_t seen = 0;
+    for (std::size_t i = 2; i < path.size(); ++i) {
+      if (separator(path[i]) && ++seen == 2) return i + 1;
+    }
+    return path.size();
+  }
+  return !path.empty() && separator(path[0]) ? 1 : 0;
 }
 
 std::intptr_t TOLVAN_FAR3_WINAPI ScriptedInputBox(const TGuid* plugin_id, const TGuid* id,
@@ -72,10 +148,35 @@ std::intptr_t TOLVAN_FAR3_WINAPI ScriptedInputBox(const TGuid* plugin_id, const 
 
 TScriptedDialogs* TScriptedDialogs::current = nullptr;
 
+TChar* TOLVAN_FAR3_WINAPI TruncatePath(TChar* text, std::intptr_t max_length) {
+  if (text == nullptr || max_length < 0) return text;
+  const TText path = TextAt(text);
+  const auto max = static_cast<std::size_t>(max_length);
+  TText shortened = path;
+  if (path.size() > max) {
+    const TText dots = Text("...");
+    const std::size_t root = RootLength(path);
+    if (root + dots.size() < max) {
+      shortened =
+          path.substr(0, root) + dots + path.substr(path.size() - (max - root - dots.size()));
+    } else if (max > dots.size()) {
+      shortened = dots + path.substr(path.size() - (max - dots.size()));
+    } else {
+      shortened = path.substr(0, max);
+    }
+  }
+  std::copy(shortened.begin(), shortened.end(), text);
+  text[shortened.size()] = 0;
+  if (TScriptedDialogs::current != nullptr) {
+    TScriptedDialogs::current->OnTruncation({Utf8(path), max_length, Utf8(shortened)});
+  }
+  return text;
+}
+
 bool SameGuid(const TGuid& a, const TGuid& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void GiveStartup(const TFar3Exports& exports, MessageFn message, InputBoxFn input_box,
-                 std::size_t struct_size) {
+                 std::size_t struct_size, bool screen_functions) {
   FarStandardFunctions functions{};
   functions.StructSize = sizeof functions;
   PluginStartupInfo startup{};
@@ -83,6 +184,12 @@ void GiveStartup(const TFar3Exports& exports, MessageFn message, InputBoxFn inpu
   startup.Message = message;
   startup.InputBox = input_box;
   startup.FSF = &functions;
+  if (screen_functions) {
+    functions.TruncPathStr = &TruncatePath;
+    startup.SaveScreen = &ScriptedSaveScreen;
+    startup.RestoreScreen = &ScriptedRestoreScreen;
+    startup.AdvControl = &ScriptedAdvControl;
+  }
   exports.set_startup_info(&startup);
 }
 
@@ -92,7 +199,8 @@ TScriptedDialogs::TScriptedDialogs(const TFar3Exports& exports, TGiven given,
   EXPECT_EQ(current, nullptr) << "one script at a time";
   current = this;
   GiveStartup(exports_, given != TGiven::kInputBoxOnly ? &ScriptedMessage : nullptr,
-              given != TGiven::kMessageOnly ? &ScriptedInputBox : nullptr, struct_size);
+              given != TGiven::kMessageOnly ? &ScriptedInputBox : nullptr, struct_size,
+              given != TGiven::kDialogsOnly);
 }
 
 TScriptedDialogs::~TScriptedDialogs() {

@@ -43,8 +43,35 @@ struct TDialogAnswer {
   std::optional<std::string> typed;
 };
 
-// Which of the two functions the startup record holds.
-enum class TGiven { kBoth, kMessageOnly, kInputBoxOnly };
+// A call the plugin made while it showed a copy's progress, in order: a progress message
+// (a Message without buttons), the screen saved or put back, the taskbar's state or value.
+struct TProgressCall {
+  enum class TKind { kMessage, kSaveScreen, kRestoreScreen, kState, kValue, kOtherControl };
+  TKind kind = TKind::kMessage;
+  TDialogCall message;                     // kMessage
+  std::intptr_t area[4] = {0, 0, 0, 0};    // kSaveScreen: X1, Y1, X2, Y2
+  HANDLE screen = nullptr;                 // kSaveScreen: the handle given; kRestoreScreen
+  TGuid plugin_id{};                       // AdvControl: the id passed
+  std::intptr_t state = 0;                 // kState: TBPS_*; kOtherControl: the command
+  std::uint64_t completed = 0, total = 0;  // kValue
+  std::size_t value_size = 0;              // kValue: the record's StructSize
+};
+
+// A path the plugin had shortened through TruncPathStr.
+struct TTruncation {
+  std::string path;
+  std::intptr_t max_length = 0;
+  std::string shortened;
+};
+
+// TruncPathStr as the host's: text longer than max_length becomes its root ("C:",
+// "\server\share", "/"), "..." and as much of its end as fits; without room for the root,
+// "..." and the end. Gives text.
+TChar* TOLVAN_FAR3_WINAPI TruncatePath(TChar* text, std::intptr_t max_length);
+
+// Which of the two functions the startup record holds. kDialogsOnly: both, but no screen,
+// taskbar or TruncPathStr functions, which the others all give.
+enum class TGiven { kBoth, kMessageOnly, kInputBoxOnly, kDialogsOnly };
 
 // While one lives, the plugin gets its Message and InputBox; at its end the plugin gets a
 // startup record with neither again. One at a time.
@@ -63,12 +90,21 @@ class TScriptedDialogs {
   const std::vector<TDialogCall>& calls() const { return calls_; }
   // The calls made so far, each "Message TITLE" or "InputBox TITLE", for a quick check.
   std::vector<std::string> Titles() const;
-  void Clear() { calls_.clear(); }
+  void Clear() {
+    calls_.clear();
+    progress_.clear();
+    truncations_.clear();
+  }
+  // What the plugin did to show progress, and the paths it had shortened.
+  const std::vector<TProgressCall>& progress() const { return progress_; }
+  const std::vector<TTruncation>& truncations() const { return truncations_; }
 
   // For the callbacks.
   static TScriptedDialogs* current;
   std::intptr_t OnMessage(TDialogCall call);
   std::intptr_t OnInputBox(TDialogCall call, TChar* dest, std::size_t dest_size);
+  void OnProgress(TProgressCall call) { progress_.push_back(std::move(call)); }
+  void OnTruncation(TTruncation truncation) { truncations_.push_back(std::move(truncation)); }
 
  private:
   std::optional<TDialogAnswer> Next(bool input_box);
@@ -76,12 +112,16 @@ class TScriptedDialogs {
   TFar3Exports exports_;
   std::deque<TDialogAnswer> script_;
   std::vector<TDialogCall> calls_;
+  std::vector<TProgressCall> progress_;
+  std::vector<TTruncation> truncations_;
 };
 
 // A startup record as a host gives it: whole or only StructSize bytes of it, with the
-// given functions; hands it to the plugin.
+// given functions, and with the screen, taskbar and TruncPathStr functions that record
+// into the current script where screen_functions; hands it to the plugin.
 void GiveStartup(const TFar3Exports& exports, MessageFn message, InputBoxFn input_box,
-                 std::size_t struct_size = sizeof(PluginStartupInfo));
+                 std::size_t struct_size = sizeof(PluginStartupInfo),
+                 bool screen_functions = false);
 
 bool SameGuid(const TGuid& a, const TGuid& b);
 

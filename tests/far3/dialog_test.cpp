@@ -13,6 +13,7 @@
 #include "far3_host.h"
 #include "linked_exports.h"
 #include "panel_registry.h"
+#include "scripted_console.h"
 #include "uaccess.h"
 #include "ufar3.h"
 
@@ -142,6 +143,8 @@ class Far3DialogTest : public ::testing::Test {
 
   testing::TFar3Host host_{testing::LinkedExports()};
   testing::TScriptedDialogs dialogs_{testing::LinkedExports()};
+  // A wide screen, so that the paths stand whole, and time that stands still.
+  testing::TScriptedConsole console_;
   TScratchDir dir_;
   TImageBuilder image_;
   std::string path_;

@@ -74,6 +74,15 @@ std::intptr_t TOLVAN_FAR3_WINAPI FakeMessage(const TGuid*, const TGuid*, std::ui
   return 7;
 }
 
+// The standard functions' slots after StructSize, each one pointer wide.
+constexpr std::size_t kFunctionSlots =
+    (sizeof(FarStandardFunctions) - sizeof(std::size_t)) / sizeof(void*);
+void** SlotsOf(const FarStandardFunctions* functions) {
+  return reinterpret_cast<void**>(
+      const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(functions)) +
+      sizeof(std::size_t));
+}
+
 // The host's records live only during the call; the copy keeps what the host gave up to
 // the smaller of the two sizes, and its own copy of the standard functions.
 TEST_F(SessionTest, StartupInfoIsCopiedUpToTheSmallerSize) {
@@ -92,7 +101,7 @@ TEST_F(SessionTest, StartupInfoIsCopiedUpToTheSmallerSize) {
       std::vector<std::uint8_t> functions_bytes(sizeof(FarStandardFunctions) + 64, 0xEE);
       auto* functions = reinterpret_cast<FarStandardFunctions*>(functions_bytes.data());
       functions->StructSize = c.functions_size;
-      for (void*& f : functions->Functions) f = &marker;
+      for (std::size_t i = 0; i < kFunctionSlots; ++i) SlotsOf(functions)[i] = &marker;
       std::vector<std::uint8_t> startup_bytes(sizeof(PluginStartupInfo) + 64, 0xEE);
       auto* startup = reinterpret_cast<PluginStartupInfo*>(startup_bytes.data());
       std::memset(startup, 0, sizeof *startup);
@@ -119,8 +128,8 @@ TEST_F(SessionTest, StartupInfoIsCopiedUpToTheSmallerSize) {
     const std::size_t copied =
         (std::min(c.functions_size, sizeof(FarStandardFunctions)) - sizeof(std::size_t)) /
         sizeof(void*);
-    for (std::size_t i = 0; i < std::size(kept.FSF->Functions); ++i) {
-      EXPECT_EQ(kept.FSF->Functions[i], i < copied ? &marker : nullptr) << i;
+    for (std::size_t i = 0; i < kFunctionSlots; ++i) {
+      EXPECT_EQ(SlotsOf(kept.FSF)[i], i < copied ? &marker : nullptr) << i;
     }
   }
   host_.exports().set_startup_info(nullptr);  // ignored
