@@ -419,7 +419,7 @@ TEST_F(Far3ProgressTest, EveryPathInAMessageIsShortened) {
   const std::string bad = HostPath(deep, "bad.d64");
   WriteHostFile(bad, {1, 2});
   const testing::TText bad_text = testing::Text(bad);
-  EXPECT_EQ(host_.OpenAnalysed(bad_text, host_.Analyse(bad_text)), nullptr);
+  EXPECT_EQ(host_.OpenAnalysed(bad_text, host_.Analyse(bad_text)), PANEL_STOP);
   ASSERT_EQ(dialogs_.Titles(), TNames{"Message Error"});
   ExpectShortened(dialogs_.calls()[0].lines.at(1), bad, max, "bad.d64");
 
