@@ -109,8 +109,8 @@ void TFile::Discard() noexcept {
   // name is removed only while it holds the file behind the descriptor.
   struct stat own {};
   struct stat named {};
-  if (::fstat(fd, &own) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
-      own.st_dev == named.st_dev && own.st_ino == named.st_ino) {
+  if (::fstat(fd, &own) == 0 && ::lstat(path_.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
+      own.st_ino == named.st_ino) {
     ::unlink(path_.c_str());
   }
   ::close(fd);
