@@ -315,6 +315,13 @@ TEST(FileLayerTest, FailedWriteRemovesOnlyItsOwnFile) {
       }
     }
     ASSERT_FALSE(intruder.written.empty()) << "nothing was written";
+#ifdef _WIN32
+    // The handle shares no deletion (and Wine takes no name of an open file), so no
+    // window opens while the file is written.
+    EXPECT_FALSE(intruder.renamed) << "a file was renamed over one being written";
+#else
+    ASSERT_TRUE(intruder.renamed) << "the other file stayed at its name: this proves nothing";
+#endif
     const std::string landed = intruder.renamed ? intruder.written : intruder.other;
     EXPECT_EQ(ReadHostFile(landed), TBytes(200, 0x77)) << landed;
     TNames expected = {fs::path(landed).filename().string()};
