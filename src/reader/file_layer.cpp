@@ -52,8 +52,8 @@ void WriteOrRemove(TFile file, const std::uint8_t* data, std::size_t n) {
   } catch (...) {
     // The descriptor is gone whatever the failure, and with it the way to tell that the
     // name still holds this file; learning that beforehand would cost every file a call.
-    // A close fails on network file systems, which report a write there: the file is
-    // removed by its name, so that no partial file stays.
+    // Only file systems that write later (over a network) fail a close, reporting a write
+    // that failed: the file is removed by its name, so that no partial file stays.
     RemoveFile(path);
     throw;
   }

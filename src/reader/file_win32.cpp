@@ -97,9 +97,17 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
   // DELETE access lets a file whose write failed be removed through this handle, and so
   // only this file (Discard). Sharing no deletion, the handle keeps any other program from
   // renaming its own file over the name while it is open.
-  HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const std::wstring name = SystemPath(path);
+  const auto create = [&name](DWORD access) {
+    return ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  };
+  HANDLE h = create(GENERIC_READ | GENERIC_WRITE | DELETE);
+  // A folder whose access list lets files be added but not removed refuses DELETE access:
+  // the file is made as before, and a failed write cannot remove it there, by any means.
+  if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    h = create(GENERIC_READ | GENERIC_WRITE);
+  }
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return std::nullopt;
