@@ -162,6 +162,7 @@ TReading ReadWithTheReader(const TBytes& bytes) {
     Check(host.find_first_of(std::string("/\\:\0", 4)) == std::string::npos,
           "host name holds a separator: " + host);
     Check(!IsDeviceName(host), "host name is a device: " + host);
+    Check(host.ends_with(".prg") || host.ends_with(".PRG"), "host name ends in no .prg: " + host);
     // Copying every item in listing order: the later item wins at one host name. The copy
     // gets the first entry of the name: an empty one leaves the host file alone.
     if (reading.items[first->second].Size != 0) reading.host_files[host] = first->second;

@@ -29,6 +29,25 @@ using testing::TScratchDir;
 using testing::WriteHostFile;
 using TNames = std::vector<std::string>;
 
+// Sets the file layer's hook for one test, and takes it away again.
+class THookScope {
+ public:
+  explicit THookScope(TFileHook hook) : before_(SetFileHookForTesting(hook)) {}
+  ~THookScope() { SetFileHookForTesting(before_); }
+  THookScope(const THookScope&) = delete;
+  THookScope& operator=(const THookScope&) = delete;
+
+ private:
+  TFileHook before_;
+};
+
+// A full disk, in the system's words.
+#ifdef _WIN32
+constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
+#else
+constexpr int kDiskFull = ENOSPC;
+#endif
+
 // The names in a folder, sorted: what a copy left there, temporary files included.
 TNames FileNames(const std::string& folder) {
   TNames names;
@@ -266,6 +285,157 @@ TEST(FileLayerTest, WriteFailingPartWayKeepsTheOldFile) {
   }
   EXPECT_EQ(FileNames(dir.path()), (TNames{"LONG FILE.prg"}));
   EXPECT_EQ(ReadHostFile(dir.File("LONG FILE.prg")), TBytes(20000, 0x33));
+}
+#endif
+
+// Another program renames its own file onto the name while the copy writes there, and then
+// the write fails (the disk is full): the copy's file goes, the other program's file stays.
+// Into a new name, and into the temporary file that replaces an old one. On Windows the
+// open file's name cannot be taken while it is written: the rename is refused, and the
+// other file stays at its own name.
+struct TIntruder {
+  std::string other;    // the other program's file
+  std::string written;  // the file the copy was writing when the other one was renamed
+  bool renamed = false;
+};
+TIntruder intruder;
+
+int RenameOverAndFail(THookPoint point, const std::string& path) {
+  if (point != THookPoint::kWrite) return 0;
+  intruder.written = path;
+  try {
+    MoveOver(intruder.other, path);
+    intruder.renamed = true;
+  } catch (const TFileError&) {
+    intruder.renamed = false;
+  }
+  return kDiskFull;
+}
+
+TEST(FileLayerTest, FailedWriteRemovesOnlyItsOwnFile) {
+  for (const bool over_a_file : {false, true}) {
+    SCOPED_TRACE(over_a_file ? "over a file" : "a new name");
+    TScratchDir dir;
+    const std::string target = dir.File("GAME.prg");
+    if (over_a_file) WriteHostFile(target, TBytes(300, 0x33));
+    intruder = TIntruder{dir.File("other"), {}, false};
+    WriteHostFile(intruder.other, TBytes(200, 0x77));
+    {
+      THookScope hook(&RenameOverAndFail);
+      const TBytes data = testing::Pattern(5000, 4);
+      try {
+        WriteWholeFile(target, data.data(), data.size());
+        FAIL() << "a write that failed succeeded";
+      } catch (const TFileError& e) {
+        EXPECT_EQ(e.op(), TFileOp::kWrite);
+        EXPECT_EQ(e.code(), kDiskFull);
+      }
+    }
+    ASSERT_FALSE(intruder.written.empty()) << "nothing was written";
+#ifdef _WIN32
+    // The handle shares no deletion (and Wine takes no name of an open file), so no
+    // window opens while the file is written.
+    EXPECT_FALSE(intruder.renamed) << "a file was renamed over one being written";
+#else
+    ASSERT_TRUE(intruder.renamed) << "the other file stayed at its name: this proves nothing";
+#endif
+    const std::string landed = intruder.renamed ? intruder.written : intruder.other;
+    EXPECT_EQ(ReadHostFile(landed), TBytes(200, 0x77)) << landed;
+    TNames expected = {fs::path(landed).filename().string()};
+    if (over_a_file) {
+      EXPECT_EQ(ReadHostFile(target), TBytes(300, 0x33));
+      expected.push_back("GAME.prg");
+      std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_EQ(FileNames(dir.path()), expected);
+  }
+}
+
+// A write that fails part-way, on every system: a new file goes; an existing one keeps its
+// bytes, and no temporary file stays.
+int FailTheWrite(THookPoint point, const std::string&) {
+  return point == THookPoint::kWrite ? kDiskFull : 0;
+}
+
+TEST(FileLayerTest, FailedWriteLeavesNoFileOfItsOwn) {
+  TScratchDir dir;
+  WriteHostFile(dir.File("OLD.prg"), TBytes(300, 0x33));
+  THookScope hook(&FailTheWrite);
+  for (const char* name : {"OLD.prg", "NEW.prg"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(WriteWholeFile(dir.File(name), TBytes{1}.data(), 1), TFileError);
+  }
+  EXPECT_EQ(FileNames(dir.path()), (TNames{"OLD.prg"}));
+  EXPECT_EQ(ReadHostFile(dir.File("OLD.prg")), TBytes(300, 0x33));
+}
+
+// The name is taken when the copy creates it and free when it looks at what holds it:
+// another program removed its file in between. The name is simply created again.
+int RemoveWhenTaken(THookPoint point, const std::string& path) {
+  if (point == THookPoint::kNameTaken) fs::remove(path);
+  return 0;
+}
+
+TEST(FileLayerTest, NameThatWentMeanwhileIsWritten) {
+  TScratchDir dir;
+  WriteHostFile(dir.File("GONE.prg"), TBytes(300, 0x33));
+  THookScope hook(&RemoveWhenTaken);
+  const TBytes data = testing::Pattern(700, 5);
+  WriteWholeFile(dir.File("GONE.prg"), data.data(), data.size());
+  EXPECT_EQ(FileNames(dir.path()), (TNames{"GONE.prg"}));
+  EXPECT_EQ(ReadHostFile(dir.File("GONE.prg")), data);
+}
+
+#ifndef _WIN32
+// The same, again and again: after a few rounds the write fails and says why. (Windows
+// renames the new file onto a name that went, at the first round.)
+int TakeAndFree(THookPoint point, const std::string& path) {
+  if (point == THookPoint::kCreate) WriteHostFile(path, TBytes{1});
+  if (point == THookPoint::kNameTaken) fs::remove(path);
+  return 0;
+}
+
+TEST(FileLayerTest, NameTakenAndFreedEachTimeFailsSayingSo) {
+  TScratchDir dir;
+  THookScope hook(&TakeAndFree);
+  try {
+    WriteWholeFile(dir.File("GONE.prg"), TBytes{2}.data(), 1);
+    FAIL() << "wrote a name that was never free when created";
+  } catch (const TFileError& e) {
+    EXPECT_EQ(e.op(), TFileOp::kCreate);
+    EXPECT_EQ(e.reason(), "its name was taken and freed again each time");
+  }
+  EXPECT_EQ(FileNames(dir.path()), TNames{});
+}
+
+// A replaced file keeps its permission bits, as writing over it in place would have kept
+// them, beyond what the process's umask lets a new file have; only those bits, no
+// set-user-ID. A link at the name is no file whose bits count: the new file gets the
+// default mode.
+TEST(FileLayerTest, ReplacedFileKeepsItsPermissionBits) {
+  TScratchDir dir;
+  const mode_t mask = ::umask(022);
+  const TBytes data = testing::Pattern(700, 6);
+  for (const mode_t mode : {0600u, 0640u, 0700u, 0666u, 04755u}) {
+    SCOPED_TRACE(mode);
+    WriteHostFile(dir.File("GAME.prg"), TBytes(300, 0x33));
+    ASSERT_EQ(::chmod(dir.File("GAME.prg").c_str(), mode), 0);
+    WriteWholeFile(dir.File("GAME.prg"), data.data(), data.size());
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.File("GAME.prg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode & 0777u);
+    EXPECT_EQ(ReadHostFile(dir.File("GAME.prg")), data);
+  }
+  WriteHostFile(dir.File("secret"), TBytes{9});
+  ASSERT_EQ(::chmod(dir.File("secret").c_str(), 0600), 0);
+  fs::create_symlink(dir.File("secret"), dir.File("LINK.prg"));
+  WriteWholeFile(dir.File("LINK.prg"), data.data(), data.size());
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.File("LINK.prg").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  ::umask(mask);
+  EXPECT_EQ(FileNames(dir.path()), (TNames{"GAME.prg", "LINK.prg", "secret"}));
 }
 #endif
 

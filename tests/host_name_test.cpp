@@ -22,8 +22,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NameCase{"GAME/INTRO", "GAME_INTRO.prg"}, NameCase{"DISK\\1:2", "DISK_1_2.prg"},
         NameCase{"SCORE-1,2", "SCORE_1_2.prg"}, NameCase{"DEMO.PRG", "DEMO.PRG"},
-        NameCase{"music.prg", "music.prg"}, NameCase{"TAPE.PRG.OLD", "TAPE.PRG.OLD"},
-        NameCase{"X.Prg", "X.Prg.prg"}, NameCase{"FILE.", "FILE..prg"},
+        NameCase{"music.prg", "music.prg"}, NameCase{"X.Prg", "X.Prg.prg"},
+        NameCase{"FILE.", "FILE..prg"},
+        // Only a name that ends in ".PRG" or ".prg" keeps its end: no other extension, and
+        // no final dot that Windows would drop, is left in front.
+        NameCase{"SETUP.PRG.BAT", "SETUP.PRG.BAT.prg"},
+        NameCase{"TAPE.PRG.OLD", "TAPE.PRG.OLD.prg"}, NameCase{"X.PRG.", "X.PRG..prg"},
+        NameCase{"A.PRG.PRG", "A.PRG.PRG"}, NameCase{"GAME.PRG.EXE", "GAME.PRG.EXE.prg"},
+        NameCase{"X.prg ", "X.prg"}, NameCase{"X.PRG*", "X.PRG_.prg"}, NameCase{".PRG", ".PRG"},
         NameCase{"[BADFILE] HELLO", "[BADFILE] HELLO.prg"}, NameCase{"[BADFILE] ", "[BADFILE].prg"},
         NameCase{"   ", ".prg"}, NameCase{"", ".prg"}, NameCase{"A  *", "A  _.prg"},
         NameCase{"  A", "  A.prg"}, NameCase{"HI\xC1", "HI_.prg"},

@@ -1,6 +1,7 @@
 // The platform-neutral part of the file layer.
 #include "file_layer.h"
 
+#include <atomic>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -30,15 +31,29 @@ void TFile::ReadExact(void* buffer, std::size_t n) {
 
 namespace {
 
+std::atomic<TFileHook> file_hook{nullptr};
+
+// How many times a name that is taken when it is created, and free when it is looked at,
+// is created again before the write fails.
+constexpr int kCreateRounds = 3;
+
 // Writes the bytes and closes the file; on failure removes it, so no partial file stays.
 void WriteOrRemove(TFile file, const std::uint8_t* data, std::size_t n) {
-  const std::string path = file.path();
   try {
     file.WriteExact(data, n);
+  } catch (...) {
+    // Only while the file is open can the layer tell that its name still holds this file.
+    file.Discard();
+    throw;
+  }
+  const std::string path = file.path();
+  try {
     file.Close();
   } catch (...) {
-    // Windows removes no file that is still open, so close it first.
-    { TFile closing = std::move(file); }
+    // The descriptor is gone whatever the failure, and with it the way to tell that the
+    // name still holds this file; learning that beforehand would cost every file a call.
+    // Only file systems that write later (over a network) fail a close, reporting a write
+    // that failed: the file is removed by its name, so that no partial file stays.
     RemoveFile(path);
     throw;
   }
@@ -80,24 +95,57 @@ TFile CreateTemporaryBeside(const std::string& path) {
                    "every name tried for a temporary file beside it is taken");
 }
 
-}  // namespace
-
-void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t n) {
-  // The common case, a name not yet taken, costs one create, the writes and one close.
-  if (std::optional<TFile> file = TFile::CreateNew(path)) {
-    WriteOrRemove(std::move(*file), data, n);
-    return;
-  }
-  CheckReplaceable(path);
+// Replaces what holds the name by a complete file: a temporary one beside it, written,
+// closed and renamed over the name.
+void Replace(const std::string& path, const TExisting& existing, const std::uint8_t* data,
+             std::size_t n) {
   TFile temporary = CreateTemporaryBeside(path);
   const std::string temporary_path = temporary.path();
+  if (existing.mode) {
+    try {
+      temporary.SetPermissions(*existing.mode);
+    } catch (...) {
+      temporary.Discard();
+      throw;
+    }
+  }
   WriteOrRemove(std::move(temporary), data, n);
   try {
     MoveOver(temporary_path, path);
   } catch (...) {
+    // Closed already; its random name is no other program's to take.
     RemoveFile(temporary_path);
     throw;
   }
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t n) {
+  for (int round = 0; round < kCreateRounds; ++round) {
+    CallFileHook(THookPoint::kCreate, path);
+    // The common case, a name not yet taken, costs one create, the writes and one close.
+    if (std::optional<TFile> file = TFile::CreateNew(path)) {
+      WriteOrRemove(std::move(*file), data, n);
+      return;
+    }
+    CallFileHook(THookPoint::kNameTaken, path);
+    if (std::optional<TExisting> existing = CheckReplaceable(path)) {
+      Replace(path, *existing, data, n);
+      return;
+    }
+    // The name went between the two looks: it is free again.
+  }
+  throw TFileError(TFileOp::kCreate,
+                   "cannot create " + path + ": its name was taken and freed again each time",
+                   "its name was taken and freed again each time");
+}
+
+TFileHook SetFileHookForTesting(TFileHook hook) noexcept { return file_hook.exchange(hook); }
+
+int CallFileHook(THookPoint point, const std::string& path) {
+  const TFileHook hook = file_hook.load(std::memory_order_relaxed);
+  return hook == nullptr ? 0 : hook(point, path);
 }
 
 }  // namespace tolvan

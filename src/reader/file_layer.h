@@ -66,6 +66,12 @@ class TFile {
   void WriteExact(const void* buffer, std::size_t n);
   // Closes the file, reporting a failure.
   void Close();
+  // Gives the file these permission bits (POSIX; Windows keeps none, and is never asked).
+  void SetPermissions(std::uint32_t mode);
+  // Closes a file that CreateNew made and removes it, as long as it is still this very file
+  // that its name holds: a file that another program has put at the name meanwhile (renamed
+  // over it) stays. For a write that failed; nothing is reported.
+  void Discard() noexcept;
 
   const std::string& path() const { return path_; }
 
@@ -96,17 +102,29 @@ bool IsFolder(const std::string& path) noexcept;
 //
 // A new name is created exclusively and written. A name that is taken by a file or a link
 // is replaced only by a complete file: the bytes go to a temporary file created beside it
-// (".NAME.tolvan-XXXXXX"), which is closed and then renamed over the name. So a link is
-// replaced, never written through, and a write that fails leaves the old file as it was.
-// A folder, a read-only file or anything else at the name is left alone and fails; so is
-// a link to a folder on Windows, where no rename replaces one.
-// On failure nothing that this call made is left behind and TFileError is thrown.
+// (".NAME.tolvan-XXXXXX"), which takes the old file's permission bits, is closed and then
+// renamed over the name. So a link is replaced, never written through, and a write that
+// fails leaves the old file as it was. A folder, a read-only file or anything else at the
+// name is left alone and fails; so is a link to a folder on Windows, where no rename
+// replaces one. A name that is taken when it is created and free when it is looked at is
+// created again, a few times at most.
+// On failure nothing that this call made is left behind, and nothing that another program
+// put at the name meanwhile is removed; TFileError is thrown.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t n);
 
+// What holds a name that may be replaced, as CheckReplaceable finds it.
+struct TExisting {
+  // The permission bits of the file there, which the file that replaces it takes, as
+  // writing over it in place would have kept them. Nothing for a link (the new file gets
+  // the default mode) and on Windows, which has no such bits.
+  std::optional<std::uint32_t> mode;
+};
+
 // The part of WriteWholeFile that differs between systems: whether the thing that holds
-// the name at path may be replaced (a file this process may write, or a link); throws
-// TFileError (kCreate) saying why not.
-void CheckReplaceable(const std::string& path);
+// the name at path may be replaced (a file this process may write, or a link), and what it
+// is. Nothing when nothing holds the name any longer (it went since the exclusive create
+// found it taken); throws TFileError (kCreate) saying why it may not be replaced.
+std::optional<TExisting> CheckReplaceable(const std::string& path);
 // Renames from over to, replacing what to names (a link itself, not what it leads to).
 // Throws TFileError (kReplace).
 void MoveOver(const std::string& from, const std::string& to);
@@ -117,5 +135,19 @@ std::string PathFromCodePage(const std::string& path);
 
 // The number of read system calls the layer has made since the process started.
 std::uint64_t ReadCallCount() noexcept;
+
+// For tests, which step in here as another program would: the points of WriteWholeFile
+// where a hook, once set, is called with the path concerned.
+enum class THookPoint {
+  kCreate,     // before each exclusive create of the name
+  kNameTaken,  // the exclusive create found the name taken, before it is looked at
+  kWrite,      // before the bytes of a created file go out; a non-zero result fails the
+               // write with that system error number (errno, or a Windows error code)
+};
+using TFileHook = int (*)(THookPoint point, const std::string& path);
+// Sets the hook, or none (nullptr, as in the library's own use); gives the one before.
+TFileHook SetFileHookForTesting(TFileHook hook) noexcept;
+// Calls the hook if one is set; gives its result, or 0.
+int CallFileHook(THookPoint point, const std::string& path);
 
 }  // namespace tolvan

@@ -72,6 +72,9 @@ std::size_t TFile::ReadUpTo(void* buffer, std::size_t n) {
 }
 
 void TFile::WriteExact(const void* buffer, std::size_t n) {
+  if (const int fault = CallFileHook(THookPoint::kWrite, path_)) {
+    Fail(TFileOp::kWrite, "write file", path_, fault);
+  }
   const auto* in = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -93,12 +96,36 @@ void TFile::Close() {
   }
 }
 
+void TFile::SetPermissions(std::uint32_t mode) {
+  if (::fchmod(Fd(handle_), static_cast<mode_t>(mode)) != 0) {
+    Fail(TFileOp::kCreate, "set the permissions of file", path_, errno);
+  }
+}
+
+void TFile::Discard() noexcept {
+  if (handle_ == kNoHandle) return;
+  const int fd = Fd(std::exchange(handle_, kNoHandle));
+  // Another program may have renamed its own file over the name since it was created: the
+  // name is removed only while it holds the file behind the descriptor.
+  struct stat own {};
+  struct stat named {};
+  if (::fstat(fd, &own) == 0 && ::lstat(path_.c_str(), &named) == 0 && own.st_dev == named.st_dev &&
+      own.st_ino == named.st_ino) {
+    ::unlink(path_.c_str());
+  }
+  ::close(fd);
+}
+
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
-void CheckReplaceable(const std::string& path) {
+std::optional<TExisting> CheckReplaceable(const std::string& path) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) Fail(TFileOp::kCreate, "replace", path, errno);
-  if (S_ISLNK(st.st_mode)) return;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail(TFileOp::kCreate, "replace", path, errno);
+  }
+  // A link's own bits mean nothing: the file that replaces it gets the default mode.
+  if (S_ISLNK(st.st_mode)) return TExisting{};
   if (S_ISDIR(st.st_mode)) Fail(TFileOp::kCreate, "replace", path, EISDIR);
   if (!S_ISREG(st.st_mode)) {
     throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": not a plain file",
@@ -107,8 +134,12 @@ void CheckReplaceable(const std::string& path) {
   // Renaming over a file needs only the folder's permission; a file its owner made
   // read-only keeps its bytes, as it would if it were written in place.
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (errno == ENOENT) return std::nullopt;
     Fail(TFileOp::kCreate, "replace", path, errno);
   }
+  // The permission bits only: no set-user-ID, set-group-ID or sticky bit is passed on to
+  // bytes from a disk image.
+  return TExisting{static_cast<std::uint32_t>(st.st_mode & 0777)};
 }
 
 std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {

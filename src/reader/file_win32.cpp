@@ -94,9 +94,20 @@ TFile TFile::OpenForReading(const std::string& path) {
 std::optional<TFile> TFile::CreateNew(const std::string& path) {
   // With FILE_FLAG_OPEN_REPARSE_POINT a link at the name counts as taken: the system would
   // otherwise create the file it leads to.
-  HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  // DELETE access lets a file whose write failed be removed through this handle, and so
+  // only this file (Discard). Sharing no deletion, the handle keeps any other program from
+  // renaming its own file over the name while it is open.
+  const std::wstring name = SystemPath(path);
+  const auto create = [&name](DWORD access) {
+    return ::CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  };
+  HANDLE h = create(GENERIC_READ | GENERIC_WRITE | DELETE);
+  // A folder whose access list lets files be added but not removed refuses DELETE access:
+  // the file is made as before, and a failed write cannot remove it there, by any means.
+  if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    h = create(GENERIC_READ | GENERIC_WRITE);
+  }
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return std::nullopt;
@@ -136,6 +147,9 @@ std::size_t TFile::ReadUpTo(void* buffer, std::size_t n) {
 }
 
 void TFile::WriteExact(const void* buffer, std::size_t n) {
+  if (const int fault = CallFileHook(THookPoint::kWrite, path_)) {
+    Fail(TFileOp::kWrite, "write file", path_, static_cast<DWORD>(fault));
+  }
   const auto* in = static_cast<const unsigned char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -155,6 +169,19 @@ void TFile::Close() {
   }
 }
 
+// Windows keeps no permission bits (CheckReplaceable gives none to take).
+void TFile::SetPermissions(std::uint32_t) {}
+
+void TFile::Discard() noexcept {
+  if (handle_ == kNoHandle) return;
+  HANDLE h = Handle(std::exchange(handle_, kNoHandle));
+  // Removed as the handle closes, whatever its name holds by then.
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+  ::CloseHandle(h);
+}
+
 bool RemoveFile(const std::string& path) noexcept {
   try {
     return ::DeleteFileW(SystemPath(path).c_str()) != 0;
@@ -163,16 +190,17 @@ bool RemoveFile(const std::string& path) noexcept {
   }
 }
 
-void CheckReplaceable(const std::string& path) {
+std::optional<TExisting> CheckReplaceable(const std::string& path) {
   // The search reports the name itself: a link as a reparse point, not what it leads to.
   WIN32_FIND_DATAW found;
   HANDLE search = ::FindFirstFileW(SystemPath(path).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    // Taken, yet nothing to be found there: a link that leads nowhere.
+    // Taken, yet nothing to be found there: a link that leads nowhere, or a name that went
+    // since. The rename over it takes either.
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
         error == ERROR_NO_MORE_FILES) {
-      return;
+      return TExisting{};
     }
     Fail(TFileOp::kCreate, "replace", path, error);
   }
@@ -186,11 +214,12 @@ void CheckReplaceable(const std::string& path) {
         ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? " or a link to one" : "");
     throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": " + reason, reason);
   }
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
-  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": it is read-only",
                      "it is read-only");
   }
+  return TExisting{};
 }
 
 std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {

@@ -365,9 +365,9 @@ std::string TD64::HostFileName(const std::string& name) {
   result.reserve(name.size() + 5);
   for (char c : name) result.push_back(IsKeptInHostName(static_cast<unsigned char>(c)) ? c : '_');
   while (!result.empty() && result.back() == ' ') result.pop_back();
-  if (result.find(".PRG") == std::string::npos && result.find(".prg") == std::string::npos) {
-    result += ".prg";
-  }
+  // Only the end counts: a name that holds ".PRG" before another extension ("SETUP.PRG.BAT")
+  // would otherwise keep that extension, and Windows drops a final dot ("X.PRG.").
+  if (!result.ends_with(".PRG") && !result.ends_with(".prg")) result += ".prg";
   if (IsDeviceName(result)) result.insert(result.begin(), '_');
   return result;
 }

@@ -87,7 +87,8 @@ class TD64 {
   std::vector<std::uint8_t> ExtractItem(std::int32_t index);
   std::uint32_t LastFileSize() const { return LastFileSize_; }
 
-  // The host file name for a disk file name; reads nothing from the image.
+  // The host file name for a disk file name; reads nothing from the image. It always ends
+  // in ".prg" (or ".PRG", kept as the disk holds it), whatever the disk name puts before.
   static std::string HostFileName(const std::string& name);
 
   // The number of data bytes in the chain that starts at start; sets BadChain() when the

@@ -36,6 +36,8 @@ case_names() {
     '#01#ff#7f|\x01\xFF\x7F|___.prg'
     'comma, semi;.|COMMA, SEMI;.|COMMA_ SEMI_..prg'
     'game.prg|GAME.PRG|GAME.PRG'
+    'setup.prg.bat|SETUP.PRG.BAT|SETUP.PRG.BAT.prg'
+    'x.prg.|X.PRG.|X.PRG..prg'
     'con|CON|_CON.prg'
     'lpt1|LPT1|_LPT1.prg'
     'nul.txt|NUL.TXT|_NUL.TXT.prg'

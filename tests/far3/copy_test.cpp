@@ -50,6 +50,9 @@ class Far3CopyTest : public ::testing::Test {
     image_.AddFile(Padded("TWICE"), Pattern(20, 4));
     image_.AddEntry(Padded("EMPTY"), {0, 0});
     image_.AddFile(Padded("\xC1/\x5C:"), Pattern(40, 5));
+    image_.AddFile(Padded("SETUP.PRG.BAT"), Pattern(50, 6));
+    image_.AddFile(Padded("X.PRG."), Pattern(60, 7));
+    image_.AddFile(Padded("X.PRG"), Pattern(70, 8));
     path_ = dir_.File("disk.d64");
     image_.WriteTo(path_);
     out_ = dir_.File("out");
@@ -77,7 +80,7 @@ class Far3CopyTest : public ::testing::Test {
 };
 
 TEST_F(Far3CopyTest, F5CopiesEachItemUnderItsHostName) {
-  ASSERT_EQ(items_.size(), 6u);
+  ASSERT_EQ(items_.size(), 9u);
   std::vector<THostItem> items = At({0, 2, 5});
   EXPECT_EQ(host_.GetFiles(panel_, items, out_), 1);
   EXPECT_EQ(FilesIn(out_), (TNames{"GAME.prg", "____.prg", "_con.prg"}));
@@ -85,6 +88,17 @@ TEST_F(Far3CopyTest, F5CopiesEachItemUnderItsHostName) {
   EXPECT_EQ(Out("_con.prg"), Pattern(30, 3));
   EXPECT_EQ(Out("____.prg"), Pattern(40, 5));
   EXPECT_EQ(Selection(items), (std::vector<bool>{false, false, false}));
+}
+
+// Every host name ends in ".prg": no other extension before it is left at the end, and a
+// final dot, which Windows would drop onto another file's name, is not the end either.
+TEST_F(Far3CopyTest, EveryHostNameEndsInPrg) {
+  std::vector<THostItem> items = At({6, 7, 8});
+  EXPECT_EQ(host_.GetFiles(panel_, items, out_), 1);
+  EXPECT_EQ(FilesIn(out_), (TNames{"SETUP.PRG.BAT.prg", "X.PRG", "X.PRG..prg"}));
+  EXPECT_EQ(Out("SETUP.PRG.BAT.prg"), Pattern(50, 6));
+  EXPECT_EQ(Out("X.PRG..prg"), Pattern(60, 7));
+  EXPECT_EQ(Out("X.PRG"), Pattern(70, 8));
 }
 
 // One name, two entries: each item gives its own bytes.
@@ -113,7 +127,7 @@ TEST_F(Far3CopyTest, MoveCopiesAndLeavesTheImageAsItWas) {
   EXPECT_EQ(host_.GetFiles(panel_, items, out_, 1), 1);
   EXPECT_EQ(Out("GAME.prg"), Pattern(5000, 1));
   EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
-  EXPECT_EQ(host_.Refresh(panel_).items.size(), 6u);
+  EXPECT_EQ(host_.Refresh(panel_).items.size(), 9u);
 }
 
 // F3, F4, Ctrl+Q and Alt+F7 ask for one file in a fresh temporary folder, and take the
@@ -328,7 +342,7 @@ TEST_F(Far3CopyTest, PutAndDeleteRefuseAndChangeNothing) {
   EXPECT_EQ(ReadHostFile(edited), Pattern(77, 9));
   EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
   EXPECT_EQ(FilesIn(dir_.path()), (TNames{"disk.d64", "edited.prg", "out"}));
-  EXPECT_EQ(host_.Refresh(panel_).items.size(), 6u);
+  EXPECT_EQ(host_.Refresh(panel_).items.size(), 9u);
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ class CopyTest : public ::testing::Test {
     image_.SetLink(30, 0, 30, 1);
     image_.SetLink(30, 1, 30, 0);
     image_.AddEntry(Padded("LOOP"), {30, 0});
+    image_.AddFile(Padded("SETUP.PRG.BAT"), Pattern(50, 8));
+    image_.AddFile(Padded("X.PRG."), Pattern(60, 9));
+    image_.AddFile(Padded("X.PRG"), Pattern(70, 10));
     dest_ = dir_.File("out");
     fs::create_directory(dest_);
     plugin_ = OpenImage(dir_, image_);
@@ -59,6 +62,16 @@ TEST_F(CopyTest, WritesEachFileWithItsBytes) {
   EXPECT_EQ(Out("LONG.prg"), Pattern(70000, 7));
   EXPECT_EQ(Out("_con.prg"), Pattern(30, 6));
   EXPECT_EQ(Out("[BADFILE] LOOP.prg").size(), 508u);  // each looping sector once
+}
+
+// Every host name ends in ".prg": no other extension before it is left at the end, and a
+// final dot, which Windows would drop onto another file's name, is not the end either.
+TEST_F(CopyTest, EveryHostNameEndsInPrg) {
+  EXPECT_EQ(Copy(plugin_, {"SETUP.PRG.BAT", "X.PRG.", "X.PRG"}, dest_), 1);
+  EXPECT_EQ(FilesIn(dest_), (Names{"SETUP.PRG.BAT.prg", "X.PRG", "X.PRG..prg"}));
+  EXPECT_EQ(Out("SETUP.PRG.BAT.prg"), Pattern(50, 8));
+  EXPECT_EQ(Out("X.PRG..prg"), Pattern(60, 9));
+  EXPECT_EQ(Out("X.PRG"), Pattern(70, 10));
 }
 
 TEST_F(CopyTest, EveryListedFileCopiesToItsListedSize) {
