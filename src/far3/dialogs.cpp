@@ -93,9 +93,8 @@ std::optional<TString> TDialogs::AskDestination(std::size_t count, TStringView o
   return Trimmed(ViewOf(typed.data()));
 }
 
-void TDialogs::SayNoFolder(TStringView path, bool exists) const {
-  Show(kNoFolderId, FMSG_WARNING, TMsg::kTitleError,
-       {Text(exists ? TMsg::kNotAFolder : TMsg::kNoSuchFolder), path, Text(TMsg::kNothingCopied)},
+void TDialogs::SayNoFolder(TStringView path, TMsg why) const {
+  Show(kNoFolderId, FMSG_WARNING, TMsg::kTitleError, {Text(why), path, Text(TMsg::kNothingCopied)},
        {TMsg::kButtonOk});
 }
 

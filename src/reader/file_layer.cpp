@@ -28,6 +28,12 @@ void TFile::ReadExact(void* buffer, std::size_t n) {
   }
 }
 
+std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
+  const std::optional<TNameHolder> holder = LookAtName(path);
+  if (!holder) return std::nullopt;
+  return holder->size;
+}
+
 namespace {
 
 // Writes the bytes and closes the file; on failure removes it, so no partial file stays.

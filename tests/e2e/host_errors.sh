@@ -160,14 +160,15 @@ case_destination() {
   expect_err 'tolvan-host: the destination plain-file is not a folder'
   expect_host_messages_only
 
-  # A folder where WORLD.prg must go: that file cannot be written, the others are.
+  # A folder where WORLD.prg must go: that file cannot be written, the others are. The
+  # plugin asks about no file to replace there.
   mkdir -p blocked/WORLD.prg
   host copy small.d64 blocked
   expect_rc 1
   expect_err 'tolvan-host: not every file could be written into blocked'
   expect_plugin_says Error 'Cannot write the file | ' "WORLD.prg | $(folder_reason) | " \
     'answered: Skip'
-  expect_asked_overwrite WORLD.prg
+  expect_asked_overwrite
   expect_host_messages_only
   expect_eq "host files printed" $'blocked/HELLO.prg\nblocked/_HIFTED.prg' \
     "$(sed 's#\\#/#g' <<<"$OUT")"
