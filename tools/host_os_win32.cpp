@@ -1,6 +1,6 @@
 // host_os over Win32: LoadLibraryW, GetModuleFileNameW, GetFileAttributesW, and a folder's
-// listing by GetFileInformationByHandleEx; paths turn to UTF-16 on the way in and back on
-// the way out.
+// listing, with identities and times, by GetFileInformationByHandleEx; paths turn to UTF-16 on the
+// way in and back on the way out.
 #include <windows.h>
 
 #include <algorithm>
@@ -110,6 +110,10 @@ namespace {
 // "..". The search of FindFirstFileW gives no file index, and asking each file for its own
 // costs an open per file (under Wine, a round trip to its server each); the folder's
 // listing with identities costs one open and one call per buffer of entries.
+std::uint64_t Unsigned(const LARGE_INTEGER& value) {
+  return static_cast<std::uint64_t>(value.QuadPart);
+}
+
 template <typename Visit>
 void ForEachEntry(const std::string& folder, Visit visit) {
   HANDLE dir = CreateFileW(Wide(folder).c_str(), FILE_LIST_DIRECTORY,
@@ -129,7 +133,9 @@ void ForEachEntry(const std::string& folder, Visit visit) {
       const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(record);
       const std::string name = Text(entry->FileName, entry->FileNameLength / sizeof(WCHAR));
       if (name != "." && name != "..") {
-        visit(name, entry->FileAttributes, static_cast<TFileIdentity>(entry->FileId.QuadPart));
+        visit(name, entry->FileAttributes,
+              TFileIdentity{Unsigned(entry->FileId), Unsigned(entry->ChangeTime),
+                            Unsigned(entry->LastWriteTime), Unsigned(entry->EndOfFile)});
       }
       if (entry->NextEntryOffset == 0) break;
       record += entry->NextEntryOffset;
@@ -152,17 +158,25 @@ TFolderIdentities IdentifyFolder(const std::string& folder) {
 }
 
 std::vector<std::string> PlainFilesNewSince(const std::string& folder,
-                                            const TFolderIdentities& before) {
+                                            const TFolderIdentities& before,
+                                            const std::set<std::string>& reported) {
   constexpr DWORD kNotPlain =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
   std::vector<std::string> files;
   ForEachEntry(folder, [&](const std::string& name, DWORD attributes, TFileIdentity identity) {
     if ((attributes & kNotPlain) != 0) return;
     const auto old = before.find(name);
-    if (old == before.end() || old->second != identity) files.push_back(name);
+    if (old == before.end() || old->second != identity || reported.count(name) != 0) {
+      files.push_back(name);
+    }
   });
   std::sort(files.begin(), files.end());
   return files;
 }
+
+// The listing's times tell a name written again here: no watch is kept.
+TFolderWatch::TFolderWatch(const std::string&) noexcept {}
+TFolderWatch::~TFolderWatch() = default;
+std::set<std::string> TFolderWatch::NamesWritten() const { return {}; }
 
 }  // namespace tolvan::host
