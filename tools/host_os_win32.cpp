@@ -83,6 +83,11 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
+  // A device's bytes may never come: only a disk file is read.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return {};
+  }
   std::vector<unsigned char> data(limit);
   std::size_t done = 0;
   while (done < limit) {
@@ -97,11 +102,27 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
 }
 
 TPathKind KindOf(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::kMissing;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TPathKind::kFolder;
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return TPathKind::kOther;
-  return TPathKind::kFile;
+  // A reserved name opens a device whatever its extension ("NUL.d64", "COM1.d64"): its
+  // full path says so, "\\.\COM1", and such a name is not even opened, since opening
+  // some devices may wait (the console).
+  constexpr char kDevicePath[] = "\\\\.\\";
+  if (path.rfind(kDevicePath, 0) != 0 && AbsolutePath(path).rfind(kDevicePath, 0) == 0) {
+    return TPathKind::kOther;
+  }
+  // Anything else that is no disk file (a pipe, a device by its own path): opened without
+  // access to its data, which reads nothing, and asked what it is.
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // What cannot be opened here is left to the plugin, which says why it cannot read it.
+  if (file == INVALID_HANDLE_VALUE) return TPathKind::kFile;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  return type == FILE_TYPE_DISK ? TPathKind::kFile : TPathKind::kOther;
 }
 
 namespace {
