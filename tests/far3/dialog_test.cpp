@@ -202,9 +202,14 @@ TEST_F(Far3DialogTest, EditedDestinationIsWhereTheFilesGoAndTheHostReadsItBack) 
     std::string typed;
     std::string kept;  // what the host reads back
   };
-  const TCase cases[] = {{"as typed", other, other},
-                         {"quoted, with spaces around", "  \"" + other + "\" ", other},
-                         {"with a separator at the end", HostPath(other, ""), HostPath(other, "")}};
+  std::vector<TCase> cases = {
+      {"as typed", other, other},
+      {"quoted, with spaces around", "  \"" + other + "\" ", other},
+      {"with a separator at the end", HostPath(other, ""), HostPath(other, "")}};
+#if defined(_WIN32)
+  // The long form's '?' is no wildcard.
+  cases.push_back({"in the long form", "\\\\?\\" + other, "\\\\?\\" + other});
+#endif
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(other);
