@@ -129,6 +129,85 @@ TEST(FileLayerTest, ExistingFileSizeAndIsFolder) {
 #endif
 }
 
+// What holds a name: a folder is said with the reason a write there meets, and a wildcard
+// in a name is never read as a pattern, though a search would find files for it.
+TEST(FileLayerTest, LookAtNameTellsAFolderAndReadsNoPattern) {
+  TScratchDir dir;
+  WriteHostFile(dir.File("five"), TBytes{1, 2, 3, 4, 5});
+  fs::create_directory(dir.File("folder"));
+  const std::optional<TNameHolder> file = LookAtName(dir.File("five"));
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->size, 5u);
+  EXPECT_FALSE(file->folder.has_value());
+  const std::optional<TNameHolder> folder = LookAtName(dir.File("folder"));
+  ASSERT_TRUE(folder.has_value());
+  ASSERT_TRUE(folder->folder.has_value());
+  try {
+    WriteWholeFile(dir.File("folder"), TBytes{1}.data(), 1);
+    FAIL() << "wrote over a folder";
+  } catch (const TFileError& e) {
+    EXPECT_EQ(*folder->folder, e.reason());
+  }
+  EXPECT_FALSE(LookAtName(dir.File("missing")).has_value());
+#if defined(_WIN32)
+  for (const char* pattern : {"*", "fiv?", "f*"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_FALSE(LookAtName(dir.File(pattern)).has_value());
+    EXPECT_FALSE(ExistingFileSize(dir.File(pattern)).has_value());
+    EXPECT_FALSE(IsFolder(dir.File(pattern)));
+  }
+#endif
+}
+
+// A destination the user typed, made full: relative paths from the base folder.
+TEST(FileLayerTest, FullPathTakesARelativePathFromTheBase) {
+  struct TCase {
+    std::string path;
+    std::string base;
+    std::string full;
+  };
+#if defined(_WIN32)
+  std::string long_base = "C:";
+  while (long_base.size() < 400) long_base += "\\abcdefghij";
+  const TCase cases[] = {
+      {"", "C:\\b", ""},
+      {"x", "C:\\b", "C:\\b\\x"},
+      {"x", "C:\\b\\", "C:\\b\\x"},
+      {"..\\x", "C:\\b\\c\\", "C:\\b\\x"},
+      {"../x/", "C:\\b", "C:\\x\\"},
+      {".", "C:\\b\\", "C:\\b"},
+      {"D:\\y\\..\\z", "C:\\b", "D:\\z"},
+      {"D:/y", "C:\\b", "D:\\y"},
+      {"\\y", "D:\\b\\c", "D:\\y"},
+      {"\\\\server\\share\\x", "C:\\b", "\\\\server\\share\\x"},
+      {"x\\..\\y", long_base, long_base + "\\y"},
+  };
+#else
+  const TCase cases[] = {
+      {"", "/b", ""},       {"/x/y", "/b", "/x/y"},        {"x", "/b", "/b/x"},
+      {"x", "/b/", "/b/x"}, {"../x", "/b/c", "/b/c/../x"}, {"x", "", "x"},
+  };
+#endif
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.path + " from " + c.base);
+    EXPECT_EQ(FullPath(c.path, c.base), c.full);
+  }
+#if defined(_WIN32)
+  // A bare drive, or a path relative to a drive, is taken from that drive's current
+  // folder, not from the base folder and not from the drive's root.
+  TScratchDir dir;
+  const std::string drive = dir.path().substr(0, 2);
+  ASSERT_EQ(drive[1], ':') << dir.path();
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir.path());
+  const std::string bare = FullPath(drive, "C:\\elsewhere");
+  const std::string relative = FullPath(drive + "sub", "C:\\elsewhere");
+  fs::current_path(saved);
+  EXPECT_EQ(bare, dir.path() + "\\");
+  EXPECT_EQ(relative, dir.File("sub"));
+#endif
+}
+
 TEST(FileLayerTest, ShortReadIsAFailure) {
   TScratchDir dir;
   WriteHostFile(dir.File("f"), TBytes{1, 2, 3, 4, 5});

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,19 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
 // index of the entry itself (a link's own, not that of what it leads to). Two files that
 // exist at the same time never share one, so a name whose file is replaced by a new one
 // (written beside it, then renamed over it) holds another identity afterwards, however
-// soon that happens; a file left alone keeps its identity.
-using TFileIdentity = std::uint64_t;
+// soon that happens; a file left alone keeps its identity. A number freed by one
+// replacement may be handed out again to the next, though: a name replaced twice may end
+// up with its first number. On Windows the listing gives more at no cost, and the identity
+// holds it too: the entry's change and write times and its size, which a file written
+// since differs in even where it got an old number back (under Wine a file index is an
+// inode number). On POSIX a folder watch (TFolderWatch) tells such names instead.
+struct TFileIdentity {
+  std::uint64_t number = 0;
+  std::uint64_t changed = 0;
+  std::uint64_t written = 0;
+  std::uint64_t size = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
 // Every entry directly in a folder but its folders, by name, with its identity.
 using TFolderIdentities = std::map<std::string, TFileIdentity>;
 
@@ -48,9 +60,31 @@ using TFolderIdentities = std::map<std::string, TFileIdentity>;
 TFolderIdentities IdentifyFolder(const std::string& folder);
 
 // The plain files (no links, folders or devices) in folder that are new since before: their
-// names are not in before, or hold a file of another identity. By name in byte order.
-// Throws THostError when the folder cannot be read.
+// names are not in before, hold a file of another identity, or are among reported (names
+// a folder watch saw written). By name in byte order. Throws THostError when the folder
+// cannot be read.
 std::vector<std::string> PlainFilesNewSince(const std::string& folder,
-                                            const TFolderIdentities& before);
+                                            const TFolderIdentities& before,
+                                            const std::set<std::string>& reported);
+
+// The names that files were written under in one folder while it is watched, as the system
+// reports them: each file closed after writing, or renamed into the folder (Linux's
+// inotify, through its own descriptor: no call per file). Where the system reports nothing
+// (Windows, whose listing tells instead, or a watch the system refuses) the watch gives no
+// names, and identities alone tell.
+class TFolderWatch {
+ public:
+  explicit TFolderWatch(const std::string& folder) noexcept;
+  ~TFolderWatch();
+  TFolderWatch(const TFolderWatch&) = delete;
+  TFolderWatch& operator=(const TFolderWatch&) = delete;
+
+  // The names reported since the watch began, temporary ones and those removed since
+  // included.
+  std::set<std::string> NamesWritten() const;
+
+ private:
+  int handle_ = -1;
+};
 
 }  // namespace tolvan::host

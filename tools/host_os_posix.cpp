@@ -1,9 +1,12 @@
-// host_os over POSIX: dlopen, /proc/self/exe, stat, readdir.
+// host_os over POSIX: dlopen, /proc/self/exe, stat, readdir, and on Linux inotify.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -97,7 +100,9 @@ bool IsSelfOrParent(const char* name) {
 // The entry's own inode number, as readdir gives it: no stat, and a link's own, since an
 // entry names the link. All the files of a folder lie on its file system (only a folder
 // can be a mount point), so the number alone tells them apart.
-TFileIdentity IdentityOf(const dirent& entry) { return static_cast<TFileIdentity>(entry.d_ino); }
+TFileIdentity IdentityOf(const dirent& entry) {
+  return TFileIdentity{static_cast<std::uint64_t>(entry.d_ino)};
+}
 
 }  // namespace
 
@@ -114,13 +119,17 @@ TFolderIdentities IdentifyFolder(const std::string& folder) {
 }
 
 std::vector<std::string> PlainFilesNewSince(const std::string& folder,
-                                            const TFolderIdentities& before) {
+                                            const TFolderIdentities& before,
+                                            const std::set<std::string>& reported) {
   std::unique_ptr<DIR, TDirCloser> dir = OpenFolder(folder);
   std::vector<std::string> files;
   while (const dirent* entry = readdir(dir.get())) {
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
     const auto old = before.find(entry->d_name);
-    if (old != before.end() && old->second == IdentityOf(*entry)) continue;
+    if (old != before.end() && old->second == IdentityOf(*entry) &&
+        reported.count(entry->d_name) == 0) {
+      continue;
+    }
     // Some file systems give no types: only such an entry, new or changed, costs a stat.
     if (entry->d_type == DT_UNKNOWN) {
       struct stat st {};
@@ -134,5 +143,49 @@ std::vector<std::string> PlainFilesNewSince(const std::string& folder,
   std::sort(files.begin(), files.end());
   return files;
 }
+
+#if defined(__linux__)
+
+// A file closed after writing, or renamed into the folder: the two ways the plugin puts a
+// file at a name. Nothing else is queued, so the queue holds two reports per host file at
+// most, far below the system's limit for any image.
+TFolderWatch::TFolderWatch(const std::string& folder) noexcept {
+  handle_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (handle_ < 0) return;
+  if (inotify_add_watch(handle_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_ONLYDIR) < 0) {
+    close(handle_);
+    handle_ = -1;
+  }
+}
+
+TFolderWatch::~TFolderWatch() {
+  if (handle_ >= 0) close(handle_);
+}
+
+std::set<std::string> TFolderWatch::NamesWritten() const {
+  std::set<std::string> names;
+  if (handle_ < 0) return names;
+  // The reports were queued as the files were written; reading stops where the queue ends.
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = read(handle_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) names.emplace(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return names;
+}
+
+#else
+
+TFolderWatch::TFolderWatch(const std::string&) noexcept {}
+TFolderWatch::~TFolderWatch() = default;
+std::set<std::string> TFolderWatch::NamesWritten() const { return {}; }
+
+#endif
 
 }  // namespace tolvan::host

@@ -1,6 +1,6 @@
 // host_os over Win32: LoadLibraryW, GetModuleFileNameW, GetFileAttributesW, and a folder's
-// listing by GetFileInformationByHandleEx; paths turn to UTF-16 on the way in and back on
-// the way out.
+// listing, with identities and times, by GetFileInformationByHandleEx; paths turn to UTF-16 on the
+// way in and back on the way out.
 #include <windows.h>
 
 #include <algorithm>
@@ -83,6 +83,11 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
+  // A device's bytes may never come: only a disk file is read.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return {};
+  }
   std::vector<unsigned char> data(limit);
   std::size_t done = 0;
   while (done < limit) {
@@ -97,11 +102,27 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
 }
 
 TPathKind KindOf(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  const std::wstring wide = Wide(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::kMissing;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TPathKind::kFolder;
   if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return TPathKind::kOther;
-  return TPathKind::kFile;
+  // A reserved name opens a device whatever its extension ("NUL.d64", "COM1.d64"): its
+  // full path says so, "\\.\COM1", and such a name is not even opened, since opening
+  // some devices may wait (the console).
+  constexpr char kDevicePath[] = "\\\\.\\";
+  if (path.rfind(kDevicePath, 0) != 0 && AbsolutePath(path).rfind(kDevicePath, 0) == 0) {
+    return TPathKind::kOther;
+  }
+  // Anything else that is no disk file (a pipe, a device by its own path): opened without
+  // access to its data, which reads nothing, and asked what it is.
+  HANDLE file = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // What cannot be opened here is left to the plugin, which says why it cannot read it.
+  if (file == INVALID_HANDLE_VALUE) return TPathKind::kFile;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  return type == FILE_TYPE_DISK ? TPathKind::kFile : TPathKind::kOther;
 }
 
 namespace {
@@ -110,6 +131,10 @@ namespace {
 // "..". The search of FindFirstFileW gives no file index, and asking each file for its own
 // costs an open per file (under Wine, a round trip to its server each); the folder's
 // listing with identities costs one open and one call per buffer of entries.
+std::uint64_t Unsigned(const LARGE_INTEGER& value) {
+  return static_cast<std::uint64_t>(value.QuadPart);
+}
+
 template <typename Visit>
 void ForEachEntry(const std::string& folder, Visit visit) {
   HANDLE dir = CreateFileW(Wide(folder).c_str(), FILE_LIST_DIRECTORY,
@@ -129,7 +154,9 @@ void ForEachEntry(const std::string& folder, Visit visit) {
       const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(record);
       const std::string name = Text(entry->FileName, entry->FileNameLength / sizeof(WCHAR));
       if (name != "." && name != "..") {
-        visit(name, entry->FileAttributes, static_cast<TFileIdentity>(entry->FileId.QuadPart));
+        visit(name, entry->FileAttributes,
+              TFileIdentity{Unsigned(entry->FileId), Unsigned(entry->ChangeTime),
+                            Unsigned(entry->LastWriteTime), Unsigned(entry->EndOfFile)});
       }
       if (entry->NextEntryOffset == 0) break;
       record += entry->NextEntryOffset;
@@ -152,17 +179,25 @@ TFolderIdentities IdentifyFolder(const std::string& folder) {
 }
 
 std::vector<std::string> PlainFilesNewSince(const std::string& folder,
-                                            const TFolderIdentities& before) {
+                                            const TFolderIdentities& before,
+                                            const std::set<std::string>& reported) {
   constexpr DWORD kNotPlain =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
   std::vector<std::string> files;
   ForEachEntry(folder, [&](const std::string& name, DWORD attributes, TFileIdentity identity) {
     if ((attributes & kNotPlain) != 0) return;
     const auto old = before.find(name);
-    if (old == before.end() || old->second != identity) files.push_back(name);
+    if (old == before.end() || old->second != identity || reported.count(name) != 0) {
+      files.push_back(name);
+    }
   });
   std::sort(files.begin(), files.end());
   return files;
 }
+
+// The listing's times tell a name written again here: no watch is kept.
+TFolderWatch::TFolderWatch(const std::string&) noexcept {}
+TFolderWatch::~TFolderWatch() = default;
+std::set<std::string> TFolderWatch::NamesWritten() const { return {}; }
 
 }  // namespace tolvan::host

@@ -1,18 +1,23 @@
-// write_watch: the folder as it was before the copy, compared with the folder after.
+// write_watch: the folder as it was before the copy, compared with the folder after, and
+// the names the system saw written meanwhile.
 //
 // The plugin writes a new name as a new file and replaces a name's file by a new one
 // renamed over it, never in place: so each file it wrote is a new name or a name that
 // holds another file than before, and no clock needs to have moved on in between, as it
-// must when files are told apart by their time stamps.
+// must when files are told apart by their time stamps. One case escapes that comparison:
+// a name written twice in one copy (two entries of one host name over a file already
+// there), whose second file may take the inode number the first replacement freed. The
+// folder watch reports such a name, and on Windows the listing's times tell it.
 #include "write_watch.h"
 
 namespace tolvan::host {
 
+// The watch begins before the folder is read, so that nothing written in between is missed.
 TWriteWatch::TWriteWatch(const std::string& folder)
-    : folder_(folder), before_(IdentifyFolder(folder)) {}
+    : folder_(folder), watch_(folder), before_(IdentifyFolder(folder)) {}
 
 std::vector<std::string> TWriteWatch::Written() const {
-  return PlainFilesNewSince(folder_, before_);
+  return PlainFilesNewSince(folder_, before_, watch_.NamesWritten());
 }
 
 }  // namespace tolvan::host

@@ -21,6 +21,7 @@ class TWriteWatch {
 
  private:
   std::string folder_;
+  TFolderWatch watch_;
   TFolderIdentities before_;
 };
 

@@ -1,6 +1,7 @@
 // copy_out: one fresh reading of the image per call; each item checked against it.
 #include "copy_out.h"
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -48,8 +49,9 @@ class TCopyRun {
  private:
   // The item failed: with dialogs the user says whether to go on.
   TOutcome Failed(TMsg what, TStringView path, TStringView reason);
-  // Whether to write over what holds target; nothing when the user cancelled.
-  std::optional<bool> MayWrite(const std::string& target, std::uint64_t size);
+  // Before size bytes are written at target: nothing when the write goes ahead, else the
+  // item's outcome (skipped, failed at a folder, or cancelled).
+  std::optional<TOutcome> BeforeWrite(const std::string& target, std::uint64_t size);
 
   const TString image_text_;  // the image's path, for a dialog
   TD64 image_;
@@ -76,26 +78,32 @@ TOutcome TCopyRun::Failed(TMsg what, TStringView path, TStringView reason) {
   return TOutcome::kCancelled;
 }
 
-std::optional<bool> TCopyRun::MayWrite(const std::string& target, std::uint64_t size) {
-  if (dialogs_ == nullptr || overwrite_all_) return true;
-  const std::optional<std::uint64_t> existing = ExistingFileSize(target);
-  if (!existing) return true;
-  if (skip_existing_) return false;
-  switch (dialogs_->AskOverwrite(HostFromUtf8(target), *existing, size)) {
+std::optional<TOutcome> TCopyRun::BeforeWrite(const std::string& target, std::uint64_t size) {
+  if (dialogs_ == nullptr || overwrite_all_) return std::nullopt;
+  const std::optional<TNameHolder> existing = LookAtName(target);
+  if (!existing) return std::nullopt;
+  // A folder is no file to replace: the user hears so, not a question about a file.
+  if (existing->folder) {
+    const TFileError error(TFileOp::kCreate, "cannot write " + target + ": " + *existing->folder,
+                           *existing->folder);
+    return Failed(TMsg::kCannotWrite, HostFromUtf8(target), ReasonText(error));
+  }
+  if (skip_existing_) return TOutcome::kFailed;
+  switch (dialogs_->AskOverwrite(HostFromUtf8(target), existing->size, size)) {
     case TOverwriteAnswer::kOverwrite:
-      return true;
+      return std::nullopt;
     case TOverwriteAnswer::kSkip:
-      return false;
+      return TOutcome::kFailed;
     case TOverwriteAnswer::kOverwriteAll:
       overwrite_all_ = true;
-      return true;
+      return std::nullopt;
     case TOverwriteAnswer::kSkipAll:
       skip_existing_ = true;
-      return false;
+      return TOutcome::kFailed;
     case TOverwriteAnswer::kCancel:
       break;
   }
-  return std::nullopt;
+  return TOutcome::kCancelled;
 }
 
 TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
@@ -121,9 +129,7 @@ TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
     if (dialogs_ == nullptr) throw;
     return Failed(TMsg::kCannotReadImage, image_text_, ReasonText(error));
   }
-  const std::optional<bool> may_write = MayWrite(target, data.size());
-  if (!may_write) return TOutcome::kCancelled;
-  if (!*may_write) return TOutcome::kFailed;
+  if (const std::optional<TOutcome> instead = BeforeWrite(target, data.size())) return *instead;
   try {
     WriteWholeFile(target, data.data(), data.size());
   } catch (const TFileError& error) {
@@ -134,7 +140,21 @@ TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
 
 }  // namespace
 
+TString ResolveDestination(TStringView typed, const std::string& image_path) {
+  const std::size_t name = image_path.find_last_of(kPathSeparator == '/' ? "/" : "/\\");
+  const std::string image_folder =
+      name == std::string::npos ? std::string() : image_path.substr(0, name + 1);
+  return HostFromUtf8(FullPath(Utf8FromHost(typed), image_folder));
+}
+
 TDestination LookAtDestination(TStringView dest) {
+  // "\\?\" opens a long path: the one place a '?' belongs.
+  constexpr TChar kLongPathStart[] = {TChar('\\'), TChar('\\'), TChar('?'), TChar('\\')};
+  const TStringView long_start(kLongPathStart, std::size(kLongPathStart));
+  const TStringView rest = dest.substr(dest.substr(0, 4) == long_start ? 4 : 0);
+  if (rest.find_first_of(TOLVAN_TEXT("*?")) != TStringView::npos) {
+    return TDestination::kNotAValidName;
+  }
   const std::string folder = FolderOf(dest);
   // A root ("/", "C:\") is a folder once its separator is back.
   if (IsFolder(folder.empty() || folder.back() == ':' ? Utf8FromHost(dest) : folder)) {

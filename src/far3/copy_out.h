@@ -16,10 +16,16 @@ enum class TCopyResult {
   kCancelled,  // the user stopped the copy; the items before were copied
 };
 
-enum class TDestination { kFolder, kMissing, kNotAFolder };
+enum class TDestination { kFolder, kMissing, kNotAFolder, kNotAValidName };
 
-// What the destination the user gave names: a folder (or a link to one), nothing, or
-// something else.
+// The destination the user typed as the one full path that is checked and written: a
+// relative path taken from the folder that holds the image, as the host's own copy dialog
+// takes one from the source panel's folder (see FullPath for drives). Empty stays empty.
+TString ResolveDestination(TStringView typed, const std::string& image_path);
+
+// What the destination names: a folder (or a link to one), nothing, something else, or
+// no name a folder can have: one with a wildcard ('*' or '?'), which the host's copy
+// dialog reads as a mask.
 TDestination LookAtDestination(TStringView dest);
 
 // Copies each item of ours into the folder dest, under the host file name of its entry. An
@@ -31,9 +37,10 @@ TDestination LookAtDestination(TStringView dest);
 //
 // Without dialogs a host file of the same name is replaced, and a failure fails that item
 // only, with no word. With dialogs the user is asked before a host file is replaced and
-// after an item fails, and may skip it, answer the same for the rest, or cancel. A copy
-// with dialogs that runs long shows its progress (copy_progress), and an Esc between two
-// items asks whether to stop: stopping keeps what was written and gives kCancelled.
+// after an item fails, and may skip it, answer the same for the rest, or cancel; a folder
+// at the name is no file to replace: that item fails at once. A copy with dialogs that
+// runs long shows its progress (copy_progress), and an Esc between two items asks whether
+// to stop: stopping keeps what was written and gives kCancelled.
 //
 // Throws what the reader throws when the image cannot be opened or its directory read:
 // then nothing is written. Without dialogs also when an item cannot be read.

@@ -109,10 +109,9 @@ std::optional<TString> TDialogs::AskDestination(std::size_t count, TStringView o
   return Trimmed(ViewOf(typed.data()));
 }
 
-void TDialogs::SayNoFolder(TStringView path, bool exists) const {
+void TDialogs::SayNoFolder(TStringView path, TMsg why) const {
   Show(kNoFolderId, FMSG_WARNING, TMsg::kTitleError,
-       {Text(exists ? TMsg::kNotAFolder : TMsg::kNoSuchFolder), Shortened(path),
-        Text(TMsg::kNothingCopied)},
+       {Text(why), Shortened(path), Text(TMsg::kNothingCopied)},
        {TMsg::kButtonOk});
 }
 

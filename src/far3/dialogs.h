@@ -58,8 +58,9 @@ class TDialogs {
   // spaces and one pair of quotes taken off; nothing for Esc.
   std::optional<TString> AskDestination(std::size_t count, TStringView one_name,
                                         TStringView offered) const;
-  // Says that nothing was copied into path: it holds no folder (exists: something else).
-  void SayNoFolder(TStringView path, bool exists) const;
+  // Says that nothing was copied into path, and why: the first line, kNoSuchFolder,
+  // kNotAFolder or kNotAValidFolderName.
+  void SayNoFolder(TStringView path, TMsg why) const;
   // Whether to replace the host file at path, existing bytes long, by one of size bytes.
   // Esc counts as Cancel.
   TOverwriteAnswer AskOverwrite(TStringView path, std::uint64_t existing, std::uint64_t size) const;

@@ -35,6 +35,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
 
     TOLVAN_TEXT("The folder does not exist:"),
     TOLVAN_TEXT("This is not a folder:"),
+    TOLVAN_TEXT("This is not a valid folder name:"),
     TOLVAN_TEXT("Nothing was copied."),
 
     TOLVAN_TEXT("The file already exists:"),

@@ -40,6 +40,7 @@ enum class TMsg : std::uint16_t {
   // A destination the copy cannot go to.
   kNoSuchFolder,
   kNotAFolder,
+  kNotAValidFolderName,
   kNothingCopied,
 
   // A host file of the same name: %1 a size.

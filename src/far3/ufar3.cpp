@@ -75,13 +75,23 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   const TStringView offered = ViewOf(info.DestPath);
   const std::optional<TString> typed = dialogs.AskDestination(files, one_name, offered);
   if (!typed) return -1;
-  // The host reads the destination back after the call, for the files' descriptions.
-  if (*typed != offered) info.DestPath = panel.KeepDestination(*typed);
+  // One full path from here on: the one checked, asked about, written into and shown. The
+  // host reads it back after the call, for the files' descriptions.
+  const TString full = ResolveDestination(*typed, panel.path());
+  if (full != offered) info.DestPath = panel.KeepDestination(full);
   const TStringView dest = ViewOf(info.DestPath);
-  const TDestination kind = LookAtDestination(dest);
-  if (kind != TDestination::kFolder) {
-    dialogs.SayNoFolder(dest, kind == TDestination::kNotAFolder);
-    return 0;
+  switch (LookAtDestination(dest)) {
+    case TDestination::kFolder:
+      break;
+    case TDestination::kMissing:
+      dialogs.SayNoFolder(dest, TMsg::kNoSuchFolder);
+      return 0;
+    case TDestination::kNotAFolder:
+      dialogs.SayNoFolder(dest, TMsg::kNotAFolder);
+      return 0;
+    case TDestination::kNotAValidName:
+      dialogs.SayNoFolder(dest, TMsg::kNotAValidFolderName);
+      return 0;
   }
   TCopyResult result;
   try {
@@ -233,6 +243,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     if (const std::optional<TDialogs> dialogs = TDialogs::For(info->OpMode)) {
       return CopyAsked(*panel, *info, *dialogs);
     }
+    // Without a user the host gives a full path of its own making, taken as it is.
     const TStringView dest = ViewOf(info->DestPath);
     if (dest.empty()) return 0;
     return CopyItems(panel->path(), info->PanelItem, info->ItemsNumber, dest, nullptr) ==

@@ -29,6 +29,12 @@ void TFile::ReadExact(void* buffer, std::size_t n) {
   }
 }
 
+std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
+  const std::optional<TNameHolder> holder = LookAtName(path);
+  if (!holder) return std::nullopt;
+  return holder->size;
+}
+
 namespace {
 
 std::atomic<TFileHook> file_hook{nullptr};

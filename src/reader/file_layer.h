@@ -88,14 +88,36 @@ class TFile {
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;
 
-// The size of whatever holds the name at path, looked at without following a link: a
-// file's length, a link's own (so a link counts, dangling or not), a folder's as the system
-// gives it. Nothing when nothing holds the name, or when the system cannot tell (a folder
-// on the way that may not be read): a write there then fails and says why.
+// What holds the name at path, looked at without following a link.
+struct TNameHolder {
+  // A file's length, a link's own, a folder's as the system gives it.
+  std::uint64_t size = 0;
+  // Set when no file can be written at the name because a folder holds it (on Windows a
+  // link to a folder too, which no rename replaces): the reason a write there fails with.
+  std::optional<std::string> folder;
+};
+
+// What holds the name at path; a link counts, dangling or not (Wine alone does not see a
+// dangling one). Nothing when nothing holds the name, or when the system cannot tell (a
+// folder on the way that may not be read): a write there then fails and says why. A name
+// with a wildcard is never looked up as a pattern.
+std::optional<TNameHolder> LookAtName(const std::string& path) noexcept;
+
+// The size of whatever holds the name at path, as LookAtName gives it.
 std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept;
 
 // Whether path names a folder, or a link that leads to one.
 bool IsFolder(const std::string& path) noexcept;
+
+// path as a full path, for a folder the user typed. An empty path stays empty. An absolute
+// path stays as it is; a relative one is taken from base_folder (full itself, or taken from
+// the current folder). On Windows the system's full form follows (GetFullPathNameW: "."
+// and ".." resolved, "/" made "\"), and a bare drive "X:" or a drive-relative "X:NAME" is
+// taken from that drive's current folder, as the system reads it; a path from the root of
+// a drive, "\NAME", from the root of base_folder's drive. Elsewhere the path is only
+// joined: ".." is left to the system, which resolves it through links. Gives path as it
+// is when the system cannot make it full.
+std::string FullPath(const std::string& path, const std::string& base_folder);
 
 // Writes data as the whole content of the file at path; n may be 0 (data null then too),
 // for an empty file, which takes no write call at all.

@@ -142,10 +142,18 @@ std::optional<TExisting> CheckReplaceable(const std::string& path) {
   return TExisting{static_cast<std::uint32_t>(st.st_mode & 0777)};
 }
 
-std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
+std::optional<TNameHolder> LookAtName(const std::string& path) noexcept {
+  try {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    TNameHolder holder;
+    holder.size = static_cast<std::uint64_t>(st.st_size);
+    // A link to a folder is replaced like any link: only a folder itself stops a write.
+    if (S_ISDIR(st.st_mode)) holder.folder = std::strerror(EISDIR);
+    return holder;
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 bool IsFolder(const std::string& path) noexcept {
@@ -155,6 +163,11 @@ bool IsFolder(const std::string& path) noexcept {
 
 void MoveOver(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) Fail(TFileOp::kReplace, "replace", to, errno);
+}
+
+std::string FullPath(const std::string& path, const std::string& base_folder) {
+  if (path.empty() || path.front() == '/' || base_folder.empty()) return path;
+  return base_folder.back() == '/' ? base_folder + path : base_folder + '/' + path;
 }
 
 std::string PathFromCodePage(const std::string& path) { return path; }

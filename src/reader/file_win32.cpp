@@ -74,6 +74,20 @@ HANDLE RequireDiskFile(HANDLE h, TFileOp op, const char* what, const std::string
                    "not a disk file");
 }
 
+// Why no file can be written where a folder, or a link to one, holds the name.
+std::string FolderReason(DWORD attributes) {
+  return std::string("it is a folder") +
+         ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? " or a link to one" : "");
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "X:" at the start of path: a drive's letter.
+bool StartsWithDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
 // The Win32 calls take a DWORD count; larger requests go in several calls.
 DWORD ClampCount(std::size_t n) {
   return static_cast<DWORD>(std::min<std::size_t>(n, 0x40000000u));
@@ -209,9 +223,7 @@ std::optional<TExisting> CheckReplaceable(const std::string& path) {
   // A link to a folder is a folder to the rename, which will not replace it, and removing
   // the link first is not safe everywhere: Wine removes the folder it leads to instead.
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    const std::string reason =
-        std::string("it is a folder") +
-        ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? " or a link to one" : "");
+    const std::string reason = FolderReason(attributes);
     throw TFileError(TFileOp::kCreate, "cannot replace " + path + ": " + reason, reason);
   }
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
@@ -222,14 +234,20 @@ std::optional<TExisting> CheckReplaceable(const std::string& path) {
   return TExisting{};
 }
 
-std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
+std::optional<TNameHolder> LookAtName(const std::string& path) noexcept {
   try {
-    // As in CheckReplaceable: the search reports a link itself, even one that leads nowhere.
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW(SystemPath(path).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-    ::FindClose(search);
-    return (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    // The attributes are those of the name itself: a link's own, not what it leads to.
+    // Unlike a search (FindFirstFileW), this never reads a '*' or '?' as a pattern.
+    WIN32_FILE_ATTRIBUTE_DATA found;
+    if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &found)) {
+      return std::nullopt;
+    }
+    TNameHolder holder;
+    holder.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      holder.folder = FolderReason(found.dwFileAttributes);
+    }
+    return holder;
   } catch (...) {
     return std::nullopt;
   }
@@ -249,6 +267,27 @@ void MoveOver(const std::string& from, const std::string& to) {
   if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     Fail(TFileOp::kReplace, "replace", to);
   }
+}
+
+std::string FullPath(const std::string& path, const std::string& base_folder) {
+  if (path.empty()) return path;
+  std::string joined = path;
+  // "X:..." is the system's to read (a bare drive means the drive's current folder), and
+  // so is "\\server\..." or "\\?\...".
+  if (!StartsWithDrive(path) && !base_folder.empty()) {
+    if (!IsSeparator(path[0])) {
+      joined = (IsSeparator(base_folder.back()) ? base_folder : base_folder + '\\') + path;
+    } else if (!(path.size() >= 2 && IsSeparator(path[1])) && StartsWithDrive(base_folder)) {
+      joined = base_folder.substr(0, 2) + path;
+    }
+  }
+  const std::wstring wide = Wide(Utf16FromUtf8(joined));
+  const DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return joined;
+  std::vector<wchar_t> full(n);
+  const DWORD written = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (written == 0 || written >= n) return joined;
+  return Utf8FromUtf16(std::u16string(full.data(), full.data() + written));
 }
 
 std::string PathFromCodePage(const std::string& path) {

@@ -71,7 +71,7 @@ case_own_files_are_replaced_whole() {
 }
 
 # A folder, or a link to one, where a host file must go: a folder is left as it is and
-# fails that file only.
+# fails that file only, at once: no question offers to replace it as a file.
 case_folder_at_a_host_name_fails_that_file() {
   make_small_image small.d64 || return 1
   mkdir -p out/WORLD.prg
@@ -82,7 +82,7 @@ case_folder_at_a_host_name_fails_that_file() {
   local reason='Is a directory'
   [ ${#HOST[@]} -eq 1 ] || reason='It is a folder'
   expect_plugin_says Error 'Cannot write the file | ' "WORLD.prg | $reason | answered: Skip"
-  expect_asked_overwrite WORLD.prg
+  expect_asked_overwrite
   cmp -s out/HELLO.prg hello.bin || fail "HELLO.prg does not hold the disk file"
   expect_eq "what the folder holds" "inside" "$(ls -A out/WORLD.prg)"
   expect_only out HELLO.prg WORLD.prg
@@ -90,8 +90,8 @@ case_folder_at_a_host_name_fails_that_file() {
 }
 
 # Windows (and Wine) renames nothing over a link to a folder, and removing such a link is
-# not safe under Wine, which removes the folder it leads to: the file fails, and neither
-# the link nor the folder it leads to is touched.
+# not safe under Wine, which removes the folder it leads to: the file fails at once, with
+# no question, and neither the link nor the folder it leads to is touched.
 case_link_to_a_folder_on_windows() {
   [ ${#HOST[@]} -gt 1 ] || return 77
   make_small_image small.d64 || return 1
@@ -102,7 +102,7 @@ case_link_to_a_folder_on_windows() {
   expect_err 'tolvan-host: not every file could be written into out'
   expect_plugin_says Error 'Cannot write the file | ' \
     'HELLO.prg | It is a folder or a link to one | answered: Skip'
-  expect_asked_overwrite HELLO.prg
+  expect_asked_overwrite
   [ -L out/HELLO.prg ] || fail "the link was replaced"
   expect_eq "what the linked folder holds" "" "$(ls -A secret)"
   cmp -s out/WORLD.prg world.bin || fail "WORLD.prg does not hold the disk file"

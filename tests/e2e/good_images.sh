@@ -93,6 +93,23 @@ case_duplicate_names() {
   finish
 }
 
+# The same, with a file of each host name in the folder before: each name is replaced
+# twice in one copy, and the host prints it once, though the second file may well take
+# the inode (under Wine the file index) that the first replacement freed.
+case_duplicate_names_over_files_there() {
+  make_file first.bin 700 first
+  make_file second.bin 1900 second
+  make_file colon.bin 555 colon
+  make_image twins.d64 -n 'twins' -i 'tw' -f 'twin' -w first.bin -N -f 'twin' -w second.bin \
+    -f 'a#2fb' -w first.bin -f 'a#3ab' -w colon.bin || return 1
+  mkdir -p "$W/over"
+  make_file "$W/over/TWIN.prg" 10 old
+  make_file "$W/over/A_B.prg" 20 old
+  ASKED='TWIN.prg TWIN.prg A_B.prg A_B.prg' expect_copy twins.d64 "$W/over" \
+    "TWIN.prg|$(per_interface first.bin second.bin)" 'A_B.prg|colon.bin'
+  finish
+}
+
 # The first of two entries of one name has no chain: by name, the FAR 1.x plugin finds
 # that one twice and writes nothing; the FAR 3 plugin copies each entry in turn, the empty
 # one first, so the second one's bytes replace it (after the question).

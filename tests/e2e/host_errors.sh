@@ -101,6 +101,37 @@ case_bad_images() {
   finish
 }
 
+# Names that Windows opens as a device whatever their extension: the host opens no device
+# and reads none (a serial port would never answer), and says what the image is not, as
+# for a device on POSIX (/dev/null below). Files of those names exist here, as they can on
+# a Linux disk that Wine shows. A host that hangs is stopped after a few seconds.
+case_device_names_are_no_images() {
+  make_small_image small.d64 || return 1
+  mkdir -p out
+  local images=(/dev/null) image
+  if [ ${#HOST[@]} -gt 1 ]; then
+    images=(NUL.d64 COM1.d64 AUX.d64)
+    for image in "${images[@]}"; do cp small.d64 "$image"; done
+  fi
+  for image in "${images[@]}"; do
+    for command in list copy; do
+      local args=("$image")
+      [ "$command" = copy ] && args+=("$W/out")
+      timeout 20 "${HOST[@]}" "$command" "${args[@]}" >"$W/.out" 2>"$W/.err"
+      RC=$?
+      OUT=$(tr -d '\r' <"$W/.out")
+      ERR=$(tr -d '\r' <"$W/.err" | grep -av '^wine: ' || true)
+      [ "$RC" -ne 124 ] || fail "tolvan-host $command $image did not finish"
+      expect_rc 1
+      expect_eq "stderr of $command $image" "tolvan-host: the image $image is not a plain file" \
+        "$ERR"
+      expect_eq "stdout of $command $image" "" "$OUT"
+    done
+  done
+  expect_eq "files copied" "" "$(ls -A out)"
+  finish
+}
+
 # Each interface reads its own escapes only: \xHH stands for a byte of a FAR 1.x name,
 # \uHHHH for a UTF-16 unit of a FAR 3 one.
 case_escapes_of_each_interface() {
@@ -164,14 +195,15 @@ case_destination() {
   expect_err 'tolvan-host: the destination plain-file is not a folder'
   expect_host_messages_only
 
-  # A folder where WORLD.prg must go: that file cannot be written, the others are.
+  # A folder where WORLD.prg must go: that file cannot be written, the others are. The
+  # plugin asks about no file to replace there.
   mkdir -p blocked/WORLD.prg
   host copy small.d64 blocked
   expect_rc 1
   expect_err 'tolvan-host: not every file could be written into blocked'
   expect_plugin_says Error 'Cannot write the file | ' "WORLD.prg | $(folder_reason) | " \
     'answered: Skip'
-  expect_asked_overwrite WORLD.prg
+  expect_asked_overwrite
   expect_host_messages_only
   expect_eq "host files printed" $'blocked/HELLO.prg\nblocked/_HIFTED.prg' \
     "$(sed 's#\\#/#g' <<<"$OUT")"

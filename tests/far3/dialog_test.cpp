@@ -207,9 +207,14 @@ TEST_F(Far3DialogTest, EditedDestinationIsWhereTheFilesGoAndTheHostReadsItBack) 
     std::string typed;
     std::string kept;  // what the host reads back
   };
-  const TCase cases[] = {{"as typed", other, other},
-                         {"quoted, with spaces around", "  \"" + other + "\" ", other},
-                         {"with a separator at the end", HostPath(other, ""), HostPath(other, "")}};
+  std::vector<TCase> cases = {
+      {"as typed", other, other},
+      {"quoted, with spaces around", "  \"" + other + "\" ", other},
+      {"with a separator at the end", HostPath(other, ""), HostPath(other, "")}};
+#if defined(_WIN32)
+  // The long form's '?' is no wildcard.
+  cases.push_back({"in the long form", "\\\\?\\" + other, "\\\\?\\" + other});
+#endif
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(other);
@@ -243,16 +248,24 @@ TEST_F(Far3DialogTest, EscAtTheCopyDialogCopiesNothing) {
   }
 }
 
+// Said with the full path the destination was read as: a wildcard makes no folder name,
+// even where a search for it would find one ("o?t" matches "out").
 TEST_F(Far3DialogTest, DestinationThatHoldsNoFolderIsSaidSoAndNothingIsCopied) {
   WriteHostFile(dir_.File("a file"), {1, 2, 3});
   struct TCase {
     std::string typed;
     const char* first_line;
+    std::string shown;
   };
   const TCase cases[] = {
-      {dir_.File("nowhere"), "The folder does not exist:"},
-      {HostPath(dir_.File("nowhere"), "deeper"), "The folder does not exist:"},
-      {dir_.File("a file"), "This is not a folder:"},
+      {dir_.File("nowhere"), "The folder does not exist:", dir_.File("nowhere")},
+      {HostPath(dir_.File("nowhere"), "deeper"),
+       "The folder does not exist:", HostPath(dir_.File("nowhere"), "deeper")},
+      {dir_.File("a file"), "This is not a folder:", dir_.File("a file")},
+      {"*", "This is not a valid folder name:", dir_.File("*")},
+      {"o?t", "This is not a valid folder name:", dir_.File("o?t")},
+      {dir_.File("*"), "This is not a valid folder name:", dir_.File("*")},
+      {HostPath(out_, "*"), "This is not a valid folder name:", HostPath(out_, "*")},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -263,13 +276,120 @@ TEST_F(Far3DialogTest, DestinationThatHoldsNoFolderIsSaidSoAndNothingIsCopied) {
     EXPECT_EQ(host_.GetFiles(panel_, items, out_, 0, OPM_NONE, &read_back), 0);
     ASSERT_EQ(dialogs_.calls().size(), 2u);
     ExpectMessage(dialogs_.calls()[1], kNoFolderId, "Error",
-                  {c.first_line, c.typed, "Nothing was copied."}, {"OK"});
+                  {c.first_line, c.shown, "Nothing was copied."}, {"OK"});
     EXPECT_EQ(Selection(items), (std::vector<bool>{true, true}));
     EXPECT_EQ(FilesIn(out_), TNames{});
     EXPECT_EQ(FilesIn(dir_.path()), (TNames{"a file", "disk.d64", "out"}));
     EXPECT_EQ(ReadHostFile(dir_.File("a file")), (TBytes{1, 2, 3}));
   }
 }
+
+// A relative destination is taken from the folder that holds the image, not from the
+// process's current folder; the full path is what is asked about and what the host reads
+// back.
+TEST_F(Far3DialogTest, RelativeDestinationIsTakenFromTheImagesFolder) {
+  const std::string image_folder = dir_.File("a");
+  fs::create_directory(image_folder);
+  image_.WriteTo(HostPath(image_folder, "disk.d64"));
+  fs::create_directory(dir_.File("b"));
+  fs::create_directory(HostPath(image_folder, "sub"));
+  // The files must not land beside the process's current folder either.
+  const fs::path saved = fs::current_path();
+  fs::current_path(out_);
+  const HANDLE panel = host_.OpenFile(HostPath(image_folder, "disk.d64"));
+  std::vector<THostItem> listed = host_.Refresh(panel).items;
+  struct TCase {
+    std::string typed;
+    std::string full;  // as the system makes it full
+    std::string folder;
+  };
+#if defined(_WIN32)
+  const std::string up = dir_.File("b");
+#else
+  const std::string up = HostPath(image_folder, "../b");
+#endif
+  std::vector<TCase> cases = {
+      {"../b", up, dir_.File("b")},
+      {"sub", HostPath(image_folder, "sub"), HostPath(image_folder, "sub")},
+  };
+#if defined(_WIN32)
+  cases.push_back({"..\\b", up, dir_.File("b")});
+  cases.push_back({"sub\\..\\..\\b\\", dir_.File("b") + "\\", dir_.File("b")});
+#endif
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    for (const std::string& folder : {dir_.File("b"), HostPath(image_folder, "sub")}) {
+      for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    }
+    WriteHostFile(HostPath(c.folder, "TWICE.prg"), {0xEE});
+    dialogs_.Clear();
+    dialogs_.Script({TDialogAnswer::Typed(c.typed), Button(0)});
+    std::vector<THostItem> items = testing::AtPlaces(listed, {0, 1});
+    std::string read_back;
+    EXPECT_EQ(host_.GetFiles(panel, items, out_, 0, OPM_NONE, &read_back), 1);
+    EXPECT_EQ(read_back, c.full);
+    ASSERT_EQ(dialogs_.calls().size(), 2u);
+    ExpectMessage(dialogs_.calls()[1], kOverwriteId, "Warning",
+                  {"The file already exists:", HostPath(c.full, "TWICE.prg"), "New:      10 bytes",
+                   "Existing:   1 byte"},
+                  kOverwriteButtons);
+    EXPECT_EQ(FilesIn(c.folder), (TNames{"GAME.prg", "TWICE.prg"}));
+    EXPECT_EQ(ReadHostFile(HostPath(c.folder, "TWICE.prg")), Pattern(10, 2));
+    EXPECT_EQ(FilesIn(out_), TNames{});
+  }
+  // A relative folder that is not there is said with its full path.
+  dialogs_.Clear();
+  dialogs_.Script({TDialogAnswer::Typed("../nowhere")});
+  std::vector<THostItem> items = testing::AtPlaces(listed, {0});
+  std::string read_back;
+  EXPECT_EQ(host_.GetFiles(panel, items, out_, 0, OPM_NONE, &read_back), 0);
+#if defined(_WIN32)
+  const std::string nowhere = dir_.File("nowhere");
+#else
+  const std::string nowhere = HostPath(image_folder, "../nowhere");
+#endif
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  ExpectMessage(dialogs_.calls()[1], kNoFolderId, "Error",
+                {"The folder does not exist:", nowhere, "Nothing was copied."}, {"OK"});
+  EXPECT_EQ(read_back, nowhere);
+  host_.Close(panel);
+  fs::current_path(saved);
+  EXPECT_EQ(FilesIn(out_), TNames{});
+}
+
+#if defined(_WIN32)
+// A bare drive, "C:", is that drive's current folder, as the system reads it: the files
+// go there, not to the drive's root. The drive is the scratch folder's (under Wine C:, the
+// prefix's own; Z:, the whole file system, behaves alike).
+TEST_F(Far3DialogTest, BareDriveIsTheDrivesCurrentFolder) {
+  const std::string drive = dir_.path().substr(0, 2);
+  if (drive.size() < 2 || drive[1] != ':') GTEST_SKIP() << "no drive letter: " << dir_.path();
+  // A name that no file at the drive's root carries.
+  TImageBuilder image;
+  image.AddFile(Padded("TOLVAN BARE"), Pattern(300, 4));
+  image.WriteTo(dir_.File("bare.d64"));
+  const std::string at_root = drive + "\\TOLVAN BARE.prg";
+  ASSERT_FALSE(fs::exists(at_root)) << "left over: " << at_root;
+  const std::string current = dir_.File("current");
+  fs::create_directory(current);
+  const fs::path saved = fs::current_path();
+  fs::current_path(current);
+  const HANDLE panel = host_.OpenFile(dir_.File("bare.d64"));
+  std::vector<THostItem> items = host_.Refresh(panel).items;
+  dialogs_.Script({TDialogAnswer::Typed(drive)});
+  std::string read_back;
+  EXPECT_EQ(host_.GetFiles(panel, items, out_, 0, OPM_NONE, &read_back), 1);
+  host_.Close(panel);
+  fs::current_path(saved);
+  const bool written_at_root = fs::exists(at_root);
+  fs::remove(at_root);
+  EXPECT_FALSE(written_at_root) << "written at the drive's root";
+  EXPECT_EQ(FilesIn(current), TNames{"TOLVAN BARE.prg"});
+  EXPECT_EQ(ReadHostFile(HostPath(current, "TOLVAN BARE.prg")), Pattern(300, 4));
+  EXPECT_EQ(read_back, current + "\\");
+  EXPECT_EQ(dialogs_.Titles(), TNames{"InputBox Copy"});
+}
+#endif
 
 TEST_F(Far3DialogTest, OverwriteQuestionNamesTheFileAndBothSizes) {
   struct TCase {
@@ -367,8 +487,8 @@ TEST_F(Far3DialogTest, LinkAtTheNameIsAskedAbout) {
 }
 #endif
 
-// A folder at two host names: asked about (Overwrite all), each write then fails with the
-// reason, and the user goes on, stops asking, or cancels.
+// A folder at two host names: no file to replace, so no question about one; each write
+// fails at once with the reason, and the user goes on, stops asking, or cancels.
 TEST_F(Far3DialogTest, EachAnswerAfterAWriteFails) {
 #if defined(_WIN32)
   const std::string reason = "It is a folder";
@@ -398,14 +518,14 @@ TEST_F(Far3DialogTest, EachAnswerAfterAWriteFails) {
       WriteHostFile(HostPath(HostPath(out_, name), "inside"), {4});
     }
     dialogs_.Clear();
-    std::vector<TDialogAnswer> script = {kAccept, Button(2)};
+    std::vector<TDialogAnswer> script = {kAccept};
     script.insert(script.end(), c.answers.begin(), c.answers.end());
     dialogs_.Script(script);
     std::vector<THostItem> items = At({0, 1, 2});
     EXPECT_EQ(host_.GetFiles(panel_, items, out_), c.result);
-    ASSERT_EQ(dialogs_.calls().size(), 2 + c.answers.size());
+    ASSERT_EQ(dialogs_.calls().size(), 1 + c.answers.size());
     for (std::size_t i = 0; i < c.answers.size(); ++i) {
-      ExpectMessage(dialogs_.calls()[2 + i], kCopyFailedId, "Error",
+      ExpectMessage(dialogs_.calls()[1 + i], kCopyFailedId, "Error",
                     {"Cannot write the file", HostPath(out_, folders[i]), reason}, kFailureButtons);
     }
     EXPECT_EQ(fs::exists(HostPath(out_, "TWICE.prg")), c.twice_written);

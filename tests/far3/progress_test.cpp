@@ -395,14 +395,14 @@ TEST_F(Far3ProgressTest, EveryPathInAMessageIsShortened) {
   console_.set_columns(80);
   const std::size_t max = 64;
 
-  // A folder where the first file goes: asked about, replaced, the write fails.
+  // A folder where the first file goes: the item fails at once.
   fs::create_directory(HostPath(deep, HostName(0)));
-  dialogs_.Script({kAccept, Button(0), Button(0)});
+  dialogs_.Script({kAccept, Button(0)});
   std::vector<THostItem> items = testing::AtPlaces(items_, {0});
   EXPECT_EQ(host_.GetFiles(panel_, items, deep), 0);
-  ASSERT_EQ(dialogs_.Titles(), (TNames{"InputBox Copy", "Message Warning", "Message Error"}));
-  EXPECT_EQ(dialogs_.calls()[2].lines.at(0), "Cannot write the file");
-  ExpectShortened(dialogs_.calls()[2].lines.at(1), HostPath(deep, HostName(0)), max, HostName(0));
+  ASSERT_EQ(dialogs_.Titles(), (TNames{"InputBox Copy", "Message Error"}));
+  EXPECT_EQ(dialogs_.calls()[1].lines.at(0), "Cannot write the file");
+  ExpectShortened(dialogs_.calls()[1].lines.at(1), HostPath(deep, HostName(0)), max, HostName(0));
   fs::remove(HostPath(deep, HostName(0)));
 
   // A folder typed that is not there.
