@@ -111,8 +111,7 @@ std::optional<TString> TDialogs::AskDestination(std::size_t count, TStringView o
 
 void TDialogs::SayNoFolder(TStringView path, TMsg why) const {
   Show(kNoFolderId, FMSG_WARNING, TMsg::kTitleError,
-       {Text(why), Shortened(path), Text(TMsg::kNothingCopied)},
-       {TMsg::kButtonOk});
+       {Text(why), Shortened(path), Text(TMsg::kNothingCopied)}, {TMsg::kButtonOk});
 }
 
 TOverwriteAnswer TDialogs::AskOverwrite(TStringView path, std::uint64_t existing,
