@@ -205,20 +205,16 @@ bool RemoveFile(const std::string& path) noexcept {
 }
 
 std::optional<TExisting> CheckReplaceable(const std::string& path) {
-  // The search reports the name itself: a link as a reparse point, not what it leads to.
-  WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(SystemPath(path).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
+  // The attributes of the name itself: a link as a reparse point, not what it leads to.
+  // No search (FindFirstFileW), which would read a '*' or '?' as a pattern.
+  WIN32_FILE_ATTRIBUTE_DATA found;
+  if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &found)) {
     const DWORD error = ::GetLastError();
     // Taken, yet nothing to be found there: a link that leads nowhere, or a name that went
     // since. The rename over it takes either.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-        error == ERROR_NO_MORE_FILES) {
-      return TExisting{};
-    }
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TExisting{};
     Fail(TFileOp::kCreate, "replace", path, error);
   }
-  ::FindClose(search);
   const DWORD attributes = found.dwFileAttributes;
   // A link to a folder is a folder to the rename, which will not replace it, and removing
   // the link first is not safe everywhere: Wine removes the folder it leads to instead.
