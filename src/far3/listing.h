@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "far3_plugin.h"
 #include "host_text.h"
@@ -10,8 +11,8 @@
 
 namespace tolvan::far3 {
 
-// "NAME [ID]" from the header, through the character table.
-TString PanelTitle(TD64& image);
+// "NAME [ID]" from the header's fields, through the character table.
+TString PanelTitle(std::string_view disk_name, std::string_view disk_id);
 
 struct TListing {
   PluginPanelItem* items = nullptr;

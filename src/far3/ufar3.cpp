@@ -181,13 +181,17 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
     if (!panel) return;
     info->HostFile = panel->host_path().c_str();
     TD64 image(panel->path());
-    info->PanelTitle = panel->KeepTitle(PanelTitle(image));
-    // The directory is read once per reader: the facts come from the title's reading.
-    const TInfoPanel& shown = panel->KeepInfo(ReadDiskFacts(image));
-    info->InfoLines = shown.lines();
-    info->InfoLinesNumber = shown.count();
+    info->PanelTitle = panel->KeepTitle(image.DiskName(), image.DiskId());
+    // The directory is read once per reader: the facts come from the title's reading, and
+    // are copied only when they changed since the last call.
+    const TInfoPanel* shown = panel->LastInfo();
+    if (shown == nullptr || !SameFacts(shown->facts(), image)) {
+      shown = &panel->KeepInfo(ReadDiskFacts(image));
+    }
+    info->InfoLines = shown->lines();
+    info->InfoLinesNumber = shown->count();
     // Without a figure from the BAM the host shows no free size rather than a wrong one.
-    if (const std::optional<std::uint32_t> free = shown.facts().blocks_free) {
+    if (const std::optional<std::uint32_t> free = shown->facts().blocks_free) {
       info->Flags |= OPIF_USEFREESIZE;
       info->FreeSize = *free * kBytesPerBlock;
     }

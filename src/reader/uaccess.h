@@ -75,8 +75,14 @@ class TD64 {
   std::int32_t Count();
   // REQUIRES: 0 <= index < Count().
   TDirectoryItem GetItem(std::int32_t index);
+  // The same without a copy, valid until the object goes or ReadDirectory() runs again.
+  // REQUIRES: 0 <= index < Count().
+  const TDirectoryItem& Item(std::int32_t index);
   std::string GetDiskName();
   std::string GetDiskId();
+  // The same without a copy, valid until the object goes or ReadDirectory() runs again.
+  const std::string& DiskName();
+  const std::string& DiskId();
   // Gives the contents of the first entry whose Name equals name exactly, LastFileSize()
   // bytes long, and sets LastFileSize(). Gives an empty block when no entry carries the
   // name (LastFileSize() unchanged) or when that entry's Size is 0.
