@@ -23,8 +23,10 @@ namespace {
 
 constexpr std::size_t kColumns = 2;  // C0 type, C1 blocks
 // Each item's texts but its name, each with its terminator: the description, the type,
-// the blocks (at most five digits).
-constexpr std::size_t kFixedTextMax = (kDescriptionTextMax + 1) + (kTypeTextMax + 1) + (5 + 1);
+// the blocks (at most five digits, padded to the column's width).
+static_assert(kBlocksColumnWidth >= 5);
+constexpr std::size_t kFixedTextMax =
+    (kDescriptionTextMax + 1) + (kTypeTextMax + 1) + (kBlocksColumnWidth + 1);
 
 // What stands in front of a listing's items in its block.
 struct alignas(std::max_align_t) TListingHeader {
@@ -77,6 +79,19 @@ class TTextWriter {
   TChar* at_;
 };
 
+// The block count right-aligned in the column's width, as the host aligns the sizes: the
+// host's column types have no alignment of their own for a custom column. out holds
+// kBlocksColumnWidth characters.
+std::string_view BlocksText(std::uint16_t blocks, char* out) {
+  char digits[5];
+  const auto n =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, blocks).ptr - digits);
+  const std::size_t pad = kBlocksColumnWidth - n;
+  std::memset(out, ' ', pad);
+  std::memcpy(out + pad, digits, n);
+  return std::string_view(out, kBlocksColumnWidth);
+}
+
 // Alt+F7 lists and frees on a worker thread while the panel lists and frees its own.
 std::mutex listings_mutex;
 TListingHeader* first_listing = nullptr;  // the live blocks, newest first
@@ -103,6 +118,10 @@ TListing MakeListing(TD64& image) {
     text_units += image.Item(static_cast<std::int32_t>(i)).Name.size() + 1;
   }
   const TBlockLayout layout = LayoutFor(count, text_units);
+  // A disk keeps no dates: every item shows the image file's own, as it is read now.
+  const std::uint64_t modified = image.ModificationTime();
+  const TFileTime date{static_cast<std::uint32_t>(modified),
+                       static_cast<std::uint32_t>(modified >> 32)};
   auto* block = static_cast<unsigned char*>(::operator new(layout.size));
   auto* header = new (block) TListingHeader;
   auto* items = reinterpret_cast<PluginPanelItem*>(block + layout.items);
@@ -110,13 +129,11 @@ TListing MakeListing(TD64& image) {
   TTextWriter text(reinterpret_cast<TChar*>(block + layout.text));
   for (std::size_t i = 0; i < count; ++i) {
     const TDirectoryItem& entry = image.Item(static_cast<std::int32_t>(i));
-    char words[kDescriptionTextMax];
+    char words[kDescriptionTextMax];  // each of the item's words in turn
+    static_assert(sizeof words >= kTypeTextMax && sizeof words >= kBlocksColumnWidth);
     const TChar** item_columns = columns + i * kColumns;
     item_columns[0] = text.Ascii(std::string_view(words, WriteTypeText(entry.FileType, words)));
-    char digits[5];
-    item_columns[1] = text.Ascii(std::string_view(
-        digits, static_cast<std::size_t>(
-                    std::to_chars(digits, digits + sizeof digits, entry.Blocks).ptr - digits)));
+    item_columns[1] = text.Ascii(BlocksText(entry.Blocks, words));
 
     // Value-initialised: every field the host reads and this code does not set is zero.
     PluginPanelItem& item = *new (items + i) PluginPanelItem();
@@ -125,6 +142,7 @@ TListing MakeListing(TD64& image) {
         std::string_view(words, WriteDescriptionText(entry.FileType, entry.Blocks, words)));
     item.CustomColumnData = item_columns;
     item.CustomColumnNumber = kColumns;
+    item.CreationTime = item.LastAccessTime = item.LastWriteTime = item.ChangeTime = date;
     item.FileSize = entry.Size;
     item.FileAttributes = kAttributeArchive;
     item.UserData.Data = EncodeIdentity({static_cast<std::int32_t>(i), entry.Start});

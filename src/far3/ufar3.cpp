@@ -26,7 +26,8 @@ const TChar kEmpty[] = TOLVAN_TEXT("");
 const TChar kFormat[] = TOLVAN_TEXT("D64");
 
 // Ctrl+3 and Ctrl+5 show the type and blocks beside the name and size; every other mode
-// is the host's own, where the user may add the C0 and C1 columns.
+// is the host's own, where the user may add the C0 and C1 columns. C1's width is
+// kBlocksColumnWidth, to which its text is right-aligned.
 const TChar* const kFullTitles[] = {Text(TMsg::kColumnName), Text(TMsg::kColumnType),
                                     Text(TMsg::kColumnBlocks), Text(TMsg::kColumnSize)};
 const TChar* const kDetailedTitles[] = {Text(TMsg::kColumnName), Text(TMsg::kColumnType),

@@ -66,6 +66,10 @@ class TFile {
   void WriteExact(const void* buffer, std::size_t n);
   // Closes the file, reporting a failure.
   void Close();
+  // When the file's content was last changed, as a Windows FILETIME count: 100-nanosecond
+  // intervals since 1601-01-01 UTC (0 for a time before then). Nothing when the system
+  // cannot tell.
+  std::optional<std::uint64_t> ModificationTime() const noexcept;
 
   const std::string& path() const { return path_; }
 

@@ -366,6 +366,8 @@ std::optional<std::uint32_t> TD64::BlocksFree() {
   return free;
 }
 
+std::uint64_t TD64::ModificationTime() { return ImageFile_.ModificationTime(); }
+
 std::string TD64::HostFileName(const std::string& name) {
   std::string result;
   result.reserve(name.size() + 5);

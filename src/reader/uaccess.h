@@ -110,6 +110,11 @@ class TD64 {
   // than it has. Reads the header and directory first.
   std::optional<std::uint32_t> BlocksFree();
 
+  // When the image file was last changed, as a FILETIME count (100-nanosecond intervals
+  // since 1601-01-01 UTC), taken from the open file as its bytes are read: a disk keeps no
+  // dates of its own. 0 for an image held in memory, or when the system cannot tell.
+  std::uint64_t ModificationTime();
+
   // Reads the header and the whole directory.
   void ReadDirectory();
 
