@@ -314,9 +314,10 @@ IMAGES = (("ordinary", "144 files"), ("hostile", "2,032 entries"))
 for _, call, far1_bm, far3_bm in CALLS:
     for image, label in IMAGES:
         f1, f3 = bench[f"{far1_bm}/{image}"]["median"], bench[f"{far3_bm}/{image}"]["median"]
-        ratio = f3["real_time"] / f1["real_time"]
+        # CPU time: other processes on the machine weigh on it less than on the wall clock.
+        ratio = f3["cpu_time"] / f1["cpu_time"]
         check(f"native {call}, {label}: FAR 3 within 1.2x of FAR 1.x", ratio <= 1.2,
-              f"{f1['real_time']:.1f} / {f3['real_time']:.1f} {f1['time_unit']} ({ratio:.2f}x); "
+              f"{f1['cpu_time']:.1f} / {f3['cpu_time']:.1f} {f1['time_unit']} CPU ({ratio:.2f}x); "
               f"reads {f1['reads']:g} / {f3['reads']:g}, heap allocations "
               f"{f1['allocs']:.0f} / {f3['allocs']:.0f} per call")
 wine = json.load(open(os.path.join(work, "redraw.json")))

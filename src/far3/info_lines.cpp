@@ -12,8 +12,7 @@ TString Number(std::uint64_t value) { return HostFromAscii(std::to_string(value)
 
 std::uint64_t BlocksUsed(TD64& image) {
   std::uint64_t blocks = 0;
-  const std::int32_t count = image.Count();
-  for (std::int32_t i = 0; i < count; ++i) blocks += image.Item(i).Blocks;
+  for (const TDirectoryItem& entry : image.Items()) blocks += entry.Blocks;
   return blocks;
 }
 

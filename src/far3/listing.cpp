@@ -111,12 +111,11 @@ TString PanelTitle(std::string_view disk_name, std::string_view disk_id) {
 }
 
 TListing MakeListing(TD64& image) {
-  const auto count = static_cast<std::size_t>(image.Count());
+  const std::vector<TDirectoryItem>& entries = image.Items();
+  const std::size_t count = entries.size();
   // Names take one unit per byte; every other text has a bound of its own.
   std::size_t text_units = count * kFixedTextMax;
-  for (std::size_t i = 0; i < count; ++i) {
-    text_units += image.Item(static_cast<std::int32_t>(i)).Name.size() + 1;
-  }
+  for (const TDirectoryItem& entry : entries) text_units += entry.Name.size() + 1;
   const TBlockLayout layout = LayoutFor(count, text_units);
   // A disk keeps no dates: every item shows the image file's own, as it is read now.
   const std::uint64_t modified = image.ModificationTime();
@@ -128,25 +127,39 @@ TListing MakeListing(TD64& image) {
   auto* columns = reinterpret_cast<const TChar**>(block + layout.columns);
   TTextWriter text(reinterpret_cast<TChar*>(block + layout.text));
   for (std::size_t i = 0; i < count; ++i) {
-    const TDirectoryItem& entry = image.Item(static_cast<std::int32_t>(i));
+    const TDirectoryItem& entry = entries[i];
     char words[kDescriptionTextMax];  // each of the item's words in turn
     static_assert(sizeof words >= kTypeTextMax && sizeof words >= kBlocksColumnWidth);
     const TChar** item_columns = columns + i * kColumns;
     item_columns[0] = text.Ascii(std::string_view(words, WriteTypeText(entry.FileType, words)));
     item_columns[1] = text.Ascii(BlocksText(entry.Blocks, words));
 
-    // Value-initialised: every field the host reads and this code does not set is zero.
-    PluginPanelItem& item = *new (items + i) PluginPanelItem();
-    item.FileName = text.Display(entry.Name);
-    item.Description = text.Ascii(
+    const TChar* name = text.Display(entry.Name);
+    const TChar* description = text.Ascii(
         std::string_view(words, WriteDescriptionText(entry.FileType, entry.Blocks, words)));
-    item.CustomColumnData = item_columns;
-    item.CustomColumnNumber = kColumns;
-    item.CreationTime = item.LastAccessTime = item.LastWriteTime = item.ChangeTime = date;
-    item.FileSize = entry.Size;
-    item.FileAttributes = kAttributeArchive;
-    item.UserData.Data = EncodeIdentity({static_cast<std::int32_t>(i), entry.Start});
-    item.UserData.FreeData = nullptr;
+    // Every field given (-Wmissing-field-initializers tells of one left out): those the
+    // host reads and this code has nothing for are zero. Spelled out, the stores are a few
+    // moves, where a cleared record would cost a string instruction per item.
+    new (items + i) PluginPanelItem{
+        date,          // CreationTime
+        date,          // LastAccessTime
+        date,          // LastWriteTime
+        date,          // ChangeTime
+        entry.Size,    // FileSize
+        0,             // AllocationSize
+        name,          // FileName
+        nullptr,       // AlternateFileName
+        description,   // Description
+        nullptr,       // Owner
+        item_columns,  // CustomColumnData
+        kColumns,      // CustomColumnNumber
+        0,             // Flags
+        {EncodeIdentity({static_cast<std::int32_t>(i), entry.Start}), nullptr},  // UserData
+        kAttributeArchive,                                                       // FileAttributes
+        0,                                                                       // NumberOfLinks
+        0,                                                                       // CRC32
+        {0, 0},                                                                  // Reserved
+    };
   }
   header->items = items;
   std::lock_guard<std::mutex> lock(listings_mutex);

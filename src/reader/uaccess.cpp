@@ -194,6 +194,11 @@ const TDirectoryItem& TD64::Item(std::int32_t index) {
   return Items_[static_cast<std::size_t>(index)];
 }
 
+const std::vector<TDirectoryItem>& TD64::Items() {
+  EnsureLoaded();
+  return Items_;
+}
+
 std::string TD64::GetDiskName() { return DiskName(); }
 
 std::string TD64::GetDiskId() { return DiskId(); }

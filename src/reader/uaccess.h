@@ -78,6 +78,8 @@ class TD64 {
   // The same without a copy, valid until the object goes or ReadDirectory() runs again.
   // REQUIRES: 0 <= index < Count().
   const TDirectoryItem& Item(std::int32_t index);
+  // Every entry, in directory order, valid as Item()'s.
+  const std::vector<TDirectoryItem>& Items();
   std::string GetDiskName();
   std::string GetDiskId();
   // The same without a copy, valid until the object goes or ReadDirectory() runs again.
