@@ -196,7 +196,7 @@ peak() {
   echo "far3_ordinary $(peak "$HOST" --plugin "$FAR3_PLUGIN" list "$ORDINARY")"
   echo "far3_hostile $(peak "$HOST" --plugin "$FAR3_PLUGIN" list "$HOSTILE")"
 } >"$WORK/rss.txt"
-sed -e 's/^far3_\([a-z]*\) \(.*\)/  FAR 3 plugin, \1: \2 KiB/' \
+sed -e 's/^far3_\([a-z]*\) \(.*\)/  FAR 3 plugin, \1: \2 KiB/;t' \
     -e 's/^\([a-z]*\) \(.*\)/  \1: \2 KiB/' "$WORK/rss.txt"
 
 echo
