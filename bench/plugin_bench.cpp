@@ -1,7 +1,8 @@
 // The exports as the host calls them: the panel title on every redraw, the listing on every
 // refresh, and a copy of a whole disk, beside the floor under the copy: the same files
 // written with bare system calls. Each export's benchmark reports the read system calls
-// that one call makes ("reads").
+// and heap allocations that one call makes ("reads", "allocs"). far3_bench.cpp has the
+// FAR 3 front end's calls on the same images.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bare_writes.h"
+#include "bench_counters.h"
 #include "bench_images.h"
 #include "file_layer.h"
 #include "uaccess.h"
@@ -44,15 +46,15 @@ HANDLE ImageOf(const std::string& which) {
   return which == "ordinary" ? Images().ordinary : Images().hostile;
 }
 
+}  // namespace
+
+std::string ImagePath(const std::string& which) { return Images().dir.File(which + ".d64"); }
+
 std::size_t EntriesOf(const std::string& which) {
   return which == "ordinary" ? kOrdinaryFiles : kHostileEntries;
 }
 
-// Reports the read system calls made since reads_before, per iteration.
-void CountReads(benchmark::State& state, std::uint64_t reads_before) {
-  state.counters["reads"] = benchmark::Counter(static_cast<double>(ReadCallCount() - reads_before),
-                                               benchmark::Counter::kAvgIterations);
-}
+namespace {
 
 void BM_GetOpenPluginInfo(benchmark::State& state, const std::string& which) {
   HANDLE plugin = ImageOf(which);
@@ -62,12 +64,12 @@ void BM_GetOpenPluginInfo(benchmark::State& state, const std::string& which) {
     state.SkipWithError("no panel title");
     return;
   }
-  const std::uint64_t reads = ReadCallCount();
+  const TCallCounters counters;
   for (auto _ : state) {
     GetOpenPluginInfo(plugin, &info);
     benchmark::DoNotOptimize(info.PanelTitle);
   }
-  CountReads(state, reads);
+  counters.Report(state);
 }
 
 void BM_GetFindData(benchmark::State& state, const std::string& which) {
@@ -80,13 +82,13 @@ void BM_GetFindData(benchmark::State& state, const std::string& which) {
     return;
   }
   FreeFindData(plugin, items, count);
-  const std::uint64_t reads = ReadCallCount();
+  const TCallCounters counters;
   for (auto _ : state) {
     GetFindData(plugin, &items, &count, 0);
     benchmark::DoNotOptimize(items);
     FreeFindData(plugin, items, count);
   }
-  CountReads(state, reads);
+  counters.Report(state);
 }
 
 // The records of the ordinary disk's 144 files, all of its listing but "..".
@@ -137,7 +139,7 @@ void BM_GetFilesAll(benchmark::State& state, TInto into) {
     state.SkipWithError("copy failed");
     return;
   }
-  const std::uint64_t reads = ReadCallCount();
+  const TCallCounters counters;
   for (auto _ : state) {
     if (into == TInto::kEmptyFolder) {
       state.PauseTiming();
@@ -146,7 +148,7 @@ void BM_GetFilesAll(benchmark::State& state, TInto into) {
     }
     benchmark::DoNotOptimize(GetFiles(plugin, selected.data(), n, 0, dest_path.data(), 0));
   }
-  CountReads(state, reads);
+  counters.Report(state);
   state.counters["files"] = static_cast<double>(n);
 }
 

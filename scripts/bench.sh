@@ -8,13 +8,22 @@
 #   3. whole processes side by side: `list` of the hostile image against the ordinary full
 #      disk (hyperfine), and `copy` of all 144 files against Debian's cbmconvert, the two run
 #      in turns (scripts/interleaved_runs.py);
-#   4. peak memory of listing the hostile image against the program's baseline.
+#   4. peak memory of listing the hostile image against the program's baseline, through the
+#      FAR 1.x plugin and through the FAR 3 plugin;
+#   5. the redraw calls of the three Windows builds under Wine, the FAR 3 plugins (x86, x64)
+#      against the FAR 1.x one (i686), each in a long-lived process of bench/wine's
+#      redraw_timer, their rounds taken in turns (scripts/redraw_rounds.py).
 # Prints every figure, then the targets with PASS or FAIL; exits 1 when a target is missed.
 #
 # Environment: TOLVAN_BENCH_BUILD (default build/bench), TOLVAN_BENCH_RUNS (hyperfine runs,
 # default 40), TOLVAN_BENCH_COPY_RUNS (rounds of the copy comparison, default 1500),
-# TOLVAN_BENCH_REPETITIONS (of each benchmark, default 10). The benchmarks write into the
-# system's temporary folder: TMPDIR chooses the file system they measure.
+# TOLVAN_BENCH_REPETITIONS (of each benchmark, default 10), TOLVAN_BENCH_WINE_ROUNDS (of the
+# redraw calls under Wine, default 21; each round a median of 200 calls on the ordinary
+# disk and 50 on the hostile image), TOLVAN_BENCH_BASELINE (a commit: its FAR 3 DLLs are
+# built from a copy of that commit's tree and take their turns in 5 too, as "before").
+# The benchmarks write into the system's temporary folder: TMPDIR chooses the file system
+# they measure. The Windows builds are those of the presets (build/windows, build/far3-x86,
+# build/far3-x64), where only the plugins and the timing program are built.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -22,6 +31,8 @@ BUILD=${TOLVAN_BENCH_BUILD:-build/bench}
 RUNS=${TOLVAN_BENCH_RUNS:-40}
 COPY_RUNS=${TOLVAN_BENCH_COPY_RUNS:-1500}
 REPETITIONS=${TOLVAN_BENCH_REPETITIONS:-10}
+WINE_ROUNDS=${TOLVAN_BENCH_WINE_ROUNDS:-21}
+BASELINE=${TOLVAN_BENCH_BASELINE:-}
 
 # What the measurements need beyond the build packages of scripts/setup.sh.
 missing=()
@@ -35,17 +46,40 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-TARGETS=(plugin_bench make_bench_images tolvan tolvan-host)
+TARGETS=(plugin_bench make_bench_images tolvan tolvan_far3_plugin tolvan-host)
 # The test suites are not needed here (the benchmarks build their images themselves).
 cmake --preset bench -B "$BUILD" -DTOLVAN_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
 
 BUILD=$(cd "$BUILD" && pwd)
 HOST=$BUILD/src/tolvan-host
+FAR3_PLUGIN=$BUILD/src/far3/tolvan.so
 [[ -x "$HOST" ]] || { echo "tolvan-host was not built" >&2; exit 1; }
+
+# The Windows builds: each preset's plugin and its redraw timing program.
+SOURCE=$(pwd)
+declare -A WIN_TARGET=([windows]=tolvan [far3-x86]=tolvan_far3_plugin
+                       [far3-x64]=tolvan_far3_plugin)
+for preset in windows far3-x86 far3-x64; do
+  [[ -f build/$preset/CMakeCache.txt ]] || cmake --preset "$preset" >/dev/null
+  cmake --build "build/$preset" -j"$(nproc)" --target "${WIN_TARGET[$preset]}" redraw_timer \
+    >/dev/null
+done
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+
+# The FAR 3 DLLs of an earlier commit, built from a copy of its tree (no worktree is made).
+if [[ -n "$BASELINE" ]]; then
+  BASELINE_REV=$(git rev-parse --short "$BASELINE^{commit}")
+  mkdir "$WORK/baseline"
+  git archive "$BASELINE_REV" | tar -x -C "$WORK/baseline"
+  for preset in far3-x86 far3-x64; do
+    cmake -S "$WORK/baseline" --preset "$preset" -DTOLVAN_TESTS=OFF >/dev/null
+    cmake --build "$WORK/baseline/build/$preset" -j"$(nproc)" --target tolvan_far3_plugin \
+      >/dev/null
+  done
+fi
 "$BUILD/bench/make_bench_images" "$WORK"
 ORDINARY=$WORK/ordinary.d64
 HOSTILE=$WORK/hostile.d64
@@ -158,8 +192,32 @@ peak() {
   echo "empty $(peak "$HOST" list "$EMPTY")"
   echo "ordinary $(peak "$HOST" list "$ORDINARY")"
   echo "hostile $(peak "$HOST" list "$HOSTILE")"
+  echo "far3_empty $(peak "$HOST" --plugin "$FAR3_PLUGIN" list "$EMPTY")"
+  echo "far3_ordinary $(peak "$HOST" --plugin "$FAR3_PLUGIN" list "$ORDINARY")"
+  echo "far3_hostile $(peak "$HOST" --plugin "$FAR3_PLUGIN" list "$HOSTILE")"
 } >"$WORK/rss.txt"
-sed 's/^\([a-z]*\) \(.*\)/  \1: \2 KiB/' "$WORK/rss.txt"
+sed -e 's/^far3_\([a-z]*\) \(.*\)/  FAR 3 plugin, \1: \2 KiB/;t' \
+    -e 's/^\([a-z]*\) \(.*\)/  \1: \2 KiB/' "$WORK/rss.txt"
+
+echo
+echo "== 5. Redraw calls under Wine: medians of $WINE_ROUNDS rounds taken in turns, each round"
+echo "   the median of 200 calls on the ordinary disk and 50 on the hostile image (microseconds)"
+WINE_PREFIX=$BUILD/wine-prefix
+WINE_RUN="$SOURCE/tests/windows/wine_run.sh $WINE_PREFIX"
+"$SOURCE/tests/windows/wine_run.sh" "$WINE_PREFIX" --prepare
+timer() {  # preset, plugin DLL
+  echo "$WINE_RUN $SOURCE/build/$1/bench/wine/redraw_timer.exe $2 $ORDINARY $HOSTILE 200 50"
+}
+programs=(-n far1 "$(timer windows "$SOURCE/build/windows/src/tolvan.dll")"
+          -n far3-x86 "$(timer far3-x86 "$SOURCE/build/far3-x86/src/far3/tolvan.dll")"
+          -n far3-x64 "$(timer far3-x64 "$SOURCE/build/far3-x64/src/far3/tolvan.dll")")
+if [[ -n "$BASELINE" ]]; then
+  echo "   (before: the FAR 3 DLLs of commit $BASELINE_REV)"
+  programs+=(-n far3-x86-before "$(timer far3-x86 "$WORK/baseline/build/far3-x86/src/far3/tolvan.dll")"
+             -n far3-x64-before "$(timer far3-x64 "$WORK/baseline/build/far3-x64/src/far3/tolvan.dll")")
+fi
+WINEDEBUG=-all python3 scripts/redraw_rounds.py --rounds "$WINE_ROUNDS" --warmup 2 \
+  --json "$WORK/redraw.json" "${programs[@]}"
 
 echo
 echo "== Targets"
@@ -241,5 +299,49 @@ above = int(rss["hostile"]) - base
 check("peak memory of list hostile < 8 MiB above the baseline", above < 8 * 1024,
       f"{rss['hostile']} KiB against {base} KiB (the larger of --help and list of an empty "
       f"disk): {above} KiB above")
+far3_rss, far1_rss = int(rss["far3_hostile"]), int(rss["hostile"])
+far3_above = far3_rss - max(int(rss["help"]), int(rss["far3_empty"]))
+check("peak memory of list hostile, FAR 3 plugin within 1.5x of the FAR 1.x plugin",
+      far3_rss <= 1.5 * far1_rss,
+      f"{far3_rss} KiB against {far1_rss} KiB, {far3_rss / far1_rss:.2f}x "
+      f"({far3_above} KiB and {above} KiB above the baselines)")
+
+# The FAR 3 front end's redraw calls against the FAR 1.x one's: natively (the benchmarks
+# of section 1) and under Wine (section 5).
+CALLS = (("find", "GetFindData + FreeFindData", "BM_GetFindData", "BM_Far3GetFindData"),
+         ("info", "GetOpenPanelInfo", "BM_GetOpenPluginInfo", "BM_Far3GetOpenPanelInfo"))
+IMAGES = (("ordinary", "144 files"), ("hostile", "2,032 entries"))
+for _, call, far1_bm, far3_bm in CALLS:
+    for image, label in IMAGES:
+        f1, f3 = bench[f"{far1_bm}/{image}"]["median"], bench[f"{far3_bm}/{image}"]["median"]
+        # CPU time: other processes on the machine weigh on it less than on the wall clock.
+        ratio = f3["cpu_time"] / f1["cpu_time"]
+        check(f"native {call}, {label}: FAR 3 within 1.2x of FAR 1.x", ratio <= 1.2,
+              f"{f1['cpu_time']:.1f} / {f3['cpu_time']:.1f} {f1['time_unit']} CPU ({ratio:.2f}x); "
+              f"reads {f1['reads']:g} / {f3['reads']:g}, heap allocations "
+              f"{f1['allocs']:.0f} / {f3['allocs']:.0f} per call")
+wine = json.load(open(os.path.join(work, "redraw.json")))
+def figure(program, case):
+    return wine[program][case]["median"]
+table = ["| call | image | FAR 3 x86 against FAR 1.x | FAR 3 x64 against FAR 1.x |",
+         "|---|---|---|---|"]
+for key, call, _, _ in CALLS:
+    for image, label in IMAGES:
+        case = f"{key}_{image}"
+        f1 = figure("far1", case)
+        cells = []
+        for arch in ("x86", "x64"):
+            f3 = figure(f"far3-{arch}", case)
+            check(f"Wine {call}, {label}: FAR 3 {arch} within 1.2x of FAR 1.x", f3 <= 1.2 * f1,
+                  f"{f1:,.0f} / {f3:,.0f} us ({f3 / f1:.2f}x)")
+            cell = f"{f1:,.0f} / {f3:,.0f} ({f3 / f1:.2f}x)"
+            if f"far3-{arch}-before" in wine:
+                old = figure(f"far3-{arch}-before", case)
+                cell = f"before {f1:,.0f} / {old:,.0f} ({old / f1:.2f}x); after {cell}"
+            cells.append(cell)
+        table.append(f"| {call} | {label} | {cells[0]} | {cells[1]} |")
+print()
+print("Under Wine, FAR 1.x us / FAR 3 us (ratio), medians of rounds taken in turns:")
+print("\n".join(table))
 sys.exit(0 if ok else 1)
 EOF

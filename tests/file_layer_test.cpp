@@ -17,6 +17,7 @@
 
 #include "d64_builder.h"
 #include "file_size_limit.h"
+#include "file_time.h"
 #include "uaccess.h"
 
 namespace tolvan {
@@ -226,6 +227,20 @@ TEST(FileLayerTest, ShortReadIsAFailure) {
   } catch (const TFileError& e) {
     EXPECT_EQ(e.op(), TFileOp::kRead);
   }
+}
+
+// The open file's modification time as a FILETIME count, to the 100 ns; the reader gives
+// it as the file is when its bytes are read, so a later change shows to a later reader.
+TEST(FileLayerTest, ModificationTimeOfTheOpenFile) {
+  TScratchDir dir;
+  const std::string path = dir.File("disk.d64");
+  WriteHostFile(path, testing::Padded("IMAGE", 300));
+  ASSERT_TRUE(testing::SetModificationTime(path, testing::kKnownFileTime));
+  EXPECT_EQ(TFile::OpenForReading(path).ModificationTime(), testing::kKnownFileTime);
+  TD64 image(path);
+  ASSERT_TRUE(testing::SetModificationTime(path, testing::kKnownFileTime + 10000000));
+  EXPECT_EQ(image.ModificationTime(), testing::kKnownFileTime + 10000000);
+  EXPECT_EQ(TD64(std::vector<std::uint8_t>(300)).ModificationTime(), 0u) << "no file, no time";
 }
 
 TEST(FileLayerTest, WholeFileReplacesAndTruncates) {

@@ -10,18 +10,31 @@ namespace {
 
 TString Number(std::uint64_t value) { return HostFromAscii(std::to_string(value)); }
 
+std::uint64_t BlocksUsed(TD64& image) {
+  std::uint64_t blocks = 0;
+  for (const TDirectoryItem& entry : image.Items()) blocks += entry.Blocks;
+  return blocks;
+}
+
 }  // namespace
 
 TDiskFacts ReadDiskFacts(TD64& image) {
   TDiskFacts facts;
-  facts.name = image.GetDiskName();
-  facts.id = image.GetDiskId();
+  facts.name = image.DiskName();
+  facts.id = image.DiskId();
   facts.dos_type = image.GetDosType();
-  const std::int32_t count = image.Count();
-  facts.files = static_cast<std::uint64_t>(count);
-  for (std::int32_t i = 0; i < count; ++i) facts.blocks_used += image.GetItem(i).Blocks;
+  facts.files = static_cast<std::uint64_t>(image.Count());
+  facts.blocks_used = BlocksUsed(image);
   facts.blocks_free = image.BlocksFree();
   return facts;
+}
+
+bool SameFacts(const TDiskFacts& facts, TD64& image) {
+  // The DOS type is two characters: no allocation either.
+  return facts.name == image.DiskName() && facts.id == image.DiskId() &&
+         facts.files == static_cast<std::uint64_t>(image.Count()) &&
+         facts.dos_type == image.GetDosType() && facts.blocks_used == BlocksUsed(image) &&
+         facts.blocks_free == image.BlocksFree();
 }
 
 TInfoPanel::TInfoPanel(TDiskFacts facts) : facts_(std::move(facts)) {

@@ -39,6 +39,9 @@ struct TDiskFacts {
 // no further reading but the BAM's few bytes. Throws what the reader throws when the
 // header or the directory cannot be read; a BAM that cannot be read gives no blocks free.
 TDiskFacts ReadDiskFacts(TD64& image);
+// Whether the image says what facts say, as ReadDiskFacts would read it, without making
+// a copy of anything: a redraw of an unchanged disk costs no allocation.
+bool SameFacts(const TDiskFacts& facts, TD64& image);
 
 // The info panel's lines for one set of facts, with the text they point to: a separator
 // titled "Disk", then one line per fact, the names through the character table. The line

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "far3_plugin.h"
 #include "host_text.h"
@@ -10,8 +11,13 @@
 
 namespace tolvan::far3 {
 
-// "NAME [ID]" from the header, through the character table.
-TString PanelTitle(TD64& image);
+// "NAME [ID]" from the header's fields, through the character table.
+TString PanelTitle(std::string_view disk_name, std::string_view disk_id);
+
+// The width of the C1 (blocks) column in the panel modes that show it (ufar3.cpp's
+// "0,5,6,8"): its text is padded on the left to this width, so the numbers stand
+// right-aligned as the sizes beside them do.
+inline constexpr std::size_t kBlocksColumnWidth = 6;
 
 struct TListing {
   PluginPanelItem* items = nullptr;
@@ -20,7 +26,8 @@ struct TListing {
 
 // One item per directory entry, in directory order: the name through the character table,
 // the size in bytes, the archive attribute, the description and the custom columns
-// (C0 type, C1 blocks), the identity in UserData with no FreeData. The array and every
+// (C0 type, C1 blocks right-aligned), the image file's modification time as each of the
+// item's four times, the identity in UserData with no FreeData. The array and every
 // string it points to stay until FreeListing(items), on whichever thread.
 // Throws what the reader throws, or std::bad_alloc; then nothing is kept.
 TListing MakeListing(TD64& image);

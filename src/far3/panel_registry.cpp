@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "listing.h"
+
 namespace tolvan::far3 {
 namespace {
 
@@ -30,6 +32,22 @@ TPanel::TPanel(TString host_path)
 
 const TChar* TPanel::KeepTitle(TString title) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (titles_.empty() || titles_.back() != title) {
+    titles_.push_back(std::move(title));
+    title_keyed_ = false;
+  }
+  return titles_.back().c_str();
+}
+
+const TChar* TPanel::KeepTitle(std::string_view disk_name, std::string_view disk_id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (title_keyed_ && title_name_ == disk_name && title_id_ == disk_id) {
+    return titles_.back().c_str();
+  }
+  TString title = PanelTitle(disk_name, disk_id);
+  title_name_ = disk_name;
+  title_id_ = disk_id;
+  title_keyed_ = true;
   if (titles_.empty() || titles_.back() != title) titles_.push_back(std::move(title));
   return titles_.back().c_str();
 }
@@ -38,6 +56,11 @@ const TInfoPanel& TPanel::KeepInfo(TDiskFacts facts) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (infos_.empty() || infos_.back().facts() != facts) infos_.emplace_back(std::move(facts));
   return infos_.back();
+}
+
+const TInfoPanel* TPanel::LastInfo() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return infos_.empty() ? nullptr : &infos_.back();
 }
 
 const TChar* TPanel::KeepDestination(TString destination) {

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "far3_plugin.h"
 #include "host_text.h"
@@ -33,9 +34,14 @@ class TPanel {
   // handed out stays valid until the panel goes away: the host keeps the pointer from its
   // last GetOpenPanelInfoW, and another thread may be reading an earlier one.
   const TChar* KeepTitle(TString title);
+  // The same for the title of a disk of that name and ID ("NAME [ID]", PanelTitle), made
+  // only when they differ from those of the last title kept: no allocation on a redraw.
+  const TChar* KeepTitle(std::string_view disk_name, std::string_view disk_id);
   // The same for the info panel: keeps the lines of facts, unless they equal the last ones
   // kept, and gives the kept lines, valid until the panel goes away.
   const TInfoPanel& KeepInfo(TDiskFacts facts);
+  // The lines kept last, or null before the first.
+  const TInfoPanel* LastInfo();
   // The same for a destination the user typed in the copy dialog, which the host reads
   // back from GetFilesW's record after the call.
   const TChar* KeepDestination(TString destination);
@@ -45,6 +51,10 @@ class TPanel {
   const std::string path_;
   std::mutex mutex_;
   std::deque<TString> titles_;  // a deque never moves what it holds
+  // The disk name and ID that titles_.back() was made of, when it was made of them.
+  bool title_keyed_ = false;
+  std::string title_name_;
+  std::string title_id_;
   std::deque<TInfoPanel> infos_;
   std::deque<TString> destinations_;
 };

@@ -26,7 +26,8 @@ const TChar kEmpty[] = TOLVAN_TEXT("");
 const TChar kFormat[] = TOLVAN_TEXT("D64");
 
 // Ctrl+3 and Ctrl+5 show the type and blocks beside the name and size; every other mode
-// is the host's own, where the user may add the C0 and C1 columns.
+// is the host's own, where the user may add the C0 and C1 columns. C1's width is
+// kBlocksColumnWidth, to which its text is right-aligned.
 const TChar* const kFullTitles[] = {Text(TMsg::kColumnName), Text(TMsg::kColumnType),
                                     Text(TMsg::kColumnBlocks), Text(TMsg::kColumnSize)};
 const TChar* const kDetailedTitles[] = {Text(TMsg::kColumnName), Text(TMsg::kColumnType),
@@ -193,13 +194,17 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
     if (!panel) return;
     info->HostFile = panel->host_path().c_str();
     TD64 image(panel->path());
-    info->PanelTitle = panel->KeepTitle(PanelTitle(image));
-    // The directory is read once per reader: the facts come from the title's reading.
-    const TInfoPanel& shown = panel->KeepInfo(ReadDiskFacts(image));
-    info->InfoLines = shown.lines();
-    info->InfoLinesNumber = shown.count();
+    info->PanelTitle = panel->KeepTitle(image.DiskName(), image.DiskId());
+    // The directory is read once per reader: the facts come from the title's reading, and
+    // are copied only when they changed since the last call.
+    const TInfoPanel* shown = panel->LastInfo();
+    if (shown == nullptr || !SameFacts(shown->facts(), image)) {
+      shown = &panel->KeepInfo(ReadDiskFacts(image));
+    }
+    info->InfoLines = shown->lines();
+    info->InfoLinesNumber = shown->count();
     // Without a figure from the BAM the host shows no free size rather than a wrong one.
-    if (const std::optional<std::uint32_t> free = shown.facts().blocks_free) {
+    if (const std::optional<std::uint32_t> free = shown->facts().blocks_free) {
       info->Flags |= OPIF_USEFREESIZE;
       info->FreeSize = *free * kBytesPerBlock;
     }

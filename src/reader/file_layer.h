@@ -72,6 +72,10 @@ class TFile {
   // that its name holds: a file that another program has put at the name meanwhile (renamed
   // over it) stays. For a write that failed; nothing is reported.
   void Discard() noexcept;
+  // When the file's content was last changed, as a Windows FILETIME count: 100-nanosecond
+  // intervals since 1601-01-01 UTC (0 for a time before then). Nothing when the system
+  // cannot tell.
+  std::optional<std::uint64_t> ModificationTime() const noexcept;
 
   const std::string& path() const { return path_; }
 

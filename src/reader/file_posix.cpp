@@ -116,6 +116,17 @@ void TFile::Discard() noexcept {
   ::close(fd);
 }
 
+std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
+  struct stat st {};
+  if (::fstat(Fd(handle_), &st) != 0) return std::nullopt;
+  // The seconds from 1601-01-01 to the Unix epoch, 1970-01-01.
+  constexpr std::int64_t kEpochDifference = 11644473600;
+  const std::int64_t seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) + kEpochDifference;
+  if (seconds < 0) return 0;
+  return static_cast<std::uint64_t>(seconds) * 10000000u +
+         static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 100u;
+}
+
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
 std::optional<TExisting> CheckReplaceable(const std::string& path) {

@@ -196,6 +196,12 @@ void TFile::Discard() noexcept {
   ::CloseHandle(h);
 }
 
+std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
+  FILETIME written{};
+  if (!::GetFileTime(Handle(handle_), nullptr, nullptr, &written)) return std::nullopt;
+  return (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+}
+
 bool RemoveFile(const std::string& path) noexcept {
   try {
     return ::DeleteFileW(SystemPath(path).c_str()) != 0;

@@ -186,18 +186,29 @@ std::int32_t TD64::Count() {
   return static_cast<std::int32_t>(Items_.size());
 }
 
-TDirectoryItem TD64::GetItem(std::int32_t index) {
+TDirectoryItem TD64::GetItem(std::int32_t index) { return Item(index); }
+
+const TDirectoryItem& TD64::Item(std::int32_t index) {
   EnsureLoaded();
   assert(index >= 0 && static_cast<std::size_t>(index) < Items_.size());
   return Items_[static_cast<std::size_t>(index)];
 }
 
-std::string TD64::GetDiskName() {
+const std::vector<TDirectoryItem>& TD64::Items() {
+  EnsureLoaded();
+  return Items_;
+}
+
+std::string TD64::GetDiskName() { return DiskName(); }
+
+std::string TD64::GetDiskId() { return DiskId(); }
+
+const std::string& TD64::DiskName() {
   EnsureLoaded();
   return DiskName_;
 }
 
-std::string TD64::GetDiskId() {
+const std::string& TD64::DiskId() {
   EnsureLoaded();
   return DiskId_;
 }
@@ -359,6 +370,8 @@ std::optional<std::uint32_t> TD64::BlocksFree() {
   }
   return free;
 }
+
+std::uint64_t TD64::ModificationTime() { return ImageFile_.ModificationTime(); }
 
 std::string TD64::HostFileName(const std::string& name) {
   std::string result;

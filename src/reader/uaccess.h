@@ -75,8 +75,16 @@ class TD64 {
   std::int32_t Count();
   // REQUIRES: 0 <= index < Count().
   TDirectoryItem GetItem(std::int32_t index);
+  // The same without a copy, valid until the object goes or ReadDirectory() runs again.
+  // REQUIRES: 0 <= index < Count().
+  const TDirectoryItem& Item(std::int32_t index);
+  // Every entry, in directory order, valid as Item()'s.
+  const std::vector<TDirectoryItem>& Items();
   std::string GetDiskName();
   std::string GetDiskId();
+  // The same without a copy, valid until the object goes or ReadDirectory() runs again.
+  const std::string& DiskName();
+  const std::string& DiskId();
   // Gives the contents of the first entry whose Name equals name exactly, LastFileSize()
   // bytes long, and sets LastFileSize(). Gives an empty block when no entry carries the
   // name (LastFileSize() unchanged) or when that entry's Size is 0.
@@ -104,6 +112,11 @@ class TD64 {
   // the BAM cannot be read: the image ends inside it, or a track claims more free sectors
   // than it has. Reads the header and directory first.
   std::optional<std::uint32_t> BlocksFree();
+
+  // When the image file was last changed, as a FILETIME count (100-nanosecond intervals
+  // since 1601-01-01 UTC), taken from the open file as its bytes are read: a disk keeps no
+  // dates of its own. 0 for an image held in memory, or when the system cannot tell.
+  std::uint64_t ModificationTime();
 
   // Reads the header and the whole directory.
   void ReadDirectory();

@@ -60,6 +60,8 @@ void TImageBytes::Load() {
   file_->Seek(0);
   size_ = file_->ReadUpTo(loaded_.get(), d64::kReachableSize);
   data_ = loaded_.get();
+  // From the same open file as the bytes: a listing dates its items by it.
+  modified_ = file_->ModificationTime().value_or(0);
   file_->Close();
   file_.reset();
 }

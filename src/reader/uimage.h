@@ -40,6 +40,12 @@ class TImageBytes {
     if (file_) Load();
     return pos <= size_ && n <= size_ - pos;
   }
+  // When the image file was last changed (TFile::ModificationTime), taken from the open
+  // file as it is read; 0 for an image held in memory, or when the system cannot tell.
+  std::uint64_t ModificationTime() {
+    if (file_) Load();
+    return modified_;
+  }
 
  private:
   void Load();
@@ -49,6 +55,7 @@ class TImageBytes {
   std::vector<std::uint8_t> given_;         // or the bytes of an image held in memory
   const std::uint8_t* data_ = nullptr;      // the one or the other
   std::size_t size_ = 0;
+  std::uint64_t modified_ = 0;
 };
 
 }  // namespace tolvan

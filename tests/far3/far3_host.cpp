@@ -110,6 +110,11 @@ TRefresh TFar3Host::Refresh(HANDLE panel, std::uint64_t op_mode) const {
     kept.size = item.FileSize;
     kept.flags = item.Flags;
     kept.attributes = item.FileAttributes;
+    const TFileTime* times[] = {&item.CreationTime, &item.LastAccessTime, &item.LastWriteTime,
+                                &item.ChangeTime};
+    for (std::size_t t = 0; t < std::size(times); ++t) {
+      kept.times[t] = (std::uint64_t{times[t]->dwHighDateTime} << 32) | times[t]->dwLowDateTime;
+    }
     kept.user_data = item.UserData;
     refresh.items.push_back(std::move(kept));
   }

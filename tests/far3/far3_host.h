@@ -48,6 +48,8 @@ struct THostItem {
   std::uint64_t size = 0;
   std::uint64_t flags = 0;
   std::uintptr_t attributes = 0;
+  // CreationTime, LastAccessTime, LastWriteTime and ChangeTime, as FILETIME counts.
+  std::uint64_t times[4] = {};
   UserDataItem user_data{};
   bool selected = true;  // the host passes PPIF_SELECTED for these
 };

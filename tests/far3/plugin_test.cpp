@@ -12,6 +12,7 @@
 #include "d64_builder.h"
 #include "dialog_host.h"
 #include "far3_host.h"
+#include "file_time.h"
 #include "plugin_module.h"
 #include "version.h"
 #if defined(TOLVAN_STACK_PROBE)
@@ -182,6 +183,9 @@ TEST_F(PluginTest, PanelRecordsAtTheHostsOffsets) {
   EXPECT_EQ(line_flags(6), 0u);
   EXPECT_TRUE(info.GuardIntact());
 
+  // The items are dated by the image file as it is when they are listed.
+  ASSERT_TRUE(tolvan::testing::SetModificationTime(Utf8Of(fs::path(dir_.path()) / "disk.d64"),
+                                                   tolvan::testing::kKnownFileTime));
   TRawRecord find(On(32, 48));
   find.Put<HANDLE>(On(4, 8), panel);
   ASSERT_EQ(exports_.get_find_data(find.As<GetFindDataInfo>()), 1);
@@ -198,8 +202,18 @@ TEST_F(PluginTest, PanelRecordsAtTheHostsOffsets) {
   EXPECT_EQ(field(32, std::uint64_t{}), 10u);                             // FileSize
   EXPECT_EQ(field(On(88, 120), std::uintptr_t{}), std::uintptr_t{0x20});  // attributes
   EXPECT_EQ(testing::TextAt(field(On(56, 64), static_cast<const TChar*>(nullptr))),
-            Text("SEQ     1 block"));                                   // Description
-  EXPECT_EQ(field(On(68, 88), std::size_t{}), 2u);                      // columns
+            Text("SEQ     1 block"));               // Description
+  EXPECT_EQ(field(On(68, 88), std::size_t{}), 2u);  // columns
+  const auto* columns = field(On(64, 80), static_cast<const TChar* const*>(nullptr));
+  EXPECT_EQ(testing::TextAt(columns[0]), Text("SEQ"));
+  EXPECT_EQ(testing::TextAt(columns[1]), Text("     1"));  // blocks, right-aligned
+  // CreationTime, LastAccessTime, LastWriteTime, ChangeTime.
+  for (std::size_t offset : {std::size_t{0}, std::size_t{8}, std::size_t{16}, std::size_t{24}}) {
+    const auto low = field(offset, std::uint32_t{});
+    const auto high = field(offset + 4, std::uint32_t{});
+    EXPECT_EQ((std::uint64_t{high} << 32) | low, tolvan::testing::kKnownFileTime)
+        << "at " << offset;
+  }
   EXPECT_NE(field(On(80, 104), static_cast<void*>(nullptr)), nullptr);  // UserData.Data
   EXPECT_EQ(field(On(84, 112), static_cast<void*>(nullptr)), nullptr);  // FreeData
 

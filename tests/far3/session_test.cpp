@@ -6,6 +6,7 @@
 
 #include "d64_builder.h"
 #include "far3_host.h"
+#include "file_time.h"
 #include "item_identity.h"
 #include "linked_exports.h"
 #include "listing.h"
@@ -288,8 +289,11 @@ TEST_F(SessionTest, TitleStaysWhereItWasWhileItHoldsAndAfterItChanges) {
   host_.Close(panel);
 }
 
-TEST_F(SessionTest, ListingShowsNamesSizesTypesAndBlocks) {
+// Every item is dated by the image file, the disk having no dates of its own; the blocks
+// stand right-aligned in their column, as the sizes do.
+TEST_F(SessionTest, ListingShowsNamesSizesTypesBlocksAndTheImagesDate) {
   HANDLE panel = host_.OpenFile(path_);
+  ASSERT_TRUE(tolvan::testing::SetModificationTime(path_, tolvan::testing::kKnownFileTime));
   const TRefresh refresh = host_.Refresh(panel);
   ASSERT_EQ(refresh.result, 1);
   struct TExpected {
@@ -300,10 +304,10 @@ TEST_F(SessionTest, ListingShowsNamesSizesTypesAndBlocks) {
     const char* blocks;
   };
   const TExpected expected[] = {
-      {"GAME", 600, "PRG     3 blocks", "PRG", "3"},
-      {"NOTES", 10, "SEQ     1 block", "SEQ", "1"},
-      {"\xE2\x99\xA0\xE2\x99\xA5 LOCKED", 300, "PRG<    2 blocks", "PRG<", "2"},
-      {"SPLAT", 0, "*PRG    3 blocks", "*PRG", "3"},
+      {"GAME", 600, "PRG     3 blocks", "PRG", "     3"},
+      {"NOTES", 10, "SEQ     1 block", "SEQ", "     1"},
+      {"\xE2\x99\xA0\xE2\x99\xA5 LOCKED", 300, "PRG<    2 blocks", "PRG<", "     2"},
+      {"SPLAT", 0, "*PRG    3 blocks", "*PRG", "     3"},
   };
   ASSERT_EQ(refresh.items.size(), std::size(expected));  // no "..": the host adds it
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -314,6 +318,7 @@ TEST_F(SessionTest, ListingShowsNamesSizesTypesAndBlocks) {
     EXPECT_EQ(item.description, Text(expected[i].description));
     EXPECT_EQ(item.columns, (std::vector<TText>{Text(expected[i].type), Text(expected[i].blocks)}));
     EXPECT_EQ(item.attributes, kAttributeArchive);
+    for (std::uint64_t time : item.times) EXPECT_EQ(time, tolvan::testing::kKnownFileTime);
     EXPECT_EQ(item.flags, 0u);
     EXPECT_EQ(item.user_data.FreeData, nullptr) << "nothing for the host to free";
     const std::optional<TItemIdentity> identity = DecodeIdentity(item.user_data.Data);
