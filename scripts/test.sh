@@ -11,7 +11,7 @@ stage_start=$SECONDS
 # Ends the stage that runs (its time) and starts the next, if one is named.
 stage() {  # [NAME]
   if [ -n "$stage" ]; then
-    echo "-- $stage took $((SECONDS - stage_start)) s."
+    echo "== $stage passed in $((SECONDS - stage_start)) s."
     times+=("$stage $((SECONDS - stage_start)) s")
   fi
   stage=${1:-}
