@@ -1,28 +1,46 @@
 #!/usr/bin/env bash
-# The full test run: sets up what is missing, then builds and tests every target.
+# The full test run: sets up what is missing, then builds and tests every target. Each stage
+# ends with its time, and the run with all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+times=()
+stage=
+stage_start=$SECONDS
+# Ends the stage that runs (its time) and starts the next, if one is named.
+stage() {  # [NAME]
+  if [ -n "$stage" ]; then
+    echo "== $stage passed in $((SECONDS - stage_start)) s."
+    times+=("$stage $((SECONDS - stage_start)) s")
+  fi
+  stage=${1:-}
+  stage_start=$SECONDS
+  if [ -n "$stage" ]; then echo "== $stage"; fi
+}
+
+stage setup
 scripts/setup.sh
 
-echo "== native build and tests"
+stage "native build and tests"
 cmake --preset native
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
-echo "== native under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "native under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
-for stage in windows fuzz; do
-  if [ -x "scripts/test-$stage.sh" ]; then
-    echo "== $stage"
-    "scripts/test-$stage.sh"
+for name in windows fuzz; do
+  if [ -x "scripts/test-$name.sh" ]; then
+    stage "$name"
+    "scripts/test-$name.sh"
   fi
 done
 # The release archive, from the Windows builds above, and what it holds.
-echo "== release archive"
+stage "release archive"
 scripts/release.sh
+stage
+echo "Stage times: $(IFS=';' && echo "${times[*]}" | sed 's/;/, /g'); all $SECONDS s."
 echo "All test stages passed."

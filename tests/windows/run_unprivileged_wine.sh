@@ -5,11 +5,15 @@
 #
 # usage: run_unprivileged_wine.sh PREFIX PROGRAM FILTER
 #        run_unprivileged_wine.sh PREFIX --server start|stop [WINE]
+#        run_unprivileged_wine.sh PREFIX --prepare
 #   PREFIX: the build's Wine prefix, used as is when not root. As root, the tests run as
 #   nobody in a prefix of nobody's own, PREFIX-nobody/prefix, kept between runs; the
 #   program and the DLLs beside it are copied there, since nobody may not reach the build.
 #   --server: makes nobody's prefix if needed and starts or stops a persistent wineserver
 #   for it as nobody (wine_server.sh), so that a stage running many of these keeps one.
+#   --prepare: only makes nobody's prefix for PREFIX.
+#   TOLVAN_WINE_TEMPLATE (see wine_run.sh): nobody's prefix is made from nobody's prefix for
+#   the template, TOLVAN_WINE_TEMPLATE-nobody/prefix, when that one is made.
 #   Nothing to do when not root (the tests use PREFIX, whose server is the caller's), nor
 #   when nobody's home must be a temporary one: then each run makes a prefix of its own,
 #   whose one program starts only after the server that made the prefix has ended.
@@ -36,12 +40,19 @@ nobody_home() {
   fi
 }
 
+# Nobody's template is the template's nobody's prefix, and only in nobody's folder of the
+# build: a temporary home gets a prefix made afresh.
 as_nobody_in_home() {
-  as_nobody env HOME="$home" USER=nobody LOGNAME=nobody "$@"
+  nobody_template=
+  if [ -n "${TOLVAN_WINE_TEMPLATE:-}" ] && [ "$temporary" -eq 0 ]; then
+    nobody_template=$TOLVAN_WINE_TEMPLATE-nobody/prefix
+  fi
+  as_nobody env HOME="$home" USER=nobody LOGNAME=nobody TOLVAN_WINE_TEMPLATE="$nobody_template" \
+    "$@"
 }
 
-if [ "$mode" = --server ]; then
-  action=$3
+if [ "$mode" = --server ] || [ "$mode" = --prepare ]; then
+  action=${3:-prepare}
   wine=${4:-wine}
   [ "$(id -u)" -eq 0 ] || exit 0
   nobody_home
@@ -52,10 +63,12 @@ if [ "$mode" = --server ]; then
   cp "$here/wine_run.sh" "$here/wine_server.sh" "$tools/"
   chown -R nobody:nogroup "$tools"
   cd "$home"
-  if [ "$action" = start ]; then
+  if [ "$action" != stop ]; then
     as_nobody_in_home "$tools/wine_run.sh" "$home/prefix" --prepare
   fi
-  as_nobody_in_home "$tools/wine_server.sh" "$action" "$home/prefix" "$wine"
+  if [ "$action" != prepare ]; then
+    as_nobody_in_home "$tools/wine_server.sh" "$action" "$home/prefix" "$wine"
+  fi
   exit
 fi
 
