@@ -12,12 +12,17 @@
 
 namespace tolvan::host {
 
-// The watch begins before the folder is read, so that nothing written in between is missed.
+// Only a name that holds a file before the copy can escape the comparison, so an empty
+// folder needs no watch: a watch costs its folder's writes a report each, and its end a
+// wait for the system. It begins before the copy does, so no write of the copy is missed.
 TWriteWatch::TWriteWatch(const std::string& folder)
-    : folder_(folder), watch_(folder), before_(IdentifyFolder(folder)) {}
+    : folder_(folder), before_(IdentifyFolder(folder)) {
+  if (!before_.empty()) watch_.emplace(folder);
+}
 
 std::vector<std::string> TWriteWatch::Written() const {
-  return PlainFilesNewSince(folder_, before_, watch_.NamesWritten());
+  return PlainFilesNewSince(folder_, before_,
+                            watch_ ? watch_->NamesWritten() : std::set<std::string>{});
 }
 
 }  // namespace tolvan::host

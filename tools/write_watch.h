@@ -2,6 +2,7 @@
 // host sees them as the file manager does, in the destination folder.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@ class TWriteWatch {
 
  private:
   std::string folder_;
-  TFolderWatch watch_;
   TFolderIdentities before_;
+  std::optional<TFolderWatch> watch_;  // only where a name can be written twice
 };
 
 }  // namespace tolvan::host
