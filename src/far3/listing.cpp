@@ -100,13 +100,11 @@ std::size_t live_listings = 0;
 }  // namespace
 
 TString PanelTitle(std::string_view disk_name, std::string_view disk_id) {
-  TString title(disk_name.size() + disk_id.size() + 3, TChar{});
-  TChar* at = title.data();
-  for (char c : disk_name) *at++ = static_cast<TChar>(kPetsciiTable[static_cast<unsigned char>(c)]);
-  *at++ = static_cast<TChar>(u' ');
-  *at++ = static_cast<TChar>(u'[');
-  for (char c : disk_id) *at++ = static_cast<TChar>(kPetsciiTable[static_cast<unsigned char>(c)]);
-  *at = static_cast<TChar>(u']');
+  // Built only when the name or ID differs from the panel's last (TPanel::KeepTitle).
+  TString title = DisplayText(disk_name);
+  title += HostFromAscii(" [");
+  title += DisplayText(disk_id);
+  title += static_cast<TChar>(u']');
   return title;
 }
 
