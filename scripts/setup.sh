@@ -3,7 +3,7 @@
 # Runs apt-get as root (or through sudo).
 set -euo pipefail
 
-packages=(cmake make g++ googletest libbenchmark-dev cc1541 util-linux
+packages=(cmake make g++ googletest libbenchmark-dev cc1541 cbmconvert util-linux
           clang libclang-rt-14-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386
           wine64 unzip)
 

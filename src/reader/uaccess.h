@@ -35,6 +35,7 @@ struct TDirectoryItem {
   std::uint8_t FileType = 0;  // slot byte 0x02, unchanged
   TTrackSector Start = 0;     // first sector of the chain
   std::uint16_t Blocks = 0;   // the slot's block count (bytes 0x1E-0x1F), as the drive lists it
+  bool Folder = false;        // a D81 sub-directory that can be entered (TDiskImage)
 };
 
 inline constexpr char kBadFileMark[] = "[BADFILE] ";

@@ -1,0 +1,91 @@
+// image_editor: a disk image loaded whole, changed in memory as the drive's DOS would change
+// it (add a file, scratch one, a blank disk), and checked before anything is written.
+//
+// The editor refuses, never repairs: an image whose structures it cannot trust is not
+// changed at all, and the refusal says why in one sentence.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "UTypes.h"
+#include "disk_format.h"
+
+namespace tolvan::edit {
+
+// The image may not be changed, or the change may not be made: what() is one sentence
+// naming the fault ("the directory links back into itself at 18/4.").
+class TRefusal : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The types a new file may have.
+enum class TFileKind : std::uint8_t { kPrg, kSeq, kUsr };
+
+// One listed entry of the root directory, in the reader's order (the same index as the
+// reader's TDirectoryItem).
+struct TEntry {
+  std::string name;  // the 16 name bytes with the 0xA0 padding removed, as PETSCII
+  std::uint8_t type = 0;
+  TTrackSector start = 0;
+  std::uint16_t blocks = 0;
+  bool locked() const { return (type & 0x40) != 0; }
+};
+
+// What an Add left: where the entry went, or why it did not go in.
+struct TAddResult {
+  bool added = false;
+  std::int32_t index = -1;     // the new entry's place among Entries(), when added
+  std::uint32_t needed = 0;    // blocks the file needs
+  std::uint32_t free = 0;      // blocks free for it, when it did not go in
+  bool no_slot = false;        // no directory slot free and the directory cannot grow
+};
+
+class TImageEditor {
+ public:
+  // Takes a whole image of format and checks it. Throws TRefusal when it may not be edited:
+  // a size that is none of the format's standard ones, a BAM layout not recognised, a free
+  // count that contradicts its bitmap, a broken or looping chain, a directory that loops or
+  // leaves its track.
+  TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format);
+
+  // A blank disk: header with name, ID (up to 5 bytes, the DOS type after two) and DOS
+  // type, a BAM with everything free but the header, BAM and first directory sectors, an
+  // empty directory. tracks is one of the format's standard track counts. name and id are
+  // PETSCII.
+  static std::vector<std::uint8_t> BlankImage(const cbm::TDiskFormat& format, int tracks,
+                                              const std::string& name, const std::string& id);
+
+  const std::vector<TEntry>& Entries() const { return entries_; }
+  // The first listed entry whose name is name (PETSCII, unpadded), or nothing.
+  std::optional<std::int32_t> Find(const std::string& name) const;
+  // Blocks free as the drive counts them.
+  std::uint32_t BlocksFree() const;
+
+  // Adds a file: chain laid out as the DOS lays it out, BAM updated, the first free slot
+  // taken (the directory grows by a sector when none is free). name is PETSCII, at most 16
+  // bytes. A file that does not fit changes nothing and says so in the result.
+  TAddResult Add(const std::string& name, TFileKind kind, std::span<const std::uint8_t> data);
+  // Scratches the entry at index: type byte 0, the sectors that it alone reaches freed.
+  // Throws TRefusal for a locked entry. REQUIRES: 0 <= index < Entries().size().
+  void Scratch(std::int32_t index);
+  // Gives the entry at index new contents, keeping its slot, name and type (a saved edit).
+  // Throws TRefusal for a locked entry; a result that did not go in changes nothing.
+  TAddResult Replace(std::int32_t index, std::span<const std::uint8_t> data);
+
+  // The image as it stands now; the bytes given to the constructor until a change is made.
+  const std::vector<std::uint8_t>& Bytes() const { return image_; }
+  const cbm::TDiskFormat& Format() const { return format_; }
+
+ private:
+  std::vector<std::uint8_t> image_;
+  const cbm::TDiskFormat& format_;
+  std::vector<TEntry> entries_;
+};
+
+}  // namespace tolvan::edit

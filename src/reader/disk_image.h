@@ -1,0 +1,64 @@
+// disk_image: what a panel reads from an image of any format (D64, D71, D81 disks and T64
+// tapes) through one interface, and how an image file is opened by its name and size.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "disk_format.h"
+#include "uaccess.h"
+
+namespace tolvan {
+
+// The kinds of image a panel opens, told by the file name's extension in any case.
+enum class TImageKind : std::uint8_t { kD64, kD71, kD81, kT64 };
+
+// The kind for a file name, or nothing when the extension is none of ".d64", ".d71",
+// ".d81" and ".t64".
+std::optional<TImageKind> KindOfFileName(const std::string& name);
+
+// One directory of an image, read for one host call: a disk's root directory or a D81
+// sub-directory, or a tape's entries.
+//
+// Failures: as TD64's. The operations that read the directory throw TFileError when the
+// file cannot be read and TImageError when the image cannot be read as its kind.
+class TDiskImage {
+ public:
+  virtual ~TDiskImage() = default;
+
+  // Every entry, in directory order. An entry with Folder set is a sub-directory that
+  // EnterFolder() opens.
+  virtual const std::vector<TDirectoryItem>& Items() = 0;
+  // The header's name and ID (the root's, also inside a sub-directory); a tape's name and
+  // an empty ID.
+  virtual const std::string& DiskName() = 0;
+  virtual const std::string& DiskId() = 0;
+  // The DOS type beside the ID ("2A", "3D"); empty for a tape.
+  virtual std::string GetDosType() = 0;
+  // Blocks free as the drive counts them, in the directory being read; nothing when the
+  // BAM cannot be read, and for a tape.
+  virtual std::optional<std::uint32_t> BlocksFree() = 0;
+  // The contents of the entry at index as a host file gets them (a tape's file with its
+  // two-byte start address in front). REQUIRES: 0 <= index < Items().size().
+  virtual std::vector<std::uint8_t> ExtractItem(std::int32_t index) = 0;
+  // As TD64::ModificationTime().
+  virtual std::uint64_t ModificationTime() = 0;
+  // The format's name for the info panel, with the tracks the image holds:
+  // "1541 (D64), 40 tracks", "1581 (D81), 80 tracks", "T64 tape".
+  virtual std::string FormatText() = 0;
+  // Makes the sub-directory at index the directory that the other calls read; false, with
+  // nothing changed, when that entry is no sub-directory that can be entered.
+  virtual bool EnterFolder(std::int32_t index) = 0;
+};
+
+// Opens the image file at path as kind. Reads nothing yet, but the size: a D71 or D81 of
+// none of its standard sizes throws TImageError saying which sizes were expected. A D64 of
+// any size is read as far as it goes. Throws TFileError when the file cannot be opened.
+std::unique_ptr<TDiskImage> OpenDiskImage(const std::string& path, TImageKind kind);
+// The same for an image held in memory, for tools and tests.
+std::unique_ptr<TDiskImage> OpenDiskImage(std::vector<std::uint8_t> bytes, TImageKind kind);
+
+}  // namespace tolvan
