@@ -45,6 +45,8 @@ class TCopyRun {
   TOutcome CopyOne(const PluginPanelItem& item);
   // Each file's target is shown by progress from now on.
   void Follow(TCopyProgress* progress) { progress_ = progress; }
+  // Each file written is added to copied from now on.
+  void Record(std::vector<TCopiedItem>* copied) { copied_ = copied; }
 
  private:
   // The item failed: with dialogs the user says whether to go on.
@@ -59,6 +61,7 @@ class TCopyRun {
   const std::string folder_;
   const TDialogs* const dialogs_;
   TCopyProgress* progress_ = nullptr;
+  std::vector<TCopiedItem>* copied_ = nullptr;
   bool overwrite_all_ = false;
   bool skip_existing_ = false;
   bool skip_failures_ = false;
@@ -116,12 +119,14 @@ TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
   }
   std::vector<std::uint8_t> data;
   std::string target;
+  std::string listed_name;
   try {
     const TDirectoryItem entry = image_.GetItem(identity->index);
     if (entry.Start != identity->start || DisplayText(entry.Name) != ViewOf(item.FileName)) {
       return Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged));
     }
     data = image_.ExtractItem(identity->index);
+    listed_name = entry.Name;
     target = folder_ + kPathSeparator + TD64::HostFileName(entry.Name);
     if (progress_ != nullptr) progress_->Writing(target);
   } catch (const TFileError& error) {
@@ -134,6 +139,10 @@ TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
     WriteWholeFile(target, data.data(), data.size());
   } catch (const TFileError& error) {
     return Failed(TMsg::kCannotWrite, HostFromUtf8(target), ReasonText(error));
+  }
+  if (copied_ != nullptr) {
+    copied_->push_back(
+        TCopiedItem{target, TEditSource{identity->index, identity->start, std::move(listed_name)}});
   }
   return TOutcome::kCopied;
 }
@@ -165,8 +174,10 @@ TDestination LookAtDestination(TStringView dest) {
 }
 
 TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std::size_t count,
-                      TStringView dest, const TDialogs* dialogs) {
+                      TStringView dest, const TDialogs* dialogs,
+                      std::vector<TCopiedItem>* copied) {
   TCopyRun run(image_path, dest, dialogs);
+  run.Record(copied);
   // With a user, the progress of the files among the items (not the host's "..").
   std::optional<TCopyProgress> progress;
   if (dialogs != nullptr) {

@@ -3,10 +3,12 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "dialogs.h"
 #include "far3_plugin.h"
 #include "host_text.h"
+#include "panel_registry.h"
 
 namespace tolvan::far3 {
 
@@ -28,6 +30,12 @@ TString ResolveDestination(TStringView typed, const std::string& image_path);
 // dialog reads as a mask.
 TDestination LookAtDestination(TStringView dest);
 
+// A file the copy wrote, and the entry it holds.
+struct TCopiedItem {
+  std::string target;  // the host file's path, as the file layer takes it
+  TEditSource source;
+};
+
 // Copies each item of ours into the folder dest, under the host file name of its entry. An
 // item is found by the identity in its UserData and must still carry the name and start
 // it was listed with; an item without our identity (the host's "..") is passed over. An
@@ -44,7 +52,9 @@ TDestination LookAtDestination(TStringView dest);
 //
 // Throws what the reader throws when the image cannot be opened or its directory read:
 // then nothing is written. Without dialogs also when an item cannot be read.
+// Where copied is given, each file written is added to it.
 TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std::size_t count,
-                      TStringView dest, const TDialogs* dialogs);
+                      TStringView dest, const TDialogs* dialogs,
+                      std::vector<TCopiedItem>* copied = nullptr);
 
 }  // namespace tolvan::far3

@@ -33,6 +33,16 @@ inline constexpr TGuid kProgressId = {
 inline constexpr TGuid kStopId = {
     0x3eed93ce, 0x6831, 0x485a, {0x82, 0xb3, 0x6c, 0x56, 0x1c, 0xa0, 0x65, 0xc1}};
 
+// The dialogs that change an image (change_dialogs.cpp).
+inline constexpr TGuid kReplaceEntryId = {
+    0x9a02d49c, 0x96e1, 0x4dfe, {0xa7, 0x48, 0xba, 0xb0, 0x72, 0x10, 0xe2, 0xd6}};
+inline constexpr TGuid kDeleteQuestionId = {
+    0x8c937026, 0x2e82, 0x4834, {0xbb, 0xaa, 0x9f, 0xfd, 0x00, 0x3d, 0x48, 0x61}};
+inline constexpr TGuid kChangeFailedId = {
+    0xd54e11cc, 0x77c3, 0x4671, {0xba, 0x7c, 0xb3, 0x1e, 0x23, 0x9d, 0x5c, 0xf8}};
+inline constexpr TGuid kNewDiskInputId = {
+    0xb145c866, 0xedeb, 0x4a49, {0xbe, 0x81, 0xf9, 0x67, 0xfa, 0x11, 0x39, 0x2d}};
+
 // A path in a message is shortened to the screen's width less this, for the box's frame
 // and margins, and never below kMinPathWidth.
 inline constexpr std::size_t kPathFrame = 16;
@@ -72,6 +82,21 @@ class TDialogs {
   // Says that the image is only read, under the title of what was asked (kTitleMove,
   // kTitleDelete, kTitleCopy).
   void SayReadOnly(TMsg title) const;
+
+  // Changing an image (change_dialogs.cpp).
+  // Whether to replace the disk's file name (as the panel shows it), existing blocks
+  // long, by one of blocks. Esc counts as Cancel.
+  TOverwriteAnswer AskReplaceEntry(TStringView name, std::uint32_t existing,
+                                   std::uint32_t blocks) const;
+  // "Delete "NAME" from IMAGE?" for one file, "Delete N files from IMAGE?" for more;
+  // whether the user said yes. Esc counts as no.
+  bool AskDelete(std::size_t count, TStringView one_name, TStringView image_name) const;
+  // A failure under title: the line first, what it concerns (a path or a name, shortened
+  // as a path), and the reason when there is one.
+  void SayFailure(TMsg title, TMsg first, TStringView what, TStringView reason) const;
+  // One line of text, offered filled in; what the user accepted, surrounding spaces taken
+  // off, or nothing for Esc.
+  std::optional<TString> AskText(TMsg title, TMsg subtitle, TStringView offered) const;
 
   // The progress of a copy (title "Copy", the lines left-aligned, no button): the host
   // draws it and returns at once. redraw: over the one drawn before.

@@ -78,6 +78,38 @@ enum class TMsg : std::uint16_t {
   kInfoBlocksUsed,
   kInfoBlocksFree,
 
+  // Changing an image: putting files onto it, deleting them, saving an edit, a blank disk.
+  kTitleSave,
+  kTitleNewDisk,
+  kMenuNewDisk,
+  kButtonDelete,
+  kDeleteOne,
+  kDeleteMany,
+  kEntryExists,
+  kOneBlock,
+  kBlockCount,
+  kImageNotChanged,
+  kCannotWriteImage,
+  kImageNotWritable,
+  kTapeOnlyRead,
+  kRootDirectoryOnly,
+  kNotPut,
+  kNoRoom,
+  kNoDirectorySlot,
+  kFoldersSkipped,
+  kCannotReadFile,
+  kNotDeleted,
+  kEditNotSaved,
+  kEditUnknown,
+  kEditEntryChanged,
+  kNewDiskFile,
+  kNewDiskNameId,
+  kNewDiskBadExtension,
+  kNewDiskBadNameId,
+  kNewDiskExists,
+  kCannotCreateImage,
+  kCannotDeleteSource,
+
   kCount
 };
 

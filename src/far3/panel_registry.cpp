@@ -71,6 +71,18 @@ const TChar* TPanel::KeepDestination(TString destination) {
   return destinations_.back().c_str();
 }
 
+void TPanel::KeepEditSource(const std::string& path, TEditSource source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  edit_sources_[path] = std::move(source);
+}
+
+std::optional<TEditSource> TPanel::EditSource(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = edit_sources_.find(path);
+  if (found == edit_sources_.end()) return std::nullopt;
+  return found->second;
+}
+
 HANDLE AddAnalysed(TString path) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   std::optional<std::uintptr_t> value = NextHandle();

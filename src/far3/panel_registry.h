@@ -7,17 +7,27 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "UTypes.h"
 #include "far3_plugin.h"
 #include "host_text.h"
 #include "info_lines.h"
 
 namespace tolvan::far3 {
+
+// The entry a host file was extracted from for editing (F4), as it was listed: its place,
+// the first sector of its chain, and its name (TDirectoryItem::Name).
+struct TEditSource {
+  std::int32_t index = 0;
+  TTrackSector start = 0;
+  std::string name;
+};
 
 // One open panel: the image file it shows, and the text and lines the host keeps pointers to.
 class TPanel {
@@ -45,6 +55,11 @@ class TPanel {
   // The same for a destination the user typed in the copy dialog, which the host reads
   // back from GetFilesW's record after the call.
   const TChar* KeepDestination(TString destination);
+  // Which entry the host file at path (as the file layer takes it) was extracted from for
+  // editing, kept for when the host saves the edit back; a later extraction to the same
+  // path replaces it.
+  void KeepEditSource(const std::string& path, TEditSource source);
+  std::optional<TEditSource> EditSource(const std::string& path);
 
  private:
   const TString host_path_;
@@ -57,6 +72,7 @@ class TPanel {
   std::string title_id_;
   std::deque<TInfoPanel> infos_;
   std::deque<TString> destinations_;
+  std::map<std::string, TEditSource> edit_sources_;
 };
 
 // A handle for a file AnalyseW accepted, holding its path; null when none can be made.

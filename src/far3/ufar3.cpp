@@ -8,11 +8,14 @@
 #include <optional>
 
 #include "copy_out.h"
+#include "delete_files.h"
 #include "dialogs.h"
 #include "info_lines.h"
 #include "listing.h"
 #include "messages.h"
+#include "new_disk.h"
 #include "panel_registry.h"
+#include "put_files.h"
 #include "startup_info.h"
 #include "uaccess.h"
 #include "version.h"
@@ -117,17 +120,20 @@ void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
   info->Version = {TOLVAN_VERSION_MAJOR, TOLVAN_VERSION_MINOR, TOLVAN_VERSION_PATCH, 0, VS_RELEASE};
   info->Guid = kPluginGuid;
   info->Title = TOLVAN_TEXT("tolvan");
-  info->Description = TOLVAN_TEXT("Commodore 1541 disk images (.d64) as read-only panels");
+  info->Description = TOLVAN_TEXT("Commodore 1541 disk images (.d64) as panels");
   info->Author = TOLVAN_TEXT("The tolvan developers");
 }
 
 void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) { KeepStartupInfo(info); }
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
-  // Files are opened through AnalyseW; there is no menu entry, since the plugin opens
-  // nothing from a menu.
+  // Files are opened through AnalyseW; the plugins menu makes a blank disk.
+  static const TChar* const kMenuStrings[] = {Text(TMsg::kMenuNewDisk)};
   if (!Fits(info)) return;
   info->Flags = PF_NONE;
+  info->PluginMenu.Guids = &kNewDiskMenuGuid;
+  info->PluginMenu.Strings = kMenuStrings;
+  info->PluginMenu.Count = 1;
 }
 
 HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
@@ -151,7 +157,13 @@ void TOLVAN_FAR3_WINAPI CloseAnalyseW(const CloseAnalyseInfo* info) {
 
 HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
   try {
-    if (!Fits(info) || info->OpenFrom != OPEN_ANALYSE) return nullptr;
+    if (!Fits(info)) return nullptr;
+    // The plugins menu's one entry makes a blank disk and opens no panel.
+    if (info->OpenFrom == OPEN_PLUGINSMENU) {
+      CreateDiskFromMenu();
+      return nullptr;
+    }
+    if (info->OpenFrom != OPEN_ANALYSE) return nullptr;
     const auto* open = reinterpret_cast<const OpenAnalyseInfo*>(info->Data);
     if (!Fits(open)) return nullptr;
     // The host never closes an analyse handle it passed on: it goes here, whatever follows.
@@ -248,42 +260,45 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     if (const std::optional<TDialogs> dialogs = TDialogs::For(info->OpMode)) {
       return CopyAsked(*panel, *info, *dialogs);
     }
-    // Without a user the host gives a full path of its own making, taken as it is.
+    // Without a user the host gives a full path of its own making, taken as it is. A file
+    // extracted for editing is remembered, for the save back.
     const TStringView dest = ViewOf(info->DestPath);
     if (dest.empty()) return 0;
-    return CopyItems(panel->path(), info->PanelItem, info->ItemsNumber, dest, nullptr) ==
-                   TCopyResult::kAllCopied
-               ? 1
-               : 0;
+    std::vector<TCopiedItem> copied;
+    const bool edit = (info->OpMode & OPM_EDIT) != 0;
+    if (CopyItems(panel->path(), info->PanelItem, info->ItemsNumber, dest, nullptr,
+                  edit ? &copied : nullptr) != TCopyResult::kAllCopied) {
+      return 0;
+    }
+    for (TCopiedItem& item : copied) panel->KeepEditSource(item.target, std::move(item.source));
+    return 1;
   } catch (...) {
     return 0;
   }
 }
 
 std::intptr_t TOLVAN_FAR3_WINAPI PutFilesW(const PutFilesInfo* info) {
-  // Nothing is stored. Success would let the host delete the user's source files, or an
-  // edited copy, believing them kept in the image. After F4 the host says itself that the
-  // edited file was not saved, and where it kept it.
+  // A failure never reports success: the host would delete the sources of a move, or an
+  // edited copy, believing them kept in the image.
   try {
-    if (!Fits(info) || (info->OpMode & OPM_EDIT) != 0) return 0;
-    if (const std::optional<TDialogs> dialogs = TDialogs::For(info->OpMode)) {
-      dialogs->SayReadOnly(info->Move != 0 ? TMsg::kTitleMove : TMsg::kTitleCopy);
-    }
+    if (!Fits(info)) return 0;
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return 0;
+    return PutFiles(*panel, *info);
   } catch (...) {
+    return 0;
   }
-  return 0;
 }
 
 std::intptr_t TOLVAN_FAR3_WINAPI DeleteFilesW(const DeleteFilesInfo* info) {
-  // The image is only read: nothing is deleted, and the host is told so.
   try {
     if (!Fits(info)) return 0;
-    if (const std::optional<TDialogs> dialogs = TDialogs::For(info->OpMode)) {
-      dialogs->SayReadOnly(TMsg::kTitleDelete);
-    }
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return 0;
+    return DeleteFiles(*panel, *info);
   } catch (...) {
+    return 0;
   }
-  return 0;
 }
 
 void TOLVAN_FAR3_WINAPI ClosePanelW(const ClosePanelInfo* info) {

@@ -1,0 +1,111 @@
+// image_change: the whole image read once, a reader over the loaded bytes to find the
+// listed entries, and a second reader over the written file to check it.
+#include "image_change.h"
+
+#include <map>
+#include <utility>
+
+#include "file_layer.h"
+#include "image_save.h"
+
+namespace tolvan::far3 {
+namespace {
+
+// More than the largest standard image (a D81 with its error table): such a file is no
+// image the editor takes, and is not read whole.
+constexpr std::size_t kLoadLimit = 1024 * 1024;
+
+bool HasExtension(const std::string& name, const char* extension) {
+  if (name.size() < 4 || name[name.size() - 4] != '.') return false;
+  for (std::size_t i = 0; i < 3; ++i) {
+    char c = name[name.size() - 3 + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != extension[i]) return false;
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> LoadWhole(const std::string& path) {
+  TFile file = TFile::OpenForReading(path);
+  std::vector<std::uint8_t> bytes(kLoadLimit + 1);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n = file.ReadUpTo(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  file.Close();
+  if (got > kLoadLimit) {
+    throw edit::TRefusal("The image is larger than any disk of its format.");
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+const cbm::TDiskFormat* DiskFormatOfName(const std::string& name) {
+  if (HasExtension(name, "d64")) return &cbm::kD64;
+  if (HasExtension(name, "d71")) return &cbm::kD71;
+  if (HasExtension(name, "d81")) return &cbm::kD81;
+  return nullptr;
+}
+
+TImageChange::TImageChange(const std::string& path)
+    : path_(path) {
+  format_ = DiskFormatOfName(path);
+  if (format_ == nullptr) throw TNotChangeable(TMsg::kTapeOnlyRead);
+  if (!edit::ImageWritable(path)) throw TNotChangeable(TMsg::kImageNotWritable);
+  loaded_ = LoadWhole(path);
+  editor_.emplace(loaded_, *format_);
+  before_.emplace(loaded_);
+}
+
+void TImageChange::Expect(std::int32_t index, std::vector<std::uint8_t> data) {
+  const edit::TEntry& entry = editor_->Entries().at(static_cast<std::size_t>(index));
+  expected_.push_back(TExpected{entry.start, entry.name, std::move(data)});
+}
+
+void TImageChange::Save() {
+  edit::SaveImage(path_, loaded_, editor_->Bytes(),
+                  [this](const std::string& written) { CheckWritten(written); });
+}
+
+void TImageChange::CheckWritten(const std::string& written) {
+  const std::vector<edit::TEntry>& entries = editor_->Entries();
+  TD64 after(written);
+  if (after.Count() != static_cast<std::int32_t>(entries.size())) {
+    throw edit::TRefusal("The image written back does not list the files it should.");
+  }
+  // The entries from before, by their start and name: an entry the change did not touch
+  // keeps both.
+  std::map<std::pair<TTrackSector, std::string>, std::int32_t> earlier;
+  for (std::int32_t i = before_->Count() - 1; i >= 0; --i) {
+    const TDirectoryItem& item = before_->Item(i);
+    earlier[{item.Start, item.Name}] = i;
+  }
+  for (std::int32_t i = 0; i < after.Count(); ++i) {
+    const TDirectoryItem item = after.GetItem(i);
+    const edit::TEntry& entry = entries[static_cast<std::size_t>(i)];
+    if (item.Start != entry.start || item.Name != CleanName(entry.name)) {
+      throw edit::TRefusal("The image written back does not list the files it should.");
+    }
+    const std::vector<std::uint8_t> data = after.ExtractItem(i);
+    const TExpected* expected = nullptr;
+    for (const TExpected& e : expected_) {
+      if (e.start == entry.start && e.name == entry.name) expected = &e;
+    }
+    if (expected != nullptr) {
+      if (data != expected->data) {
+        throw edit::TRefusal("A file written into the image does not read back as it was.");
+      }
+      continue;
+    }
+    const auto found = earlier.find({item.Start, item.Name});
+    if (found == earlier.end() || before_->ExtractItem(found->second) != data) {
+      throw edit::TRefusal("A file the change did not touch reads back differently.");
+    }
+  }
+}
+
+}  // namespace tolvan::far3

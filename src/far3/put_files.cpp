@@ -1,0 +1,291 @@
+// put_files: the image loaded once, every file decided in the editor, one write, and only
+// then the sources of a move deleted.
+#include "put_files.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialogs.h"
+#include "disk_names.h"
+#include "file_layer.h"
+#include "image_change.h"
+#include "petscii.h"
+
+namespace tolvan::far3 {
+namespace {
+
+// Larger than any disk holds: such a file is not read, it cannot go in.
+constexpr std::uint64_t kSourceLimit = 1024 * 1024;
+constexpr std::uint64_t kBlockData = 254;
+
+std::string Joined(TStringView folder, TStringView name) {
+  std::string path = Utf8FromHost(folder);
+  while (!path.empty() && (path.back() == kPathSeparator || path.back() == '/')) path.pop_back();
+  return path + kPathSeparator + Utf8FromHost(name);
+}
+
+// The name without the folders in front of it.
+TStringView LastPart(TStringView name) {
+  const std::size_t slash = name.find_last_of(TOLVAN_TEXT("/\\"));
+  return slash == TStringView::npos ? name : name.substr(slash + 1);
+}
+
+std::vector<std::uint8_t> ReadSource(const std::string& path, std::uint64_t size) {
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(size) + 1);
+  TFile file = TFile::OpenForReading(path);
+  std::size_t got = 0;
+  while (got < data.size()) {
+    const std::size_t n = file.ReadUpTo(data.data() + got, data.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  file.Close();
+  data.resize(got);
+  return data;
+}
+
+TString NoRoomText(const edit::TAddResult& result) {
+  if (result.no_slot) return Text(TMsg::kNoDirectorySlot);
+  return Format(TMsg::kNoRoom, {HostFromAscii(std::to_string(result.needed)),
+                                HostFromAscii(std::to_string(result.free))});
+}
+
+// An entry that went in during this call, and the item it came from.
+struct TWentIn {
+  TTrackSector start = 0;
+  std::string name;
+  std::size_t item = 0;
+  std::string source;
+};
+
+class TPutRun {
+ public:
+  TPutRun(TPanel& panel, const PutFilesInfo& info, const std::optional<TDialogs>& dialogs)
+      : panel_(panel), info_(info), dialogs_(dialogs) {
+    title_ = info.Move != 0 ? TMsg::kTitleMove : TMsg::kTitleCopy;
+  }
+
+  std::intptr_t Run();
+
+ private:
+  enum class TStep { kNext, kCancel };
+  TStep PutOne(std::size_t i);
+  void Say(TMsg first, TStringView what, TStringView reason) const {
+    if (dialogs_) dialogs_->SayFailure(title_, first, what, reason);
+  }
+  void SayNotPut(const std::string& petscii, TStringView reason) {
+    failed_ = true;
+    Say(TMsg::kNotPut, DisplayText(petscii), reason);
+  }
+
+  TPanel& panel_;
+  const PutFilesInfo& info_;
+  const std::optional<TDialogs>& dialogs_;
+  TMsg title_;
+  std::optional<TImageChange> change_;
+  std::vector<TWentIn> went_in_;
+  std::vector<TString> folders_;
+  bool failed_ = false;
+  bool overwrite_all_ = false;
+  bool skip_all_ = false;
+};
+
+TPutRun::TStep TPutRun::PutOne(std::size_t i) {
+  const PluginPanelItem& item = info_.PanelItem[i];
+  const TStringView name = ViewOf(item.FileName);
+  const std::string source = Joined(ViewOf(info_.SrcPath), name);
+  const std::optional<TNameHolder> holder = LookAtName(source);
+  if ((item.FileAttributes & kAttributeDirectory) != 0 || (holder && holder->folder)) {
+    folders_.emplace_back(name);
+    return TStep::kNext;
+  }
+  const TDiskFileName disk = DiskFileNameOf(LastPart(name));
+  edit::TImageEditor& editor = change_->editor();
+  std::vector<std::uint8_t> data;
+  if (holder && holder->size > kSourceLimit) {
+    edit::TAddResult too_big;
+    too_big.needed = static_cast<std::uint32_t>((holder->size + kBlockData - 1) / kBlockData);
+    too_big.free = editor.BlocksFree();
+    SayNotPut(disk.petscii, NoRoomText(too_big));
+    return TStep::kNext;
+  }
+  try {
+    data = ReadSource(source, holder ? holder->size : kSourceLimit);
+  } catch (const TFileError& error) {
+    failed_ = true;
+    Say(TMsg::kCannotReadFile, HostFromUtf8(source), ReasonText(error));
+    return TStep::kNext;
+  }
+  const std::optional<std::int32_t> existing = editor.Find(disk.petscii);
+  if (existing) {
+    // Without a user nothing is replaced.
+    if (!dialogs_ || skip_all_) {
+      failed_ = failed_ || !dialogs_;
+      return TStep::kNext;
+    }
+    if (!overwrite_all_) {
+      const std::uint32_t blocks = static_cast<std::uint32_t>((data.size() + kBlockData - 1) / kBlockData);
+      const edit::TEntry& entry = editor.Entries()[static_cast<std::size_t>(*existing)];
+      switch (dialogs_->AskReplaceEntry(DisplayText(disk.petscii), entry.blocks, blocks)) {
+        case TOverwriteAnswer::kOverwrite:
+          break;
+        case TOverwriteAnswer::kOverwriteAll:
+          overwrite_all_ = true;
+          break;
+        case TOverwriteAnswer::kSkip:
+          return TStep::kNext;
+        case TOverwriteAnswer::kSkipAll:
+          skip_all_ = true;
+          return TStep::kNext;
+        case TOverwriteAnswer::kCancel:
+          return TStep::kCancel;
+      }
+    }
+  }
+  const std::vector<TWentIn> went_before = went_in_;
+  if (existing) {
+    change_->Checkpoint();
+    const edit::TEntry old = change_->editor().Entries()[static_cast<std::size_t>(*existing)];
+    try {
+      change_->editor().Scratch(*existing);
+    } catch (const edit::TRefusal& refusal) {
+      SayNotPut(disk.petscii, HostFromUtf8(refusal.what()));
+      return TStep::kNext;
+    }
+    // A file put in by this call and replaced by a later one did not go in after all: its
+    // source stays after a move.
+    std::erase_if(went_in_, [&](const TWentIn& w) { return w.start == old.start && w.name == old.name; });
+  }
+  const edit::TAddResult result = change_->editor().Add(disk.petscii, disk.kind, data);
+  if (!result.added) {
+    if (existing) {
+      change_->Rollback();
+      went_in_ = went_before;
+    }
+    SayNotPut(disk.petscii, NoRoomText(result));
+    return TStep::kNext;
+  }
+  const edit::TEntry& added = change_->editor().Entries()[static_cast<std::size_t>(result.index)];
+  went_in_.push_back(TWentIn{added.start, added.name, i, source});
+  change_->Expect(result.index, std::move(data));
+  return TStep::kNext;
+}
+
+std::intptr_t TPutRun::Run() {
+  try {
+    change_.emplace(panel_.path());
+  } catch (const TNotChangeable& refusal) {
+    Say(TMsg::kImageNotChanged, panel_.host_path(), Text(refusal.why()));
+    return 0;
+  } catch (const edit::TRefusal& refusal) {
+    Say(TMsg::kImageNotChanged, panel_.host_path(), HostFromUtf8(refusal.what()));
+    return 0;
+  } catch (const std::exception& error) {
+    Say(TMsg::kImageNotChanged, panel_.host_path(), ReasonText(error));
+    return 0;
+  }
+  for (std::size_t i = 0; i < info_.ItemsNumber; ++i) {
+    // A cancel writes nothing: the files decided before do not go in either.
+    if (PutOne(i) == TStep::kCancel) return -1;
+  }
+  if (!folders_.empty()) {
+    if (!dialogs_) failed_ = true;
+    TString names;
+    for (const TString& folder : folders_) names += (names.empty() ? TString() : TOLVAN_TEXT(", ")) + folder;
+    Say(TMsg::kFoldersSkipped, names, {});
+  }
+  if (went_in_.empty()) return failed_ ? 0 : 1;
+  try {
+    change_->Save();
+  } catch (const edit::TRefusal& refusal) {
+    Say(TMsg::kImageNotChanged, panel_.host_path(), HostFromUtf8(refusal.what()));
+    return 0;
+  } catch (const std::exception& error) {
+    Say(TMsg::kCannotWriteImage, panel_.host_path(), ReasonText(error));
+    return 0;
+  }
+  for (const TWentIn& w : went_in_) {
+    info_.PanelItem[w.item].Flags &= ~PPIF_SELECTED;
+    // The image holds the file now: after F6 its source goes.
+    if (info_.Move != 0 && !RemoveFile(w.source)) {
+      failed_ = true;
+      Say(TMsg::kCannotDeleteSource, HostFromUtf8(w.source), {});
+    }
+  }
+  return failed_ ? 0 : 1;
+}
+
+// After F4: the file FAR extracted into its temporary folder, saved over the entry it came
+// from, which must still be the one listed then.
+std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
+                       const std::optional<TDialogs>& dialogs) {
+  const TStringView name = ViewOf(info.PanelItem[0].FileName);
+  const std::string source = Joined(ViewOf(info.SrcPath), name);
+  auto fail = [&](TStringView reason) {
+    if (dialogs) dialogs->SayFailure(TMsg::kTitleSave, TMsg::kEditNotSaved, panel.host_path(), reason);
+    return std::intptr_t{0};
+  };
+  const std::optional<TEditSource> from = panel.EditSource(source);
+  if (!from) return fail(Text(TMsg::kEditUnknown));
+  std::optional<TImageChange> change;
+  try {
+    change.emplace(panel.path());
+  } catch (const TNotChangeable& refusal) {
+    return fail(Text(refusal.why()));
+  } catch (const edit::TRefusal& refusal) {
+    return fail(HostFromUtf8(refusal.what()));
+  } catch (const std::exception& error) {
+    return fail(ReasonText(error));
+  }
+  TD64& before = change->before();
+  if (from->index >= before.Count() || before.Item(from->index).Start != from->start ||
+      before.Item(from->index).Name != from->name) {
+    return fail(Text(TMsg::kEditEntryChanged));
+  }
+  std::vector<std::uint8_t> data;
+  try {
+    const std::optional<TNameHolder> holder = LookAtName(source);
+    if (holder && holder->size > kSourceLimit) {
+      edit::TAddResult too_big;
+      too_big.needed = static_cast<std::uint32_t>((holder->size + kBlockData - 1) / kBlockData);
+      too_big.free = change->editor().BlocksFree();
+      return fail(NoRoomText(too_big));
+    }
+    data = ReadSource(source, holder ? holder->size : kSourceLimit);
+  } catch (const TFileError& error) {
+    return fail(ReasonText(error));
+  }
+  try {
+    const edit::TAddResult result = change->editor().Replace(from->index, data);
+    if (!result.added) return fail(NoRoomText(result));
+    change->Expect(from->index, std::move(data));
+    change->Save();
+  } catch (const edit::TRefusal& refusal) {
+    return fail(HostFromUtf8(refusal.what()));
+  } catch (const std::exception& error) {
+    return fail(ReasonText(error));
+  }
+  // A second save of the same edit finds the entry as it is now.
+  TEditSource now = *from;
+  now.start = change->editor().Entries()[static_cast<std::size_t>(from->index)].start;
+  panel.KeepEditSource(source, now);
+  return 1;
+}
+
+}  // namespace
+
+std::intptr_t PutFiles(TPanel& panel, const PutFilesInfo& info) {
+  if (info.ItemsNumber > 0 && info.PanelItem == nullptr) return 0;
+  if ((info.OpMode & OPM_EDIT) != 0) {
+    // The user saved in the editor: a save that cannot be made is said even where the host
+    // asks for silence.
+    if (info.ItemsNumber != 1) return 0;
+    return SaveEdit(panel, info, TDialogs::For(info.OpMode & ~OPM_SILENT));
+  }
+  const std::optional<TDialogs> dialogs = TDialogs::For(info.OpMode);
+  return TPutRun(panel, info, dialogs).Run();
+}
+
+}  // namespace tolvan::far3
