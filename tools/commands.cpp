@@ -140,12 +140,116 @@ std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
   return data.empty() ? text + ":\n" : text + ": " + data + "\n";
 }
 
+// The files of after that before does not hold, and the other way round: what a change
+// added and removed, each once for each time it stands more often on one side.
+std::vector<std::string> NotIn(const std::vector<TListedFile>& some,
+                               const std::vector<TListedFile>& others) {
+  std::vector<bool> used(others.size(), false);
+  std::vector<std::string> names;
+  for (const TListedFile& file : some) {
+    bool found = false;
+    for (std::size_t i = 0; i < others.size() && !found; ++i) {
+      if (!used[i] && others[i] == file) found = used[i] = true;
+    }
+    if (!found) names.push_back(file.name);
+  }
+  return names;
+}
+
+void PrintChanges(const TOpenPanel& panel, const std::vector<TListedFile>& before,
+                  std::FILE* out) {
+  const TNameForm& form = panel.session->Names();
+  for (const std::string& name : NotIn(before, panel.files)) {
+    Print(out, "removed " + form.escape(name) + "\n");
+  }
+  for (const std::string& name : NotIn(panel.files, before)) {
+    Print(out, "added " + form.escape(name) + "\n");
+  }
+}
+
 int Report(const THostError& error, std::FILE* err) {
   Print(err, std::string("tolvan-host: ") + error.what() + "\n");
   return kExitFailure;
 }
 
 }  // namespace
+
+int RunPut(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < options.arguments.size(); ++i) {
+      const std::string& file = options.arguments[i];
+      if (KindOf(file) == TPathKind::kMissing) throw THostError("no such file: " + file);
+      paths.push_back(AbsolutePath(file));
+    }
+    TOpenPanel panel = OpenImage(options, image);
+    const std::vector<TListedFile> before = panel.files;
+    const TCopyResult result = panel.session->PutFiles(paths, options.move);
+    // The panel is read again, as the file manager reads it after the call.
+    panel.session->Title();
+    if (!panel.session->ReadListing(panel.files)) {
+      throw THostError("cannot read the disk image " + image + " after the put");
+    }
+    PrintChanges(panel, before, out);
+    switch (result) {
+      case TCopyResult::kWritten:
+        return kExitOk;
+      case TCopyResult::kCancelled:
+        throw THostError("the plugin cancelled the put into " + image);
+      case TCopyResult::kFailed:
+        break;
+    }
+    throw THostError("not everything went onto " + image + " (the plugin said why)");
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    const std::vector<std::string> names(options.arguments.begin() + 1, options.arguments.end());
+    TOpenPanel panel = OpenImage(options, image);
+    const std::vector<const TListedFile*> selected = Selection(panel, names, image);
+    const std::vector<TListedFile> before = panel.files;
+    const TCopyResult result = panel.session->DeleteFiles(selected);
+    panel.session->Title();
+    if (!panel.session->ReadListing(panel.files)) {
+      throw THostError("cannot read the disk image " + image + " after the delete");
+    }
+    PrintChanges(panel, before, out);
+    if (result != TCopyResult::kWritten) {
+      throw THostError("not every file was deleted from " + image + " (the plugin said why)");
+    }
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunNew(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    const std::string full = AbsolutePath(image);
+    const bool existed = KindOf(full) != TPathKind::kMissing;
+    std::unique_ptr<TPanelSession> session =
+        StartPlugin(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
+    if (session->ChooseMenuEntry("Create a disk image", {full, options.arguments.at(1)}) ==
+        TMenuResult::kNoEntry) {
+      throw THostError("the plugin's menu has no entry \"Create a disk image\"");
+    }
+    if (existed || KindOf(full) != TPathKind::kFile) {
+      throw THostError("no disk image was created at " + image + " (the plugin said why)");
+    }
+    Print(out, image + "\n");
+    return kExitOk;
+  } catch (const THostError& error) {
+    return Report(error, err);
+  }
+}
 
 int RunList(const TOptions& options, std::FILE* out, std::FILE* err) {
   try {

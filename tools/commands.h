@@ -15,5 +15,8 @@ inline constexpr int kExitUsage = 2;
 // What the program prints goes to out, what went wrong to err.
 int RunList(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err);
+int RunPut(const TOptions& options, std::FILE* out, std::FILE* err);
+int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err);
+int RunNew(const TOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace tolvan::host

@@ -3,15 +3,19 @@
 #include "far3_dialogs.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "host_error.h"
 #include "os_text.h"
 #include "wide_text.h"
 
 namespace tolvan::host {
 
 namespace {
+
+std::deque<std::u16string> typed_texts;
 
 std::u16string Units(const far3::TChar* text) {
   std::u16string units;
@@ -119,12 +123,26 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(
     const far3::TChar* src_text, far3::TChar* dest_text, std::size_t dest_size,
     const far3::TChar* /*help_topic*/, std::uint64_t /*flags*/) {
   if (dest_text == nullptr || dest_size == 0) return 0;
-  std::size_t n = 0;
-  for (; src_text != nullptr && src_text[n] != 0 && n + 1 < dest_size; ++n) {
-    dest_text[n] = src_text[n];
+  std::u16string text;
+  if (!typed_texts.empty()) {
+    text = std::move(typed_texts.front());
+    typed_texts.pop_front();
+  } else {
+    text = Units(src_text);
   }
+  std::size_t n = 0;
+  for (; n < text.size() && n + 1 < dest_size; ++n) dest_text[n] = static_cast<far3::TChar>(text[n]);
   dest_text[n] = 0;
   return 1;
+}
+
+void TypeIntoInputBoxes(const std::vector<std::string>& texts) {
+  typed_texts.clear();
+  for (const std::string& text : texts) {
+    const std::optional<std::u16string> units = WideFromText(text);
+    if (!units) throw THostError("the text " + text + " is not UTF-8, as FAR 3 text must be");
+    typed_texts.push_back(*units);
+  }
 }
 
 }  // namespace tolvan::host

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "far3_plugin.h"
 
@@ -29,5 +31,9 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(const far3::TGuid* plugin_id, cons
                                               const far3::TChar* src_text, far3::TChar* dest_text,
                                               std::size_t dest_size, const far3::TChar* help_topic,
                                               std::uint64_t flags);
+
+// The texts the next InputBoxes are answered with, in turn, instead of the text offered:
+// what a user types into them. Once they are used up, Enter on the text offered again.
+void TypeIntoInputBoxes(const std::vector<std::string>& texts);
 
 }  // namespace tolvan::host

@@ -18,6 +18,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (arg == "--move") {
+      options.move = true;
     } else if (arg == "--plugin") {
       if (i + 1 == args.size()) {
         error = "--plugin needs a path";
@@ -48,6 +50,21 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       error = "copy takes IMAGE DEST [NAME ...]";
       return std::nullopt;
     }
+  } else if (options.command == "put") {
+    if (options.arguments.size() < 2) {
+      error = "put takes IMAGE FILE [FILE ...]";
+      return std::nullopt;
+    }
+  } else if (options.command == "delete") {
+    if (options.arguments.size() < 2) {
+      error = "delete takes IMAGE NAME [NAME ...]";
+      return std::nullopt;
+    }
+  } else if (options.command == "new") {
+    if (options.arguments.size() != 2) {
+      error = "new takes IMAGE \"NAME,ID\"";
+      return std::nullopt;
+    }
   } else {
     error = "unknown command " + options.command;
     return std::nullopt;
@@ -59,6 +76,9 @@ std::string UsageText() {
   return R"(Usage:
   tolvan-host [--plugin PATH] list IMAGE
   tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]
+  tolvan-host [--plugin PATH] [--move] put IMAGE FILE [FILE ...]
+  tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
+  tolvan-host [--plugin PATH] new IMAGE "NAME,ID"
   tolvan-host --help | --version
 
 Drives the tolvan plugin the way the file manager does: loads the plugin file, offers it
@@ -76,6 +96,16 @@ Manager 1.x does.
          NAME is a name as list prints it, escapes included; a name that several files
          carry copies each of them, in listing order, so where they give one host file
          the last one's bytes stay. A NAME that begins with "-" goes after "--".
+  put    puts the host files into the image panel, as F5 from a folder panel does (with
+         --move as F6, which deletes the host files that went in); prints each disk
+         file added ("added NAME"), and "removed NAME" for one it replaced, as the
+         listing shows them before and after (by name and size).
+  delete deletes the named files from the image, as F8 does; prints each one removed.
+  new    creates IMAGE (.d64, .d71 or .d81) as a blank disk through the plugin's menu
+         entry "Create a disk image", typing IMAGE's full path and "NAME,ID" into the
+         two questions it asks; prints IMAGE. An existing IMAGE is left alone.
+  Every question the plugin asks is answered as Enter would (the first button: an
+  existing disk file is overwritten, a delete goes ahead); each is printed on stderr.
 
 Names of a FAR 1.x plugin are bytes: a byte from 0x20 to 0x7E is shown as itself, except
 the backslash; any other byte, and the backslash, is shown as \xHH (two hex digits).
@@ -91,10 +121,11 @@ Options:
                  folder of this program)
   --help         this text
   --version      the version of tolvan-host
+  --move         put: delete the host files that went onto the disk
 
 Exit status: 0 when everything asked for was done; 1 when the plugin, the image, a name
-or the destination fails, or the plugin cancels the copy (a message on stderr says
-which); 2 for a wrong command line.
+or the destination fails, the plugin cancels the copy, or anything put, deleted or
+created was refused (a message on stderr says which); 2 for a wrong command line.
 )";
 }
 

@@ -10,6 +10,7 @@ namespace tolvan::host {
 struct TOptions {
   bool help = false;
   bool version = false;
+  bool move = false;                   // put: the host files go, as after F6
   std::string plugin;                  // empty: the plugin beside the program
   std::string command;                 // "list" or "copy"
   std::vector<std::string> arguments;  // what follows the command

@@ -19,6 +19,9 @@ struct TListedFile {
   std::string name;  // in the host's text: bytes (FAR 1.x) or UTF-8 (FAR 3)
   std::uint64_t size = 0;
   std::size_t item = 0;  // the session's own number for the item
+  bool operator==(const TListedFile& other) const {
+    return name == other.name && size == other.size;
+  }
 };
 
 // One line of the panel's info panel (Ctrl+L), in the host's text.
@@ -36,6 +39,9 @@ enum class TOpenResult {
 };
 
 enum class TCopyResult { kWritten, kFailed, kCancelled };
+
+// What the plugins menu's entry for a blank disk did.
+enum class TMenuResult { kNoEntry, kCalled };
 
 class TPanelSession {
  public:
@@ -55,6 +61,17 @@ class TPanelSession {
   // folder the user chose; gives the plugin's verdict.
   virtual TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
                                const std::string& folder) = 0;
+
+  // Puts the host files and folders at paths (each full) into the panel, as F5 (or F6
+  // with move) from a folder panel with them selected does: one call per folder that holds
+  // them, in the order given. kWritten only when every call gave success.
+  virtual TCopyResult PutFiles(const std::vector<std::string>& paths, bool move);
+  // Deletes the given files of the listing, as F8 does.
+  virtual TCopyResult DeleteFiles(const std::vector<const TListedFile*>& files);
+  // Chooses the plugins menu's entry called entry, the InputBoxes it shows answered with
+  // typed in turn.
+  virtual TMenuResult ChooseMenuEntry(const std::string& entry,
+                                      const std::vector<std::string>& typed);
 
   // How this interface's names print and are read back.
   virtual const TNameForm& Names() const = 0;

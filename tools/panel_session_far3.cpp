@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "far3_plugin.h"
+#include "far3_dialogs.h"
 #include "far3_startup.h"
 #include "host_os.h"
 #include "wide_text.h"
@@ -60,6 +61,9 @@ struct TFar3Exports {
   far3::FreeFindDataWFn FreeFindDataW = nullptr;
   far3::GetFilesWFn GetFilesW = nullptr;
   far3::ClosePanelWFn ClosePanelW = nullptr;
+  // Only the commands that change an image call these.
+  far3::PutFilesWFn PutFilesW = nullptr;
+  far3::DeleteFilesWFn DeleteFilesW = nullptr;
 };
 
 // One item as the file manager keeps it in its own list: the plugin's record, its text
@@ -99,10 +103,18 @@ class TFar3Session : public TPanelSession {
   bool ReadListing(std::vector<TListedFile>& files) override;
   TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
                        const std::string& folder) override;
+  TCopyResult PutFiles(const std::vector<std::string>& paths, bool move) override;
+  TCopyResult DeleteFiles(const std::vector<const TListedFile*>& files) override;
+  TMenuResult ChooseMenuEntry(const std::string& entry,
+                              const std::vector<std::string>& typed) override;
   const TNameForm& Names() const override { return kUnicodeNames; }
   bool SkipsEmptyFiles() const override { return false; }
 
  private:
+  // The file manager's copies of the given items, selected.
+  std::vector<far3::PluginPanelItem> Copies(const std::vector<const TListedFile*>& files,
+                                            std::vector<std::vector<const far3::TChar*>>& columns);
+
   // What the file manager does when it drops its list of the panel's items.
   void DropItems();
 
@@ -115,6 +127,9 @@ class TFar3Session : public TPanelSession {
   far3::HANDLE panel_ = nullptr;
   std::vector<TKeptItem> items_;
   std::vector<TInfoLine> info_lines_;
+  // The plugins menu as GetPluginInfoW gave it, its texts copied.
+  std::vector<far3::TGuid> menu_guids_;
+  std::vector<std::string> menu_strings_;
 };
 
 TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports)
@@ -128,6 +143,11 @@ TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& 
   far3::PluginInfo info{};
   info.StructSize = sizeof info;
   exports_.GetPluginInfoW(&info);
+  const far3::PluginMenuItem& menu = info.PluginMenu;
+  for (std::size_t i = 0; menu.Guids != nullptr && menu.Strings != nullptr && i < menu.Count; ++i) {
+    menu_guids_.push_back(menu.Guids[i]);
+    menu_strings_.push_back(TextFromWide(Units(menu.Strings[i])));
+  }
 }
 
 TFar3Session::~TFar3Session() {
@@ -221,11 +241,10 @@ bool TFar3Session::ReadListing(std::vector<TListedFile>& files) {
   return true;
 }
 
-TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
-                                   const std::string& folder) {
-  // The file manager's copies of the selected items, built from its list.
+std::vector<far3::PluginPanelItem> TFar3Session::Copies(
+    const std::vector<const TListedFile*>& files,
+    std::vector<std::vector<const far3::TChar*>>& columns) {
   std::vector<far3::PluginPanelItem> selected;
-  std::vector<std::vector<const far3::TChar*>> columns;
   selected.reserve(files.size());
   columns.reserve(files.size());
   for (const TListedFile* file : files) {
@@ -244,6 +263,14 @@ TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
     copy.Flags |= far3::PPIF_SELECTED;
     selected.push_back(copy);
   }
+  return selected;
+}
+
+TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
+                                   const std::string& folder) {
+  // The file manager's copies of the selected items, built from its list.
+  std::vector<std::vector<const far3::TChar*>> columns;
+  std::vector<far3::PluginPanelItem> selected = Copies(files, columns);
   const TFarString dest = FarPath(AbsolutePath(folder));
   far3::GetFilesInfo info{};
   info.StructSize = sizeof info;
@@ -261,6 +288,96 @@ TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
     default:
       return TCopyResult::kFailed;
   }
+}
+
+TCopyResult Verdict(std::intptr_t result) {
+  switch (result) {
+    case 1:
+    case 2:
+      return TCopyResult::kWritten;
+    case -1:
+      return TCopyResult::kCancelled;
+    default:
+      return TCopyResult::kFailed;
+  }
+}
+
+TCopyResult TFar3Session::PutFiles(const std::vector<std::string>& paths, bool move) {
+  if (exports_.PutFilesW == nullptr) throw THostError("the plugin exports no PutFilesW");
+  // One call for each run of files from one folder, as one panel selection.
+  TCopyResult verdict = TCopyResult::kWritten;
+  std::size_t i = 0;
+  while (i < paths.size()) {
+    const std::size_t cut = paths[i].find_last_of(kSeparator == '/' ? "/" : "/\\");
+    const std::string folder = cut == 0 ? paths[i].substr(0, 1) : paths[i].substr(0, cut);
+    std::vector<TFarString> names;
+    std::vector<far3::PluginPanelItem> items;
+    for (; i < paths.size(); ++i) {
+      const std::size_t at = paths[i].find_last_of(kSeparator == '/' ? "/" : "/\\");
+      const std::string holder = at == 0 ? paths[i].substr(0, 1) : paths[i].substr(0, at);
+      if (holder != folder) break;
+      names.push_back(FarPath(paths[i].substr(at + 1)));
+      far3::PluginPanelItem item{};
+      if (KindOf(paths[i]) == TPathKind::kFolder) {
+        item.FileAttributes = far3::kAttributeDirectory;
+      } else {
+        item.FileSize = ReadFileStart(paths[i], std::size_t{1} << 24).size();
+      }
+      item.Flags = far3::PPIF_SELECTED;
+      items.push_back(item);
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) items[k].FileName = names[k].c_str();
+    const TFarString source = FarPath(folder);
+    far3::PutFilesInfo info{};
+    info.StructSize = sizeof info;
+    info.hPanel = panel_;
+    info.PanelItem = items.data();
+    info.ItemsNumber = items.size();
+    info.Move = move ? 1 : 0;
+    info.SrcPath = source.c_str();
+    info.OpMode = 0;
+    const TCopyResult result = Verdict(exports_.PutFilesW(&info));
+    if (result == TCopyResult::kCancelled) return result;
+    if (result == TCopyResult::kFailed) verdict = result;
+  }
+  return verdict;
+}
+
+TCopyResult TFar3Session::DeleteFiles(const std::vector<const TListedFile*>& files) {
+  if (exports_.DeleteFilesW == nullptr) throw THostError("the plugin exports no DeleteFilesW");
+  std::vector<std::vector<const far3::TChar*>> columns;
+  std::vector<far3::PluginPanelItem> selected = Copies(files, columns);
+  far3::DeleteFilesInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  info.PanelItem = selected.data();
+  info.ItemsNumber = selected.size();
+  info.OpMode = 0;
+  return exports_.DeleteFilesW(&info) != 0 ? TCopyResult::kWritten : TCopyResult::kFailed;
+}
+
+TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,
+                                          const std::vector<std::string>& typed) {
+  for (std::size_t i = 0; i < menu_strings_.size(); ++i) {
+    if (menu_strings_[i] != entry) continue;
+    TypeIntoInputBoxes(typed);
+    far3::OpenInfo open{};
+    open.StructSize = sizeof open;
+    open.OpenFrom = far3::OPEN_PLUGINSMENU;
+    open.Guid = &menu_guids_[i];
+    open.Data = 0;
+    const far3::HANDLE panel = exports_.OpenW(&open);
+    TypeIntoInputBoxes({});
+    // A panel the entry opened is closed again at once: the command asked for none.
+    if (panel != nullptr && panel != far3::PANEL_STOP) {
+      far3::ClosePanelInfo close{};
+      close.StructSize = sizeof close;
+      close.hPanel = panel;
+      exports_.ClosePanelW(&close);
+    }
+    return TMenuResult::kCalled;
+  }
+  return TMenuResult::kNoEntry;
 }
 
 void TFar3Session::DropItems() {
@@ -321,6 +438,8 @@ std::unique_ptr<TPanelSession> StartFar3Plugin(std::unique_ptr<TPlugin> plugin) 
   p.Find("FreeFindDataW", exports.FreeFindDataW, context);
   p.Find("GetFilesW", exports.GetFilesW, context);
   p.Find("ClosePanelW", exports.ClosePanelW, context);
+  if (p.Has("PutFilesW")) p.Find("PutFilesW", exports.PutFilesW, context);
+  if (p.Has("DeleteFilesW")) p.Find("DeleteFilesW", exports.DeleteFilesW, context);
   CheckGlobalInfo(p, exports);
   return std::make_unique<TFar3Session>(std::move(plugin), exports);
 }

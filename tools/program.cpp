@@ -30,6 +30,9 @@ int Run(const std::vector<std::string>& args) {
   }
   try {
     if (options->command == "list") return RunList(*options, stdout, stderr);
+    if (options->command == "put") return RunPut(*options, stdout, stderr);
+    if (options->command == "delete") return RunDelete(*options, stdout, stderr);
+    if (options->command == "new") return RunNew(*options, stdout, stderr);
     return RunCopy(*options, stdout, stderr);
   } catch (const std::exception& e) {
     Print(stderr, std::string("tolvan-host: ") + e.what() + "\n");
