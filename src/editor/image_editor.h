@@ -6,16 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UTypes.h"
 #include "disk_format.h"
 
 namespace tolvan::edit {
+
+class TGeometry;
+class TBamMap;
 
 // The image may not be changed, or the change may not be made: what() is one sentence
 // naming the fault ("the directory links back into itself at 18/4.").
@@ -40,10 +45,10 @@ struct TEntry {
 // What an Add left: where the entry went, or why it did not go in.
 struct TAddResult {
   bool added = false;
-  std::int32_t index = -1;     // the new entry's place among Entries(), when added
-  std::uint32_t needed = 0;    // blocks the file needs
-  std::uint32_t free = 0;      // blocks free for it, when it did not go in
-  bool no_slot = false;        // no directory slot free and the directory cannot grow
+  std::int32_t index = -1;   // the new entry's place among Entries(), when added
+  std::uint32_t needed = 0;  // blocks the file needs
+  std::uint32_t free = 0;    // blocks free for it, when it did not go in
+  bool no_slot = false;      // no directory slot free and the directory cannot grow
 };
 
 class TImageEditor {
@@ -53,11 +58,14 @@ class TImageEditor {
   // count that contradicts its bitmap, a broken or looping chain, a directory that loops or
   // leaves its track.
   TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format);
+  TImageEditor(TImageEditor&&) noexcept;
+  ~TImageEditor();
 
   // A blank disk: header with name, ID (up to 5 bytes, the DOS type after two) and DOS
   // type, a BAM with everything free but the header, BAM and first directory sectors, an
-  // empty directory. tracks is one of the format's standard track counts. name and id are
-  // PETSCII.
+  // empty directory. tracks is one of the format's standard track counts (a 1541 disk: 35,
+  // or 40 with SpeedDOS's BAM for tracks 36-40; throws TRefusal for another). name and id
+  // are PETSCII, cut to 16 and 5 bytes; an ID of fewer than 2 bytes is padded with 0xA0.
   static std::vector<std::uint8_t> BlankImage(const cbm::TDiskFormat& format, int tracks,
                                               const std::string& name, const std::string& id);
 
@@ -68,14 +76,18 @@ class TImageEditor {
   std::uint32_t BlocksFree() const;
 
   // Adds a file: chain laid out as the DOS lays it out, BAM updated, the first free slot
-  // taken (the directory grows by a sector when none is free). name is PETSCII, at most 16
-  // bytes. A file that does not fit changes nothing and says so in the result.
+  // taken (the directory grows by a sector when none is free). name is PETSCII, 1 to 16
+  // bytes (throws TRefusal otherwise). A file that does not fit changes nothing and says so
+  // in the result. An empty file gets one block whose link says it holds no byte.
   TAddResult Add(const std::string& name, TFileKind kind, std::span<const std::uint8_t> data);
   // Scratches the entry at index: type byte 0, the sectors that it alone reaches freed.
+  // The entries after it move down by one in Entries(), as the reader lists them.
   // Throws TRefusal for a locked entry. REQUIRES: 0 <= index < Entries().size().
   void Scratch(std::int32_t index);
-  // Gives the entry at index new contents, keeping its slot, name and type (a saved edit).
-  // Throws TRefusal for a locked entry; a result that did not go in changes nothing.
+  // Gives the entry at index new contents, keeping its slot, name and type (a saved edit):
+  // the old chain is freed first, then the new one laid out as Add lays it out. Throws
+  // TRefusal for a locked entry and for one whose structure is more than a chain (REL,
+  // GEOS, a partition); a result that did not go in changes nothing.
   TAddResult Replace(std::int32_t index, std::span<const std::uint8_t> data);
 
   // The image as it stands now; the bytes given to the constructor until a change is made.
@@ -83,9 +95,18 @@ class TImageEditor {
   const cbm::TDiskFormat& Format() const { return format_; }
 
  private:
+  // Lists the entries again after a change.
+  void ReadEntries();
+  // Writes data through the sectors, linked in order, the last one closed.
+  void WriteChain(const std::vector<std::pair<int, int>>& sectors,
+                  std::span<const std::uint8_t> data);
+
   std::vector<std::uint8_t> image_;
   const cbm::TDiskFormat& format_;
+  std::unique_ptr<TGeometry> geometry_;
+  std::unique_ptr<TBamMap> bam_;
   std::vector<TEntry> entries_;
+  std::vector<std::uint32_t> slots_;  // each entry's slot, as a byte position
 };
 
 }  // namespace tolvan::edit

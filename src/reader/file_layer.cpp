@@ -88,6 +88,8 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+}  // namespace
+
 TFile CreateTemporaryBeside(const std::string& path) {
   const std::size_t start = NameStart(path);
   const std::string stem = path.substr(0, start) + "." + path.substr(start) + ".tolvan-";
@@ -100,6 +102,8 @@ TFile CreateTemporaryBeside(const std::string& path) {
                    "cannot create a temporary file beside " + path + ": every name tried is taken",
                    "every name tried for a temporary file beside it is taken");
 }
+
+namespace {
 
 // Replaces what holds the name by a complete file: a temporary one beside it, written,
 // closed and renamed over the name.

@@ -64,6 +64,8 @@ class TFile {
   std::size_t ReadUpTo(void* buffer, std::size_t n);
   // Writes exactly n bytes.
   void WriteExact(const void* buffer, std::size_t n);
+  // Waits until the bytes written are on the device (fsync, FlushFileBuffers).
+  void Flush();
   // Closes the file, reporting a failure.
   void Close();
   // Gives the file these permission bits (POSIX; Windows keeps none, and is never asked).
@@ -88,6 +90,14 @@ class TFile {
   std::intptr_t handle_;
   std::string path_;
 };
+
+// Creates a new file beside path, in its folder, named ".NAME.tolvan-XXXXXX" (a host file
+// name never holds '-', so no disk file's). Throws TFileError when none can be made.
+TFile CreateTemporaryBeside(const std::string& path);
+
+// Whether a new file may be made in folder (POSIX: write and search permission; Windows
+// keeps no such mark on a folder, and says true).
+bool MayCreateIn(const std::string& folder) noexcept;
 
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;
@@ -152,7 +162,7 @@ struct TExisting {
 // found it taken); throws TFileError (kCreate) saying why it may not be replaced.
 std::optional<TExisting> CheckReplaceable(const std::string& path);
 // Renames from over to, replacing what to names (a link itself, not what it leads to).
-// Throws TFileError (kReplace).
+// Throws TFileError (kReplace); so does a hook that fails the rename (THookPoint::kReplace).
 void MoveOver(const std::string& from, const std::string& to);
 
 // A path in the system's 8-bit code page, as the ANSI file functions of Windows take it, as
@@ -163,12 +173,17 @@ std::string PathFromCodePage(const std::string& path);
 std::uint64_t ReadCallCount() noexcept;
 
 // For tests, which step in here as another program would: the points of WriteWholeFile
-// where a hook, once set, is called with the path concerned.
+// (and of the writes built like it) where a hook, once set, is called with the path
+// concerned.
 enum class THookPoint {
   kCreate,     // before each exclusive create of the name
   kNameTaken,  // the exclusive create found the name taken, before it is looked at
   kWrite,      // before the bytes of a created file go out; a non-zero result fails the
                // write with that system error number (errno, or a Windows error code)
+  kCompare,    // before an image that is to be replaced is compared with the bytes read
+               // from it (the image editor's save)
+  kReplace,    // before a rename over a name (MoveOver); a non-zero result fails it with
+               // that system error number
 };
 using TFileHook = int (*)(THookPoint point, const std::string& path);
 // Sets the hook, or none (nullptr, as in the library's own use); gives the one before.

@@ -88,6 +88,12 @@ void TFile::WriteExact(const void* buffer, std::size_t n) {
   }
 }
 
+void TFile::Flush() {
+  while (::fsync(Fd(handle_)) != 0) {
+    if (errno != EINTR) Fail(TFileOp::kWrite, "write file", path_, errno);
+  }
+}
+
 void TFile::Close() {
   if (handle_ == kNoHandle) return;
   // The descriptor is released whatever close() reports.
@@ -167,12 +173,19 @@ std::optional<TNameHolder> LookAtName(const std::string& path) noexcept {
   }
 }
 
+bool MayCreateIn(const std::string& folder) noexcept {
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+}
+
 bool IsFolder(const std::string& path) noexcept {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void MoveOver(const std::string& from, const std::string& to) {
+  if (const int fault = CallFileHook(THookPoint::kReplace, to)) {
+    Fail(TFileOp::kReplace, "replace", to, fault);
+  }
   if (::rename(from.c_str(), to.c_str()) != 0) Fail(TFileOp::kReplace, "replace", to, errno);
 }
 

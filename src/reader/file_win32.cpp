@@ -176,6 +176,10 @@ void TFile::WriteExact(const void* buffer, std::size_t n) {
   }
 }
 
+void TFile::Flush() {
+  if (!::FlushFileBuffers(Handle(handle_))) Fail(TFileOp::kWrite, "write file", path_);
+}
+
 void TFile::Close() {
   if (handle_ == kNoHandle) return;
   if (!::CloseHandle(Handle(std::exchange(handle_, kNoHandle)))) {
@@ -255,6 +259,10 @@ std::optional<TNameHolder> LookAtName(const std::string& path) noexcept {
   }
 }
 
+// A folder's read-only attribute tells nothing about files in it (Explorer uses it for
+// folders it customises): whether one may be made there shows when it is made.
+bool MayCreateIn(const std::string&) noexcept { return true; }
+
 bool IsFolder(const std::string& path) noexcept {
   try {
     // The attributes of a link are its own; a link to a folder carries the folder's mark.
@@ -266,6 +274,9 @@ bool IsFolder(const std::string& path) noexcept {
 }
 
 void MoveOver(const std::string& from, const std::string& to) {
+  if (const int fault = CallFileHook(THookPoint::kReplace, to)) {
+    Fail(TFileOp::kReplace, "replace", to, static_cast<DWORD>(fault));
+  }
   if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     Fail(TFileOp::kReplace, "replace", to);
   }

@@ -1,0 +1,178 @@
+// disk_structure: the directory walk and the sectors each structure reaches.
+#include "disk_structure.h"
+
+#include "d64_format.h"
+#include "image_editor.h"
+
+namespace tolvan::edit {
+
+namespace {
+
+constexpr std::uint8_t kTypeMask = 0x0F;
+constexpr std::uint8_t kRel = 4;
+constexpr std::uint8_t kCbm = 5;  // a 1581 partition
+// Slot fields beyond the DOS's own (see the format notes): REL side sectors or a GEOS info
+// block at 0x15-0x16, GEOS structure at 0x17 (1 = VLIR), GEOS file type at 0x18.
+constexpr std::size_t kSlotSideOfs = 0x15;
+constexpr std::size_t kSlotStructureOfs = 0x17;
+constexpr std::size_t kSlotGeosTypeOfs = 0x18;
+constexpr std::uint8_t kVlir = 1;
+constexpr int kVlirRecords = 127;
+// The GEOS border sector's t/s in the 1541 header, when its signature is there.
+constexpr std::size_t kGeosBorderOfs = 0xAB;
+constexpr std::size_t kGeosSignatureOfs = 0xAD;
+constexpr char kGeosSignature[] = "GEOS format";
+
+std::string Quoted(const TBytes& image, std::uint32_t slot_pos) {
+  return "\"" + EntryLabel(image, slot_pos) + "\"";
+}
+
+// Follows a chain of sectors from t/s, handing each sector's index to take. Throws when it
+// loops or links outside the image.
+template <typename TTake>
+void WalkChain(const TBytes& image, const TGeometry& g, int track, int sector,
+               const std::string& what, TTake take) {
+  std::vector<bool> seen(g.SectorCount());
+  for (;;) {
+    if (!g.Valid(track, sector)) {
+      throw TRefusal("The chain of " + what + " breaks off: it links to " +
+                     SectorName(track, sector) + ", which the disk does not have.");
+    }
+    const std::uint32_t index = g.Index(track, sector);
+    if (seen[index]) {
+      throw TRefusal("The chain of " + what + " loops back to " + SectorName(track, sector) + ".");
+    }
+    seen[index] = true;
+    take(index);
+    const std::uint32_t pos = index * cbm::kSectorSize;
+    if (image[pos] == 0) return;
+    track = image[pos];
+    sector = image[pos + 1];
+  }
+}
+
+}  // namespace
+
+std::string EntryLabel(const TBytes& image, std::uint32_t slot_pos) {
+  std::string label;
+  for (std::size_t i = 0; i < d64::kSlotNameSize; ++i) {
+    const std::uint8_t c = image[slot_pos + d64::kSlotNameOfs + i];
+    if (c == d64::kPadByte) break;
+    label.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  }
+  return label;
+}
+
+std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& g,
+                                        std::uint32_t slot_pos) {
+  std::vector<std::uint32_t> sectors;
+  const auto take = [&sectors](std::uint32_t index) { sectors.push_back(index); };
+  const std::uint8_t* slot = image.data() + slot_pos;
+  const int kind = slot[d64::kSlotTypeOfs] & kTypeMask;
+  const int track = slot[d64::kSlotStartTrackOfs];
+  const int sector = slot[d64::kSlotStartSectorOfs];
+  const std::string name = Quoted(image, slot_pos);
+
+  if (kind == kCbm && &g.format() == &cbm::kD81) {
+    // A partition is a run of consecutive sectors, with no links.
+    const std::uint32_t blocks = slot[d64::kSlotBlocksOfs] | slot[d64::kSlotBlocksOfs + 1] << 8;
+    if (!g.Valid(track, sector) || g.Index(track, sector) + blocks > g.SectorCount()) {
+      throw TRefusal("The partition " + name + " runs off the disk.");
+    }
+    for (std::uint32_t i = 0; i < blocks; ++i) sectors.push_back(g.Index(track, sector) + i);
+    return sectors;
+  }
+  if (track != 0) WalkChain(image, g, track, sector, name, take);
+  const int side_track = slot[kSlotSideOfs];
+  const int side_sector = slot[kSlotSideOfs + 1];
+  if (kind == kRel) {
+    if (side_track != 0)
+      WalkChain(image, g, side_track, side_sector, "the side sectors of " + name, take);
+    return sectors;
+  }
+  if (slot[kSlotGeosTypeOfs] == 0) return sectors;
+  // A GEOS file: one info block, and for a VLIR file the record chains that its first
+  // sector (the index) lists.
+  if (side_track != 0) {
+    if (!g.Valid(side_track, side_sector)) {
+      throw TRefusal("The GEOS info block of " + name + " lies at " +
+                     SectorName(side_track, side_sector) + ", which the disk does not have.");
+    }
+    sectors.push_back(g.Index(side_track, side_sector));
+  }
+  if (slot[kSlotStructureOfs] == kVlir && track != 0) {
+    const std::uint32_t index_pos = g.Pos(track, sector);
+    for (int r = 0; r < kVlirRecords; ++r) {
+      const int record_track = image[index_pos + 2 + 2 * static_cast<std::uint32_t>(r)];
+      const int record_sector = image[index_pos + 3 + 2 * static_cast<std::uint32_t>(r)];
+      if (record_track == 0) continue;
+      WalkChain(image, g, record_track, record_sector,
+                "record " + std::to_string(r) + " of " + name, take);
+    }
+  }
+  return sectors;
+}
+
+TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBamMap& bam,
+                             std::optional<std::uint32_t> skip_slot) {
+  const cbm::TDiskFormat& f = g.format();
+  TDiskStructure s;
+  s.reached.assign(g.SectorCount(), false);
+  s.reached[g.Index(f.DirTrack, f.HeaderSector)] = true;
+  for (const auto& [track, sector] : bam.Sectors()) s.reached[g.Index(track, sector)] = true;
+
+  const std::uint32_t header = g.Pos(f.DirTrack, f.HeaderSector);
+  if (&f == &cbm::kD64 && std::equal(kGeosSignature, kGeosSignature + sizeof kGeosSignature - 1,
+                                     image.data() + header + kGeosSignatureOfs)) {
+    const int track = image[header + kGeosBorderOfs];
+    const int sector = image[header + kGeosBorderOfs + 1];
+    if (g.Valid(track, sector)) s.reached[g.Index(track, sector)] = true;
+  }
+
+  const std::string dir_name = "track " + std::to_string(f.DirTrack);
+  int track = image[header];
+  int sector = image[header + 1];
+  if (track != f.DirTrack || sector != f.FirstDirSector) {
+    throw TRefusal("The header links the directory to " + SectorName(track, sector) + ", not to " +
+                   SectorName(f.DirTrack, f.FirstDirSector) + ".");
+  }
+  std::vector<bool> on_chain(static_cast<std::size_t>(g.Sectors(f.DirTrack)));
+  while (track != 0) {
+    if (track != f.DirTrack) {
+      throw TRefusal("The directory leaves " + dir_name + ": it links to " +
+                     SectorName(track, sector) + ".");
+    }
+    if (!g.Valid(track, sector)) {
+      throw TRefusal("The directory links to " + SectorName(track, sector) +
+                     ", which the disk does not have.");
+    }
+    if (on_chain[static_cast<std::size_t>(sector)]) {
+      throw TRefusal("The directory links back into itself at " + SectorName(track, sector) + ".");
+    }
+    const std::uint32_t index = g.Index(track, sector);
+    if (s.reached[index]) {
+      throw TRefusal("The directory runs into the header or the BAM at " +
+                     SectorName(track, sector) + ".");
+    }
+    on_chain[static_cast<std::size_t>(sector)] = true;
+    s.reached[index] = true;
+    s.dir_sectors.push_back(sector);
+    const std::uint32_t pos = index * cbm::kSectorSize;
+    for (std::uint32_t k = 0; k < d64::kSlotsPerSector; ++k) {
+      const std::uint32_t slot = pos + k * static_cast<std::uint32_t>(d64::kSlotSize);
+      if (image[slot + d64::kSlotTypeOfs] == 0 || slot == skip_slot) {
+        if (!s.free_slot) s.free_slot = slot;
+        continue;
+      }
+      s.entry_slots.push_back(slot);
+    }
+    track = image[pos];
+    sector = image[pos + 1];
+  }
+  for (const std::uint32_t slot : s.entry_slots) {
+    for (const std::uint32_t index : EntrySectors(image, g, slot)) s.reached[index] = true;
+  }
+  return s;
+}
+
+}  // namespace tolvan::edit

@@ -1,0 +1,43 @@
+// disk_structure: the directory of an image and every sector that its structures reach,
+// walked as the drive would walk them, refusing what cannot be trusted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "bam_map.h"
+#include "geometry.h"
+
+namespace tolvan::edit {
+
+struct TDiskStructure {
+  // The directory's sectors on the directory track, in chain order.
+  std::vector<int> dir_sectors;
+  // The byte positions of the slots whose type byte is not 0, in chain order: the entries
+  // that the reader lists, by the same index.
+  std::vector<std::uint32_t> entry_slots;
+  // The first slot whose type byte is 0, in chain order.
+  std::optional<std::uint32_t> free_slot;
+  // By sector index: whether the header, the BAM, the directory or a listed entry reaches
+  // the sector.
+  std::vector<bool> reached;
+};
+
+// Reads the structures of image; the slot at skip_slot (a byte position) counts as empty.
+// Throws TRefusal for a directory that loops, leaves its track or runs into the header or
+// the BAM, and for a listed entry whose chain loops or breaks off, or whose side sectors,
+// GEOS blocks or partition do.
+TDiskStructure ReadStructure(const TBytes& image, const TGeometry& geometry, const TBamMap& bam,
+                             std::optional<std::uint32_t> skip_slot = std::nullopt);
+
+// The sectors that the entry of the slot at slot_pos reaches: its chain, REL side sectors,
+// GEOS info block and VLIR records, or a partition's area. Throws TRefusal as
+// ReadStructure does.
+std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& geometry,
+                                        std::uint32_t slot_pos);
+
+// The entry's name for messages: its name bytes up to the padding, as printable text.
+std::string EntryLabel(const TBytes& image, std::uint32_t slot_pos);
+
+}  // namespace tolvan::edit

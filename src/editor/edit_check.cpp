@@ -1,0 +1,118 @@
+// edit_check: an edited image read back through the reader and compared file by file.
+#include "edit_check.h"
+
+#include <algorithm>
+
+#include "d64_format.h"
+#include "disk_structure.h"
+#include "file_layer.h"
+#include "image_editor.h"
+#include "uaccess.h"
+
+namespace tolvan::edit {
+
+namespace {
+
+using TFiles = std::vector<TEditExpectation::TFile>;
+
+// The name as the reader lists it: up to the first zero byte, cleaned.
+std::string ListedName(const std::string& name) {
+  return CleanName(std::string_view(name).substr(0, name.find('\0')));
+}
+
+// A chain's data bytes, as the reader extracts them.
+std::vector<std::uint8_t> ChainBytes(const std::vector<std::uint8_t>& image,
+                                     const TImageEditor& editor, TTrackSector start) {
+  std::vector<std::uint8_t> bytes;
+  int track = TrackOf(start);
+  int sector = SectorOf(start);
+  // The editor refused any chain that loops or breaks off.
+  while (track != 0) {
+    const std::uint32_t pos =
+        (cbm::FirstSectorOfTrack(editor.Format(), track) + static_cast<std::uint32_t>(sector)) *
+        cbm::kSectorSize;
+    const bool last = image[pos] == 0;
+    const std::size_t n = !last ? 254 : image[pos + 1] >= 2 ? image[pos + 1] - 1u : 0;
+    bytes.insert(bytes.end(), image.data() + pos + 2, image.data() + pos + 2 + n);
+    track = image[pos];
+    sector = image[pos + 1];
+  }
+  return bytes;
+}
+
+TFiles ReadFiles(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format) {
+  TFiles files;
+  if (&format == &cbm::kD64) {
+    TD64 reader(std::move(image));
+    for (std::int32_t i = 0; i < reader.Count(); ++i) {
+      files.push_back({reader.Item(i).Name, reader.ExtractItem(i)});
+    }
+    return files;
+  }
+  // The 1571 and 1581 disks, read through the editor's own walk of the structures until
+  // the reader reads them.
+  const TImageEditor editor(image, format);
+  for (const TEntry& entry : editor.Entries()) {
+    files.push_back({ListedName(entry.name), ChainBytes(image, editor, entry.start)});
+  }
+  return files;
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  TFile file = TFile::OpenForReading(path);
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  for (;;) {
+    const std::size_t n = file.ReadUpTo(buffer, sizeof buffer);
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    if (n < sizeof buffer) break;
+  }
+  file.Close();
+  return bytes;
+}
+
+}  // namespace
+
+TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
+                                   const cbm::TDiskFormat& format)
+    : format_(&format), files_(ReadFiles(loaded, format)) {}
+
+void TEditExpectation::Added(std::int32_t index, const std::string& name,
+                             std::span<const std::uint8_t> data) {
+  files_.insert(files_.begin() + static_cast<std::ptrdiff_t>(index),
+                TFile{ListedName(name), std::vector<std::uint8_t>(data.begin(), data.end())});
+}
+
+void TEditExpectation::Scratched(std::int32_t index) {
+  files_.erase(files_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TEditExpectation::Replaced(std::int32_t index, std::span<const std::uint8_t> data) {
+  files_[static_cast<std::size_t>(index)].bytes.assign(data.begin(), data.end());
+}
+
+void TEditExpectation::Check(const std::string& path) const { CheckBytes(ReadWholeFile(path)); }
+
+void TEditExpectation::CheckBytes(std::vector<std::uint8_t> image) const {
+  TFiles found;
+  try {
+    found = ReadFiles(std::move(image), *format_);
+  } catch (const TImageError& e) {
+    throw TRefusal(std::string("The written image cannot be read back: ") + e.what() + ".");
+  }
+  for (std::size_t i = 0; i < std::max(found.size(), files_.size()); ++i) {
+    if (i >= found.size()) {
+      throw TRefusal("The written image does not list \"" + files_[i].name + "\".");
+    }
+    if (i >= files_.size() || found[i].name != files_[i].name) {
+      throw TRefusal("The written image lists \"" + found[i].name + "\" where " +
+                     (i < files_.size() ? "\"" + files_[i].name + "\"" : std::string("nothing")) +
+                     " was expected.");
+    }
+    if (found[i].bytes != files_[i].bytes) {
+      throw TRefusal("\"" + found[i].name + "\" reads back otherwise than it was written.");
+    }
+  }
+}
+
+}  // namespace tolvan::edit

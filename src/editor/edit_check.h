@@ -1,0 +1,47 @@
+// edit_check: the read-back check of an edited image. Every file listed before the edit
+// lists and extracts as before, apart from those the edit changed, which extract to their
+// new bytes; nothing else is listed.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "disk_format.h"
+
+namespace tolvan::edit {
+
+// What the reader must find in an edited image: the files it lists, in order, with their
+// contents. Built from the image as loaded, then told each change as the editor made it,
+// with the editor's own index.
+class TEditExpectation {
+ public:
+  // Every entry that the reader lists in loaded, with its contents.
+  TEditExpectation(const std::vector<std::uint8_t>& loaded, const cbm::TDiskFormat& format);
+
+  // A file added at index (TAddResult::index) under name (PETSCII, unpadded).
+  void Added(std::int32_t index, const std::string& name, std::span<const std::uint8_t> data);
+  // The entry at index scratched.
+  void Scratched(std::int32_t index);
+  // The entry at index given new contents.
+  void Replaced(std::int32_t index, std::span<const std::uint8_t> data);
+
+  // Reads the image file at path through the reader and throws TRefusal, naming the first
+  // file that lists or extracts otherwise, or TFileError when it cannot be read.
+  void Check(const std::string& path) const;
+  // The same for an image held in memory.
+  void CheckBytes(std::vector<std::uint8_t> image) const;
+
+  struct TFile {
+    std::string name;  // as the reader lists it
+    std::vector<std::uint8_t> bytes;
+  };
+  const std::vector<TFile>& Files() const { return files_; }
+
+ private:
+  const cbm::TDiskFormat* format_;
+  std::vector<TFile> files_;
+};
+
+}  // namespace tolvan::edit

@@ -1,0 +1,250 @@
+// image_editor: a whole image changed in memory as the drive's DOS changes a disk.
+#include "image_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "allocator.h"
+#include "bam_map.h"
+#include "d64_format.h"
+#include "disk_structure.h"
+#include "geometry.h"
+
+namespace tolvan::edit {
+
+namespace {
+
+constexpr std::uint32_t kDataBytes = cbm::kSectorSize - d64::kDataOfs;  // 254 a sector
+constexpr std::uint8_t kClosed = 0x80;
+constexpr std::uint8_t kTypeMask = 0x0F;
+constexpr std::uint8_t kRel = 4;
+constexpr std::uint8_t kCbm = 5;
+constexpr std::size_t kSlotGeosTypeOfs = 0x18;
+// The slot bytes the DOS clears when it writes an entry: 0x15-0x1D, up to the block count.
+constexpr std::size_t kSlotExtraOfs = 0x15;
+
+std::uint8_t TypeByte(TFileKind kind) {
+  switch (kind) {
+    case TFileKind::kSeq:
+      return 0x81;
+    case TFileKind::kUsr:
+      return 0x83;
+    case TFileKind::kPrg:
+      break;
+  }
+  return 0x82;
+}
+
+// The blocks a file of n bytes takes: one at least, which holds no byte for an empty file.
+std::uint32_t BlocksFor(std::size_t n) {
+  return n == 0 ? 1 : static_cast<std::uint32_t>((n + kDataBytes - 1) / kDataBytes);
+}
+
+std::string Sizes(const cbm::TDiskFormat& format) {
+  std::string text;
+  for (std::size_t i = 0; i < format.SizeCount; ++i) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(format.Sizes[i].Bytes) + " or " +
+            std::to_string(format.Sizes[i].BytesWithErrors);
+  }
+  return text;
+}
+
+void CheckName(const std::string& name) {
+  if (name.empty() || name.size() > d64::kSlotNameSize) {
+    throw TRefusal("A disk file's name has 1 to 16 characters, not " + std::to_string(name.size()) +
+                   ".");
+  }
+}
+
+}  // namespace
+
+TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format)
+    : image_(std::move(image)), format_(format) {
+  const std::optional<int> tracks = TracksOfSize(format, image_.size());
+  if (!tracks) {
+    throw TRefusal("The image is " + std::to_string(image_.size()) +
+                   " bytes, none of the sizes of a " + format.Name + " image (" + Sizes(format) +
+                   ").");
+  }
+  geometry_ = std::make_unique<TGeometry>(format, *tracks);
+  bam_ = std::make_unique<TBamMap>(TBamMap::Read(image_, *geometry_));
+  ReadEntries();
+}
+
+TImageEditor::TImageEditor(TImageEditor&&) noexcept = default;
+TImageEditor::~TImageEditor() = default;
+
+void TImageEditor::ReadEntries() {
+  const TDiskStructure s = ReadStructure(image_, *geometry_, *bam_);
+  entries_.clear();
+  slots_ = s.entry_slots;
+  for (const std::uint32_t slot : slots_) {
+    const std::uint8_t* bytes = image_.data() + slot;
+    TEntry entry;
+    std::size_t n = d64::kSlotNameSize;
+    while (n > 0 && bytes[d64::kSlotNameOfs + n - 1] == d64::kPadByte) --n;
+    entry.name.assign(reinterpret_cast<const char*>(bytes + d64::kSlotNameOfs), n);
+    entry.type = bytes[d64::kSlotTypeOfs];
+    entry.start = MakeTrackSector(bytes[d64::kSlotStartTrackOfs], bytes[d64::kSlotStartSectorOfs]);
+    entry.blocks = static_cast<std::uint16_t>(bytes[d64::kSlotBlocksOfs] |
+                                              bytes[d64::kSlotBlocksOfs + 1] << 8);
+    entries_.push_back(std::move(entry));
+  }
+}
+
+std::optional<std::int32_t> TImageEditor::Find(const std::string& name) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].name == name) return static_cast<std::int32_t>(i);
+  }
+  return std::nullopt;
+}
+
+std::uint32_t TImageEditor::BlocksFree() const { return bam_->BlocksFree(image_); }
+
+void TImageEditor::WriteChain(const std::vector<std::pair<int, int>>& sectors,
+                              std::span<const std::uint8_t> data) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < sectors.size(); ++i) {
+    const auto [t, s] = sectors[i];
+    std::uint8_t* sector = image_.data() + geometry_->Pos(t, s);
+    const std::size_t n = std::min<std::size_t>(kDataBytes, data.size() - at);
+    if (i + 1 < sectors.size()) {
+      sector[0] = static_cast<std::uint8_t>(sectors[i + 1].first);
+      sector[1] = static_cast<std::uint8_t>(sectors[i + 1].second);
+    } else {
+      // The last sector's link gives the offset of its last byte: 1 for no byte at all.
+      sector[0] = 0;
+      sector[1] = static_cast<std::uint8_t>(n + 1);
+    }
+    std::memset(sector + d64::kDataOfs, 0, kDataBytes);
+    if (n != 0) std::memcpy(sector + d64::kDataOfs, data.data() + at, n);
+    at += n;
+    bam_->Take(image_, t, s);
+  }
+}
+
+TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
+                             std::span<const std::uint8_t> data) {
+  CheckName(name);
+  const TDiskStructure s = ReadStructure(image_, *geometry_, *bam_);
+  TAllocator allocator(*geometry_, *bam_, image_, s.reached);
+  TAddResult result;
+  result.needed = BlocksFor(data.size());
+
+  std::optional<int> new_dir_sector;
+  if (!s.free_slot) {
+    new_dir_sector = allocator.NextDirSector(s.dir_sectors.back());
+    if (!new_dir_sector) {
+      result.no_slot = true;
+      result.free = allocator.FreeForData();
+      return result;
+    }
+  }
+  const std::optional<std::vector<std::pair<int, int>>> chain =
+      allocator.LayOutChain(result.needed);
+  if (!chain) {
+    result.free = allocator.FreeForData();
+    return result;
+  }
+
+  const int dir_track = format_.DirTrack;
+  std::uint32_t slot = 0;
+  if (new_dir_sector) {
+    // A new directory sector: zeros, the end-of-directory link, linked from the last one.
+    const std::uint32_t pos = geometry_->Pos(dir_track, *new_dir_sector);
+    std::memset(image_.data() + pos, 0, cbm::kSectorSize);
+    image_[pos + d64::kLinkSectorOfs] = d64::kEndOfDirectory;
+    const std::uint32_t last = geometry_->Pos(dir_track, s.dir_sectors.back());
+    image_[last + d64::kLinkTrackOfs] = static_cast<std::uint8_t>(dir_track);
+    image_[last + d64::kLinkSectorOfs] = static_cast<std::uint8_t>(*new_dir_sector);
+    bam_->Take(image_, dir_track, *new_dir_sector);
+    slot = pos;
+  } else {
+    slot = *s.free_slot;
+  }
+  WriteChain(*chain, data);
+
+  std::uint8_t* entry = image_.data() + slot;
+  std::memset(entry + d64::kSlotTypeOfs, 0, d64::kSlotSize - d64::kSlotTypeOfs);
+  entry[d64::kSlotTypeOfs] = TypeByte(kind);
+  entry[d64::kSlotStartTrackOfs] = static_cast<std::uint8_t>(chain->front().first);
+  entry[d64::kSlotStartSectorOfs] = static_cast<std::uint8_t>(chain->front().second);
+  std::memset(entry + d64::kSlotNameOfs, d64::kPadByte, d64::kSlotNameSize);
+  std::memcpy(entry + d64::kSlotNameOfs, name.data(), name.size());
+  entry[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(result.needed & 0xFF);
+  entry[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(result.needed >> 8);
+  bam_->WriteMirrors(image_);
+  ReadEntries();
+
+  result.added = true;
+  result.index =
+      static_cast<std::int32_t>(std::find(slots_.begin(), slots_.end(), slot) - slots_.begin());
+  return result;
+}
+
+void TImageEditor::Scratch(std::int32_t index) {
+  const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
+  const TEntry& entry = entries_[static_cast<std::size_t>(index)];
+  if (entry.locked()) {
+    throw TRefusal("\"" + EntryLabel(image_, slot) + "\" is locked.");
+  }
+  const std::vector<std::uint32_t> sectors = EntrySectors(image_, *geometry_, slot);
+  image_[slot + d64::kSlotTypeOfs] = 0;
+  // What the other structures still reach stays used: a chain drawn through the
+  // directory, a sector two entries share.
+  const TDiskStructure s = ReadStructure(image_, *geometry_, *bam_);
+  for (const std::uint32_t i : sectors) {
+    const auto [t, sector] = geometry_->TrackSectorOf(i);
+    if (!s.reached[i] && bam_->Covers(t)) bam_->Release(image_, t, sector);
+  }
+  bam_->WriteMirrors(image_);
+  ReadEntries();
+}
+
+TAddResult TImageEditor::Replace(std::int32_t index, std::span<const std::uint8_t> data) {
+  const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
+  const std::uint8_t type = image_[slot + d64::kSlotTypeOfs];
+  const std::string label = "\"" + EntryLabel(image_, slot) + "\"";
+  if ((type & 0x40) != 0) throw TRefusal(label + " is locked.");
+  const int kind = type & kTypeMask;
+  if (kind == kRel || (kind == kCbm && &format_ == &cbm::kD81) ||
+      image_[slot + kSlotGeosTypeOfs] != 0) {
+    throw TRefusal(label +
+                   " is more than one chain of bytes (a REL, GEOS or partition entry), "
+                   "which this editor does not rewrite.");
+  }
+  std::vector<std::uint8_t> before = image_;
+  const std::vector<std::uint32_t> old_sectors = EntrySectors(image_, *geometry_, slot);
+  image_[slot + d64::kSlotTypeOfs] = 0;
+  const TDiskStructure s = ReadStructure(image_, *geometry_, *bam_);
+  for (const std::uint32_t i : old_sectors) {
+    const auto [t, sector] = geometry_->TrackSectorOf(i);
+    if (!s.reached[i] && bam_->Covers(t)) bam_->Release(image_, t, sector);
+  }
+  TAllocator allocator(*geometry_, *bam_, image_, s.reached);
+  TAddResult result;
+  result.needed = BlocksFor(data.size());
+  const std::optional<std::vector<std::pair<int, int>>> chain =
+      allocator.LayOutChain(result.needed);
+  if (!chain) {
+    result.free = allocator.FreeForData();
+    image_ = std::move(before);
+    return result;
+  }
+  WriteChain(*chain, data);
+  std::uint8_t* entry = image_.data() + slot;
+  entry[d64::kSlotTypeOfs] = static_cast<std::uint8_t>((type & kTypeMask) | kClosed);
+  entry[d64::kSlotStartTrackOfs] = static_cast<std::uint8_t>(chain->front().first);
+  entry[d64::kSlotStartSectorOfs] = static_cast<std::uint8_t>(chain->front().second);
+  std::memset(entry + kSlotExtraOfs, 0, d64::kSlotBlocksOfs - kSlotExtraOfs);
+  entry[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(result.needed & 0xFF);
+  entry[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(result.needed >> 8);
+  bam_->WriteMirrors(image_);
+  ReadEntries();
+  result.added = true;
+  result.index = index;
+  return result;
+}
+
+}  // namespace tolvan::edit
