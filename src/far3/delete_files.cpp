@@ -73,6 +73,7 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   for (auto place = places.rbegin(); place != places.rend(); ++place) {
     try {
       change->editor().Scratch(place->first);
+      change->Scratched(place->first);
       scratched.push_back(place->second);
     } catch (const edit::TRefusal& refusal) {
       failed = true;

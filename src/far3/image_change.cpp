@@ -2,7 +2,6 @@
 // listed entries, and a second reader over the written file to check it.
 #include "image_change.h"
 
-#include <map>
 #include <utility>
 
 #include "file_layer.h"
@@ -58,54 +57,23 @@ TImageChange::TImageChange(const std::string& path)
   if (!edit::ImageWritable(path)) throw TNotChangeable(TMsg::kImageNotWritable);
   loaded_ = LoadWhole(path);
   editor_.emplace(loaded_, *format_);
+  expected_.emplace(loaded_, *format_);
   before_.emplace(loaded_);
 }
 
-void TImageChange::Expect(std::int32_t index, std::vector<std::uint8_t> data) {
-  const edit::TEntry& entry = editor_->Entries().at(static_cast<std::size_t>(index));
-  expected_.push_back(TExpected{entry.start, entry.name, std::move(data)});
+void TImageChange::Checkpoint() {
+  checkpoint_ = editor_->Bytes();
+  checkpoint_expected_ = expected_;
+}
+
+void TImageChange::Rollback() {
+  editor_.emplace(checkpoint_, *format_);
+  expected_ = checkpoint_expected_;
 }
 
 void TImageChange::Save() {
   edit::SaveImage(path_, loaded_, editor_->Bytes(),
-                  [this](const std::string& written) { CheckWritten(written); });
-}
-
-void TImageChange::CheckWritten(const std::string& written) {
-  const std::vector<edit::TEntry>& entries = editor_->Entries();
-  TD64 after(written);
-  if (after.Count() != static_cast<std::int32_t>(entries.size())) {
-    throw edit::TRefusal("The image written back does not list the files it should.");
-  }
-  // The entries from before, by their start and name: an entry the change did not touch
-  // keeps both.
-  std::map<std::pair<TTrackSector, std::string>, std::int32_t> earlier;
-  for (std::int32_t i = before_->Count() - 1; i >= 0; --i) {
-    const TDirectoryItem& item = before_->Item(i);
-    earlier[{item.Start, item.Name}] = i;
-  }
-  for (std::int32_t i = 0; i < after.Count(); ++i) {
-    const TDirectoryItem item = after.GetItem(i);
-    const edit::TEntry& entry = entries[static_cast<std::size_t>(i)];
-    if (item.Start != entry.start || item.Name != CleanName(entry.name)) {
-      throw edit::TRefusal("The image written back does not list the files it should.");
-    }
-    const std::vector<std::uint8_t> data = after.ExtractItem(i);
-    const TExpected* expected = nullptr;
-    for (const TExpected& e : expected_) {
-      if (e.start == entry.start && e.name == entry.name) expected = &e;
-    }
-    if (expected != nullptr) {
-      if (data != expected->data) {
-        throw edit::TRefusal("A file written into the image does not read back as it was.");
-      }
-      continue;
-    }
-    const auto found = earlier.find({item.Start, item.Name});
-    if (found == earlier.end() || before_->ExtractItem(found->second) != data) {
-      throw edit::TRefusal("A file the change did not touch reads back differently.");
-    }
-  }
+                  [this](const std::string& written) { expected_->Check(written); });
 }
 
 }  // namespace tolvan::far3

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "disk_format.h"
+#include "edit_check.h"
 #include "image_editor.h"
 #include "messages.h"
 #include "uaccess.h"
@@ -41,37 +43,38 @@ class TImageChange {
   // The image as it was loaded, for finding the entries the panel listed.
   TD64& before() { return *before_; }
 
-  // The entry at index of editor() (after the change made so far) holds data: the check
-  // of the written image extracts exactly that from it.
-  void Expect(std::int32_t index, std::vector<std::uint8_t> data);
-  // Keeps the image as the editor holds it now, for Rollback(): an operation that scratches
-  // an entry first and then finds no room for its replacement takes both back.
-  void Checkpoint() { checkpoint_ = editor_->Bytes(); }
-  void Rollback() { editor_.emplace(checkpoint_, *format_); }
+  // What the editor did, told as it is done, for the check of the written image (the
+  // editor's indices after the changes before).
+  void Added(std::int32_t index, const std::string& name, std::span<const std::uint8_t> data) {
+    expected_->Added(index, name, data);
+  }
+  void Scratched(std::int32_t index) { expected_->Scratched(index); }
+  void Replaced(std::int32_t index, std::span<const std::uint8_t> data) {
+    expected_->Replaced(index, data);
+  }
+
+  // Keeps the image and the expectation as they stand now, for Rollback(): an operation
+  // that scratches an entry first and then finds no room for its replacement takes both
+  // back.
+  void Checkpoint();
+  void Rollback();
   // Whether anything was changed since loading.
   bool changed() const { return editor_->Bytes() != loaded_; }
 
   // Writes the editor's image back through SaveImage, checked on the way: the written
-  // image lists the editor's entries, each one expected extracts to its data and every
-  // other one to the bytes it had before. Throws as SaveImage does.
+  // image read through the reader lists every file as before, but for those changed,
+  // which extract to their new bytes. Throws as SaveImage does.
   void Save();
 
  private:
-  struct TExpected {
-    TTrackSector start = 0;
-    std::string name;
-    std::vector<std::uint8_t> data;
-  };
-  // Throws edit::TRefusal when the image at written does not read back as it should.
-  void CheckWritten(const std::string& written);
-
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
-  std::vector<std::uint8_t> checkpoint_;
   std::vector<std::uint8_t> loaded_;
   std::optional<TD64> before_;
   std::optional<edit::TImageEditor> editor_;
-  std::vector<TExpected> expected_;
+  std::optional<edit::TEditExpectation> expected_;
+  std::vector<std::uint8_t> checkpoint_;
+  std::optional<edit::TEditExpectation> checkpoint_expected_;
 };
 
 }  // namespace tolvan::far3

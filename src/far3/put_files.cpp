@@ -150,6 +150,7 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
     const edit::TEntry old = change_->editor().Entries()[static_cast<std::size_t>(*existing)];
     try {
       change_->editor().Scratch(*existing);
+      change_->Scratched(*existing);
     } catch (const edit::TRefusal& refusal) {
       SayNotPut(disk.petscii, HostFromUtf8(refusal.what()));
       return TStep::kNext;
@@ -169,7 +170,7 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
   }
   const edit::TEntry& added = change_->editor().Entries()[static_cast<std::size_t>(result.index)];
   went_in_.push_back(TWentIn{added.start, added.name, i, source});
-  change_->Expect(result.index, std::move(data));
+  change_->Added(result.index, disk.petscii, data);
   return TStep::kNext;
 }
 
@@ -260,7 +261,7 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   try {
     const edit::TAddResult result = change->editor().Replace(from->index, data);
     if (!result.added) return fail(NoRoomText(result));
-    change->Expect(from->index, std::move(data));
+    change->Replaced(from->index, data);
     change->Save();
   } catch (const edit::TRefusal& refusal) {
     return fail(HostFromUtf8(refusal.what()));
