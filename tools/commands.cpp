@@ -156,8 +156,7 @@ std::vector<std::string> NotIn(const std::vector<TListedFile>& some,
   return names;
 }
 
-void PrintChanges(const TOpenPanel& panel, const std::vector<TListedFile>& before,
-                  std::FILE* out) {
+void PrintChanges(const TOpenPanel& panel, const std::vector<TListedFile>& before, std::FILE* out) {
   const TNameForm& form = panel.session->Names();
   for (const std::string& name : NotIn(before, panel.files)) {
     Print(out, "removed " + form.escape(name) + "\n");

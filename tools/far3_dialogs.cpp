@@ -131,7 +131,8 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(
     text = Units(src_text);
   }
   std::size_t n = 0;
-  for (; n < text.size() && n + 1 < dest_size; ++n) dest_text[n] = static_cast<far3::TChar>(text[n]);
+  for (; n < text.size() && n + 1 < dest_size; ++n)
+    dest_text[n] = static_cast<far3::TChar>(text[n]);
   dest_text[n] = 0;
   return 1;
 }

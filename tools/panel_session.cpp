@@ -3,7 +3,6 @@
 #include "panel_session.h"
 
 #include "host_error.h"
-
 #include "panel_session_far1.h"
 #include "panel_session_far3.h"
 

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "far3_plugin.h"
 #include "far3_dialogs.h"
+#include "far3_plugin.h"
 #include "far3_startup.h"
 #include "host_os.h"
 #include "wide_text.h"

@@ -33,8 +33,7 @@ TString Trimmed(TStringView text) {
 TOverwriteAnswer TDialogs::AskReplaceEntry(TStringView name, std::uint32_t existing,
                                            std::uint32_t blocks) const {
   const TString new_line = TString(Text(TMsg::kNewSize)) + TChar(' ') + BlocksText(blocks);
-  const TString old_line =
-      TString(Text(TMsg::kExistingSize)) + TChar(' ') + BlocksText(existing);
+  const TString old_line = TString(Text(TMsg::kExistingSize)) + TChar(' ') + BlocksText(existing);
   const std::intptr_t pressed =
       Show(kReplaceEntryId, FMSG_WARNING, TMsg::kTitleWarning,
            {Text(TMsg::kEntryExists), name, new_line, old_line},
@@ -74,10 +73,9 @@ void TDialogs::SayFailure(TMsg title, TMsg first, TStringView what, TStringView 
 std::optional<TString> TDialogs::AskText(TMsg title, TMsg subtitle, TStringView offered) const {
   const TString source(offered);
   std::vector<TChar> typed(kTextRoom, TChar(0));
-  const std::intptr_t accepted =
-      input_box_(&kPluginGuid, &kNewDiskInputId, Text(title), Text(subtitle), nullptr,
-                 source.c_str(), typed.data(), typed.size(), nullptr,
-                 FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+  const std::intptr_t accepted = input_box_(
+      &kPluginGuid, &kNewDiskInputId, Text(title), Text(subtitle), nullptr, source.c_str(),
+      typed.data(), typed.size(), nullptr, FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
   if (accepted == 0) return std::nullopt;
   typed.back() = TChar(0);
   return Trimmed(ViewOf(typed.data()));

@@ -174,8 +174,7 @@ TDestination LookAtDestination(TStringView dest) {
 }
 
 TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std::size_t count,
-                      TStringView dest, const TDialogs* dialogs,
-                      std::vector<TCopiedItem>* copied) {
+                      TStringView dest, const TDialogs* dialogs, std::vector<TCopiedItem>* copied) {
   TCopyRun run(image_path, dest, dialogs);
   run.Record(copied);
   // With a user, the progress of the files among the items (not the host's "..").

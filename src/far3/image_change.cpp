@@ -50,8 +50,7 @@ const cbm::TDiskFormat* DiskFormatOfName(const std::string& name) {
   return nullptr;
 }
 
-TImageChange::TImageChange(const std::string& path)
-    : path_(path) {
+TImageChange::TImageChange(const std::string& path) : path_(path) {
   format_ = DiskFormatOfName(path);
   if (format_ == nullptr) throw TNotChangeable(TMsg::kTapeOnlyRead);
   if (!edit::ImageWritable(path)) throw TNotChangeable(TMsg::kImageNotWritable);

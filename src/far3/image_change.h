@@ -21,7 +21,8 @@ namespace tolvan::far3 {
 // The image may not be changed at all; why() says why, for the user.
 class TNotChangeable : public std::runtime_error {
  public:
-  explicit TNotChangeable(TMsg why) : std::runtime_error("the image may not be changed"), why_(why) {}
+  explicit TNotChangeable(TMsg why)
+      : std::runtime_error("the image may not be changed"), why_(why) {}
   TMsg why() const { return why_; }
 
  private:

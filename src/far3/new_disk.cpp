@@ -32,8 +32,8 @@ std::optional<std::pair<TString, TString>> SplitNameId(const TString& text) {
 bool CreateDiskFromMenu() {
   const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE);
   if (!dialogs) return false;
-  const std::optional<TString> file = dialogs->AskText(TMsg::kTitleNewDisk, TMsg::kNewDiskFile,
-                                                       kOfferedFile);
+  const std::optional<TString> file =
+      dialogs->AskText(TMsg::kTitleNewDisk, TMsg::kNewDiskFile, kOfferedFile);
   if (!file || file->empty()) return false;
   const std::string path = FullPath(Utf8FromHost(*file), std::string());
   const cbm::TDiskFormat* format = DiskFormatOfName(path);

@@ -126,7 +126,8 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
       return TStep::kNext;
     }
     if (!overwrite_all_) {
-      const std::uint32_t blocks = static_cast<std::uint32_t>((data.size() + kBlockData - 1) / kBlockData);
+      const std::uint32_t blocks =
+          static_cast<std::uint32_t>((data.size() + kBlockData - 1) / kBlockData);
       const edit::TEntry& entry = editor.Entries()[static_cast<std::size_t>(*existing)];
       switch (dialogs_->AskReplaceEntry(DisplayText(disk.petscii), entry.blocks, blocks)) {
         case TOverwriteAnswer::kOverwrite:
@@ -157,7 +158,8 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
     }
     // A file put in by this call and replaced by a later one did not go in after all: its
     // source stays after a move.
-    std::erase_if(went_in_, [&](const TWentIn& w) { return w.start == old.start && w.name == old.name; });
+    std::erase_if(went_in_,
+                  [&](const TWentIn& w) { return w.start == old.start && w.name == old.name; });
   }
   const edit::TAddResult result = change_->editor().Add(disk.petscii, disk.kind, data);
   if (!result.added) {
@@ -194,7 +196,8 @@ std::intptr_t TPutRun::Run() {
   if (!folders_.empty()) {
     if (!dialogs_) failed_ = true;
     TString names;
-    for (const TString& folder : folders_) names += (names.empty() ? TString() : TOLVAN_TEXT(", ")) + folder;
+    for (const TString& folder : folders_)
+      names += (names.empty() ? TString() : TOLVAN_TEXT(", ")) + folder;
     Say(TMsg::kFoldersSkipped, names, {});
   }
   if (went_in_.empty()) return failed_ ? 0 : 1;
@@ -225,7 +228,8 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   const TStringView name = ViewOf(info.PanelItem[0].FileName);
   const std::string source = Joined(ViewOf(info.SrcPath), name);
   auto fail = [&](TStringView reason) {
-    if (dialogs) dialogs->SayFailure(TMsg::kTitleSave, TMsg::kEditNotSaved, panel.host_path(), reason);
+    if (dialogs)
+      dialogs->SayFailure(TMsg::kTitleSave, TMsg::kEditNotSaved, panel.host_path(), reason);
     return std::intptr_t{0};
   };
   const std::optional<TEditSource> from = panel.EditSource(source);
@@ -279,13 +283,10 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
 
 std::intptr_t PutFiles(TPanel& panel, const PutFilesInfo& info) {
   if (info.ItemsNumber > 0 && info.PanelItem == nullptr) return 0;
-  if ((info.OpMode & OPM_EDIT) != 0) {
-    // The user saved in the editor: a save that cannot be made is said even where the host
-    // asks for silence.
-    if (info.ItemsNumber != 1) return 0;
-    return SaveEdit(panel, info, TDialogs::For(info.OpMode & ~OPM_SILENT));
-  }
   const std::optional<TDialogs> dialogs = TDialogs::For(info.OpMode);
+  if ((info.OpMode & OPM_EDIT) != 0) {
+    return info.ItemsNumber == 1 ? SaveEdit(panel, info, dialogs) : 0;
+  }
   return TPutRun(panel, info, dialogs).Run();
 }
 

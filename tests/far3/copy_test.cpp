@@ -305,45 +305,5 @@ TEST_F(Far3CopyTest, MalformedRequestsFail) {
   EXPECT_EQ(FilesIn(out_), TNames{});
 }
 
-// Copying into the panel, F8 and a changed F4 edit are refused, and nothing changes: the
-// host keeps the user's files and shows its own "cannot save".
-TEST_F(Far3CopyTest, PutAndDeleteRefuseAndChangeNothing) {
-  const std::string edited = dir_.File("edited.prg");
-  WriteHostFile(edited, Pattern(77, 9));
-  std::vector<PluginPanelItem> records(1);
-  const TText edited_name = Text("edited.prg");
-  records[0].FileName = edited_name.c_str();
-  const TText source = Text(dir_.path());
-  for (std::uint64_t mode : {OPM_NONE, OPM_EDIT, OPM_SILENT}) {
-    for (int move : {0, 1}) {
-      PutFilesInfo put{};
-      put.StructSize = sizeof put;
-      put.hPanel = panel_;
-      put.PanelItem = records.data();
-      put.ItemsNumber = 1;
-      put.Move = move;
-      put.SrcPath = source.c_str();
-      put.OpMode = mode;
-      EXPECT_EQ(host_.exports().put_files(&put), 0);
-    }
-    DeleteFilesInfo del{};
-    del.StructSize = sizeof del;
-    del.hPanel = panel_;
-    std::vector<PluginPanelItem> listed(1);
-    listed[0].FileName = items_[0].name.c_str();
-    listed[0].UserData = items_[0].user_data;
-    del.PanelItem = listed.data();
-    del.ItemsNumber = 1;
-    del.OpMode = mode;
-    EXPECT_EQ(host_.exports().delete_files(&del), 0);
-  }
-  EXPECT_EQ(host_.exports().put_files(nullptr), 0);
-  EXPECT_EQ(host_.exports().delete_files(nullptr), 0);
-  EXPECT_EQ(ReadHostFile(edited), Pattern(77, 9));
-  EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
-  EXPECT_EQ(FilesIn(dir_.path()), (TNames{"disk.d64", "edited.prg", "out"}));
-  EXPECT_EQ(host_.Refresh(panel_).items.size(), 9u);
-}
-
 }  // namespace
 }  // namespace tolvan::far3

@@ -624,24 +624,6 @@ TEST_F(Far3DialogTest, MoveCopiesThenSaysTheImageIsOnlyRead) {
   }
 }
 
-// F8, Shift+Del and copying files into the panel: refused with the read-only message, and
-// nothing changes. After F4 the host says itself that the file was not saved.
-TEST_F(Far3DialogTest, DeleteAndPutRefuseWithTheReadOnlyMessage) {
-  WriteHostFile(dir_.File("source.prg"), Pattern(77, 9));
-  EXPECT_EQ(Delete(OPM_NONE), 0);
-  EXPECT_EQ(Put(OPM_NONE, 0), 0);
-  EXPECT_EQ(Put(OPM_NONE, 1), 0);
-  EXPECT_EQ(Put(OPM_EDIT, 0), 0);
-  ASSERT_EQ(dialogs_.calls().size(), 3u);
-  ExpectMessage(dialogs_.calls()[0], kReadOnlyId, "Delete", kReadOnlyLines, {"OK"});
-  ExpectMessage(dialogs_.calls()[1], kReadOnlyId, "Copy", kReadOnlyLines, {"OK"});
-  ExpectMessage(dialogs_.calls()[2], kReadOnlyId, "Move", kReadOnlyLines, {"OK"});
-  EXPECT_EQ(ReadHostFile(dir_.File("source.prg")), Pattern(77, 9));
-  EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
-  EXPECT_EQ(FilesIn(dir_.path()), (TNames{"disk.d64", "out", "source.prg"}));
-  EXPECT_EQ(host_.Refresh(panel_).items.size(), 6u);
-}
-
 // Whatever else the mode says, a silent call asks nothing and does what it always did:
 // replaces host files, fails quietly, refuses quietly. So does a search (OPM_FIND).
 TEST_F(Far3DialogTest, SilentCallsAskNothing) {
@@ -660,7 +642,8 @@ TEST_F(Far3DialogTest, SilentCallsAskNothing) {
     std::vector<THostItem> twice = At({1});
     EXPECT_EQ(host_.GetFiles(panel_, twice, out_, 0, mode), 0);
     fs::remove(HostPath(out_, "TWICE.prg"));
-    EXPECT_EQ(Delete(mode), 0);
+    // A quiet delete goes ahead unasked; a put of a file that is not there fails unsaid.
+    EXPECT_EQ(Delete(mode), 1);
     EXPECT_EQ(Put(mode, 1), 0);
     fs::remove(path_);
     EXPECT_EQ(host_.GetFiles(panel_, items, out_, 0, mode), 0);

@@ -163,6 +163,62 @@ std::intptr_t TFar3Host::GetFiles(HANDLE panel, std::vector<THostItem>& items,
   return result;
 }
 
+std::intptr_t TFar3Host::PutFiles(HANDLE panel, const std::string& src,
+                                  const std::vector<std::string>& utf8_names, int move,
+                                  std::uint64_t op_mode, std::vector<bool>* selected) const {
+  std::vector<TText> names;
+  for (const std::string& name : utf8_names) names.push_back(Text(name));
+  std::vector<PluginPanelItem> records(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::filesystem::path path = std::filesystem::path(src) / utf8_names[i];
+    records[i].FileName = names[i].c_str();
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      records[i].FileAttributes = kAttributeDirectory;
+    } else {
+      records[i].FileSize = std::filesystem::file_size(path, error);
+      records[i].FileAttributes = 0x20;
+    }
+    records[i].Flags = PPIF_SELECTED;
+  }
+  const TText source = Text(src);
+  PutFilesInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel;
+  info.PanelItem = records.data();
+  info.ItemsNumber = records.size();
+  info.Move = move;
+  info.SrcPath = source.c_str();
+  info.OpMode = op_mode;
+  const std::intptr_t result = exports_.put_files(&info);
+  if (selected != nullptr) {
+    selected->clear();
+    for (const PluginPanelItem& record : records) {
+      selected->push_back((record.Flags & PPIF_SELECTED) != 0);
+    }
+  }
+  return result;
+}
+
+std::intptr_t TFar3Host::DeleteFiles(HANDLE panel, const std::vector<THostItem>& items,
+                                     std::uint64_t op_mode) const {
+  std::vector<PluginPanelItem> records(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    records[i].FileName = items[i].name.c_str();
+    records[i].FileSize = items[i].size;
+    records[i].FileAttributes = items[i].attributes;
+    records[i].UserData = items[i].user_data;
+    records[i].Flags = items[i].flags | PPIF_SELECTED;
+  }
+  DeleteFilesInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel;
+  info.PanelItem = records.data();
+  info.ItemsNumber = records.size();
+  info.OpMode = op_mode;
+  return exports_.delete_files(&info);
+}
+
 void TFar3Host::Close(HANDLE panel) const {
   ClosePanelInfo info{sizeof(ClosePanelInfo), panel, nullptr};
   exports_.close_panel(&info);

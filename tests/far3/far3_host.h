@@ -99,6 +99,16 @@ class TFar3Host {
                          int move = 0, std::uint64_t op_mode = 0,
                          std::string* dest_read_back = nullptr) const;
 
+  // PutFilesW as F5 (F6 with move) from a folder panel does it: the items named as in the
+  // folder src, a folder among them marked as one. Gives which items the plugin left
+  // selected where selected is given.
+  std::intptr_t PutFiles(HANDLE panel, const std::string& src,
+                         const std::vector<std::string>& utf8_names, int move = 0,
+                         std::uint64_t op_mode = 0, std::vector<bool>* selected = nullptr) const;
+  // DeleteFilesW with the host's copies of the items.
+  std::intptr_t DeleteFiles(HANDLE panel, const std::vector<THostItem>& items,
+                            std::uint64_t op_mode = 0) const;
+
   void Close(HANDLE panel) const;
 
   const TFar3Exports& exports() const { return exports_; }

@@ -1,0 +1,527 @@
+// Changing an image from its panel: F5 and F6 into it, the overwrite answers, quiet puts,
+// F8, saving an F4 edit back, the blank disk from the plugins menu, and the refusals.
+// Each image is read back afterwards through the reader, and natively through cbmconvert.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "d64_builder.h"
+#include "dialog_host.h"
+#include "dialogs.h"
+#include "disk_names.h"
+#include "far3_host.h"
+#include "image_editor.h"
+#include "linked_exports.h"
+#include "new_disk.h"
+#include "scripted_console.h"
+#include "uaccess.h"
+#include "ufar3.h"
+
+namespace tolvan::far3 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TDialogAnswer;
+using testing::TDialogCall;
+using testing::Text;
+using testing::THostItem;
+using testing::TText;
+using tolvan::testing::Pattern;
+using tolvan::testing::ReadHostFile;
+using tolvan::testing::TBytes;
+using tolvan::testing::TImageBuilder;
+using tolvan::testing::TScratchDir;
+using tolvan::testing::WriteHostFile;
+using TNames = std::vector<std::string>;
+using TLines = std::vector<std::string>;
+
+TDialogAnswer Button(std::intptr_t index) { return TDialogAnswer::Button(index); }
+
+struct TDiskFile {
+  std::string name;
+  TBytes data;
+  edit::TFileKind kind = edit::TFileKind::kPrg;
+};
+
+// A disk as the drive's DOS would have written it: blank, then each file added.
+TBytes Disk(const std::vector<TDiskFile>& files) {
+  edit::TImageEditor editor(edit::TImageEditor::BlankImage(cbm::kD64, 35, "GAMES", "01"),
+                            cbm::kD64);
+  for (const TDiskFile& file : files) {
+    EXPECT_TRUE(editor.Add(file.name, file.kind, file.data).added) << file.name;
+  }
+  return editor.Bytes();
+}
+
+// What the reader finds on the disk: each entry's name, type byte and contents.
+struct TSeen {
+  std::string name;
+  std::uint8_t type = 0;
+  TBytes data;
+  bool operator==(const TSeen&) const = default;
+};
+void PrintTo(const TSeen& seen, std::ostream* out) {
+  *out << seen.name << " type " << int(seen.type) << " " << seen.data.size() << " bytes";
+}
+std::vector<TSeen> Seen(const std::string& path) {
+  TD64 image(path);
+  std::vector<TSeen> seen;
+  for (std::int32_t i = 0; i < image.Count(); ++i) {
+    const TDirectoryItem item = image.GetItem(i);
+    seen.push_back({item.Name, item.FileType, image.ExtractItem(i)});
+  }
+  return seen;
+}
+
+// Natively, what cbmconvert extracts from the image (its host names: letters in lower
+// case, the type as the extension), by name; nothing under Wine.
+std::map<std::string, TBytes> Cbmconvert(const std::string& image, const std::string& folder) {
+  std::map<std::string, TBytes> files;
+#if !defined(_WIN32)
+  fs::create_directories(folder);
+  const std::string command =
+      "cd '" + folder + "' && cbmconvert -N -d '" + image + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = ReadHostFile(entry.path().string());
+  }
+#else
+  (void)image;
+  (void)folder;
+#endif
+  return files;
+}
+
+const TLines kOverwriteButtons = {"&Overwrite", "&Skip", "Overwrite &all", "S&kip all", "&Cancel"};
+
+void ExpectMessage(const TDialogCall& call, const TGuid& id, const std::string& title,
+                   const TLines& lines, const TLines& buttons) {
+  EXPECT_FALSE(call.input_box);
+  EXPECT_TRUE(testing::SameGuid(call.plugin_id, kPluginGuid));
+  EXPECT_TRUE(testing::SameGuid(call.id, id)) << title;
+  EXPECT_EQ(call.flags, FMSG_WARNING);
+  EXPECT_EQ(call.title, title);
+  EXPECT_EQ(call.lines, lines);
+  EXPECT_EQ(call.buttons, buttons);
+}
+
+class Far3WriteTest : public ::testing::Test {
+ protected:
+  Far3WriteTest() {
+    path_ = dir_.File("disk.d64");
+    src_ = dir_.File("src");
+    fs::create_directory(src_);
+  }
+  ~Far3WriteTest() override {
+    if (panel_ != nullptr) host_.Close(panel_);
+  }
+
+  // The panel opened on an image of these bytes.
+  void Open(const TBytes& image) {
+    WriteHostFile(path_, image);
+    panel_ = host_.OpenFile(path_);
+    ASSERT_NE(panel_, nullptr);
+    items_ = host_.Refresh(panel_).items;
+  }
+  void Source(const std::string& name, const TBytes& data) const {
+    WriteHostFile(dir_.File("src/" + name), data);
+  }
+  std::intptr_t Put(const TNames& names, int move = 0, std::uint64_t op_mode = 0,
+                    std::vector<bool>* selected = nullptr) const {
+    return host_.PutFiles(panel_, src_, names, move, op_mode, selected);
+  }
+  TNames Listed() const {
+    TNames names;
+    for (const THostItem& item : host_.Refresh(panel_).items)
+      names.push_back(testing::Utf8(item.name));
+    return names;
+  }
+  std::vector<THostItem> Named(const TNames& names) const {
+    return testing::Named(host_.Refresh(panel_).items, names);
+  }
+
+  testing::TFar3Host host_{testing::LinkedExports()};
+  testing::TScriptedDialogs dialogs_{testing::LinkedExports()};
+  testing::TScriptedConsole console_;
+  TScratchDir dir_;
+  std::string path_;
+  std::string src_;
+  HANDLE panel_ = nullptr;
+  std::vector<THostItem> items_;
+};
+
+// The table of the README: what a host name becomes on the disk.
+TEST(DiskNamesTest, HostNamesBecomeDiskNames) {
+  struct TCase {
+    const char* host;
+    std::string petscii;
+    edit::TFileKind kind;
+  };
+  const TCase cases[] = {
+      {"hello.prg", "HELLO", edit::TFileKind::kPrg},
+      {"Notes.SEQ", "NOTES", edit::TFileKind::kSeq},
+      {"tool.Usr", "TOOL", edit::TFileKind::kUsr},
+      {"readme.txt", "README.TXT", edit::TFileKind::kPrg},
+      {"a,b=c*d?e:f\"g", "A-B-C-D-E-F-G", edit::TFileKind::kPrg},
+      {"$dir", "-DIR", edit::TFileKind::kPrg},
+      {"@x.seq", "-X", edit::TFileKind::kSeq},
+      {"#1", "-1", edit::TFileKind::kPrg},
+      {"a$b", "A$B", edit::TFileKind::kPrg},
+      {"averyveryverylongname.prg", "AVERYVERYVERYLON", edit::TFileKind::kPrg},
+      {"x_y~z\\w^v{u}", "X-Y-Z-W-V-U-", edit::TFileKind::kPrg},
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "CAF- -", edit::TFileKind::kPrg},
+      {"\xC2\xA3\xE2\x86\x91\xE2\x86\x90\xCF\x80.prg", "\x5C\x5E\x5F\xFF", edit::TFileKind::kPrg},
+      {".prg", "-", edit::TFileKind::kPrg},
+      {"1+1=2 [ok]!.usr", "1+1-2 [OK]!", edit::TFileKind::kUsr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.host);
+    const TDiskFileName name = DiskFileNameOf(Text(c.host));
+    EXPECT_EQ(name.petscii, c.petscii);
+    EXPECT_EQ(name.kind, c.kind);
+  }
+}
+
+// F5 into a blank, a half-full and a full disk: each file goes in under its disk name, in
+// one write, the panel and its info panel show the new state, and cbmconvert reads the
+// files back. A file with no room does not go in and says how much it needs.
+TEST_F(Far3WriteTest, PutIntoBlankHalfFullAndFullDisks) {
+  struct TCase {
+    const char* what;
+    std::vector<TDiskFile> before;
+    std::intptr_t result;
+    std::uint32_t free_after;
+    TLines said;
+  };
+  const TCase cases[] = {
+      {"blank", {}, 1, 664 - 4 - 1 - 1, {}},
+      {"half full", {{"HALF", Pattern(300 * 254, 4)}}, 1, 364 - 6, {}},
+      {"full",
+       {{"ALL", Pattern(664 * 254 - 2, 4)}},
+       0,
+       0,
+       {"This file was not put onto the disk:", "HELLO", "It needs 4 blocks, and 0 are free."}},
+  };
+  Source("hello.prg", Pattern(1000, 7));
+  Source("Notes.SEQ", Pattern(254, 8));
+  Source("empty.usr", {});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    dialogs_.Clear();
+    const TBytes image = Disk(c.before);
+    Open(image);
+    std::vector<bool> selected;
+    EXPECT_EQ(Put({"hello.prg", "Notes.SEQ", "empty.usr"}, 0, 0, &selected), c.result);
+    if (c.said.empty()) {
+      EXPECT_TRUE(dialogs_.calls().empty());
+      EXPECT_EQ(selected, (std::vector<bool>{false, false, false}));
+    } else {
+      ASSERT_FALSE(dialogs_.calls().empty());
+      ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy", c.said, {"OK"});
+    }
+    std::vector<TSeen> expected;
+    for (const TDiskFile& file : c.before) expected.push_back({file.name, 0x82, file.data});
+    if (c.result == 1) {
+      expected.push_back({"HELLO", 0x82, Pattern(1000, 7)});
+      expected.push_back({"NOTES", 0x81, Pattern(254, 8)});
+      expected.push_back({"EMPTY", 0x83, {}});
+    }
+    EXPECT_EQ(Seen(path_), expected);
+    // The panel reads the image afresh: the new files, and the blocks free on the info panel.
+    TNames names;
+    for (const TSeen& seen : expected) names.push_back(seen.name);
+    EXPECT_EQ(Listed(), names);
+    const OpenPanelInfo info = host_.PanelInfo(panel_);
+    EXPECT_EQ(info.FreeSize, std::uint64_t{c.free_after} * 254);
+    if (c.result == 1) {
+      const auto extracted = Cbmconvert(path_, dir_.File(std::string("cbm-") + c.what));
+#if !defined(_WIN32)
+      EXPECT_EQ(extracted.at("hello.prg"), Pattern(1000, 7));
+      EXPECT_EQ(extracted.at("notes.seq"), Pattern(254, 8));
+#endif
+    } else {
+      EXPECT_EQ(ReadHostFile(path_), image);
+    }
+  }
+}
+
+// The overwrite question for a disk file of the same name, and each answer.
+TEST_F(Far3WriteTest, OverwriteAnswers) {
+  const TBytes old_game = Pattern(20 * 254, 1);
+  const TBytes old_other = Pattern(100, 2);
+  const TBytes image = Disk({{"GAME", old_game}, {"OTHER", old_other}});
+  Source("game.prg", Pattern(10, 3));
+  Source("other.prg", Pattern(11, 4));
+  struct TCase {
+    const char* what;
+    std::vector<TDialogAnswer> answers;
+    std::size_t questions;
+    std::intptr_t result;
+    bool game_new;
+    bool other_new;
+  };
+  const TCase cases[] = {
+      {"overwrite each", {Button(0), Button(0)}, 2, 1, true, true},
+      {"skip, then overwrite", {Button(1), Button(0)}, 2, 1, false, true},
+      {"overwrite all", {Button(2)}, 1, 1, true, true},
+      {"skip all", {Button(3)}, 1, 1, false, false},
+      {"cancel", {Button(4)}, 1, -1, false, false},
+      {"Esc", {TDialogAnswer::Esc()}, 1, -1, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(image);
+    dialogs_.Clear();
+    dialogs_.Script(c.answers);
+    EXPECT_EQ(Put({"game.prg", "other.prg"}), c.result);
+    ASSERT_EQ(dialogs_.calls().size(), c.questions);
+    ExpectMessage(dialogs_.calls()[0], kReplaceEntryId, "Warning",
+                  {"The disk holds a file of this name already:", "GAME", "New: 1 block",
+                   "Existing: 20 blocks"},
+                  kOverwriteButtons);
+    const std::vector<TSeen> expected = {{"GAME", 0x82, c.game_new ? Pattern(10, 3) : old_game},
+                                         {"OTHER", 0x82, c.other_new ? Pattern(11, 4) : old_other}};
+    EXPECT_EQ(Seen(path_), expected);
+    if (!c.game_new && !c.other_new) {
+      EXPECT_EQ(ReadHostFile(path_), image);
+    }
+  }
+}
+
+// F6: the host files go only once the image is written, and only those that went in.
+TEST_F(Far3WriteTest, MoveDeletesOnlyTheSourcesThatWentIn) {
+  Open(Disk({}));
+  Source("small.prg", Pattern(100, 1));
+  Source("huge.prg", Pattern(200000, 2));
+  fs::create_directory(dir_.File("src/sub"));
+  std::vector<bool> selected;
+  EXPECT_EQ(Put({"small.prg", "huge.prg", "sub"}, 1, 0, &selected), 0);
+  EXPECT_FALSE(fs::exists(dir_.File("src/small.prg")));
+  EXPECT_EQ(ReadHostFile(dir_.File("src/huge.prg")), Pattern(200000, 2));
+  EXPECT_TRUE(fs::is_directory(dir_.File("src/sub")));
+  EXPECT_EQ(selected, (std::vector<bool>{false, true, true}));
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  ExpectMessage(
+      dialogs_.calls()[0], kChangeFailedId, "Move",
+      {"This file was not put onto the disk:", "HUGE", "It needs 788 blocks, and 663 are free."},
+      {"OK"});
+  ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Move",
+                {"Folders are not put onto a disk; skipped:", "sub"}, {"OK"});
+  EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"SMALL", 0x82, Pattern(100, 1)}}));
+}
+
+// A copy from another plugin's panel asks nothing, replaces nothing, and says with 0 that
+// something did not go in.
+TEST_F(Far3WriteTest, QuietPutsReplaceNothing) {
+  const TBytes old_game = Pattern(300, 1);
+  Open(Disk({{"GAME", old_game}}));
+  Source("game.prg", Pattern(10, 3));
+  Source("new.prg", Pattern(11, 4));
+  Source("more.prg", Pattern(12, 5));
+  EXPECT_EQ(Put({"game.prg", "new.prg"}, 0, OPM_SILENT), 0);
+  EXPECT_EQ(Put({"more.prg"}, 0, OPM_SILENT), 1);
+  EXPECT_TRUE(dialogs_.calls().empty());
+  EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, old_game},
+                                             {"NEW", 0x82, Pattern(11, 4)},
+                                             {"MORE", 0x82, Pattern(12, 5)}}));
+}
+
+// A read-only image is refused before anything is asked, and stays as it was.
+TEST_F(Far3WriteTest, ReadOnlyImageIsRefusedBeforeAnyQuestionUnprivileged) {
+  const TBytes image = Disk({{"GAME", Pattern(300, 1)}});
+  Open(image);
+  Source("game.prg", Pattern(10, 3));
+  fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(Put({"game.prg"}), 0);
+  EXPECT_EQ(host_.DeleteFiles(panel_, items_), 0);
+  const TLines said = {"The disk image was not changed:", path_,
+                       "It is read-only, or its folder lets no file be made beside it."};
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy", said, {"OK"});
+  ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Delete", said, {"OK"});
+  EXPECT_EQ(ReadHostFile(path_), image);
+  fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// F8: the plugin asks, then scratches every file in one write; no and Esc change nothing;
+// a quiet delete asks nothing.
+TEST_F(Far3WriteTest, DeleteAsksThenScratches) {
+  const TBytes image =
+      Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(30, 2)}, {"THIRD", Pattern(3, 3)}});
+  struct TCase {
+    const char* what;
+    TNames names;
+    std::uint64_t op_mode;
+    std::vector<TDialogAnswer> answers;
+    const char* question;  // null: none asked
+    std::intptr_t result;
+    TNames left;
+  };
+  const TCase cases[] = {
+      {"one", {"GAME"}, 0, {}, "Delete \"GAME\" from disk.d64?", 1, {"OTHER", "THIRD"}},
+      {"two", {"GAME", "THIRD"}, 0, {}, "Delete 2 files from disk.d64?", 1, {"OTHER"}},
+      {"no",
+       {"GAME"},
+       0,
+       {Button(1)},
+       "Delete \"GAME\" from disk.d64?",
+       0,
+       {"GAME", "OTHER", "THIRD"}},
+      {"Esc",
+       {"GAME"},
+       0,
+       {TDialogAnswer::Esc()},
+       "Delete \"GAME\" from disk.d64?",
+       0,
+       {"GAME", "OTHER", "THIRD"}},
+      {"quiet", {"OTHER"}, OPM_SILENT, {}, nullptr, 1, {"GAME", "THIRD"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(image);
+    dialogs_.Clear();
+    dialogs_.Script(c.answers);
+    EXPECT_EQ(host_.DeleteFiles(panel_, Named(c.names), c.op_mode), c.result);
+    if (c.question == nullptr) {
+      EXPECT_TRUE(dialogs_.calls().empty());
+    } else {
+      ASSERT_EQ(dialogs_.calls().size(), 1u);
+      ExpectMessage(dialogs_.calls()[0], kDeleteQuestionId, "Delete", {c.question},
+                    {"&Delete", "&Cancel"});
+    }
+    EXPECT_EQ(Listed(), c.left);
+    if (c.result == 0) {
+      EXPECT_EQ(ReadHostFile(path_), image);
+    }
+  }
+}
+
+// A locked entry is not scratched, and said; the others go.
+TEST_F(Far3WriteTest, DeleteRefusesALockedEntry) {
+  TBytes image = Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(30, 2)}});
+  image[TImageBuilder::Position(18, 1) + 0x20 + 2] = 0xC2;  // OTHER's slot, locked
+  Open(image);
+  EXPECT_EQ(host_.DeleteFiles(panel_, Named({"GAME", "OTHER"})), 0);
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  EXPECT_EQ(dialogs_.calls()[1].title, "Delete");
+  ASSERT_EQ(dialogs_.calls()[1].lines.size(), 3u);
+  EXPECT_EQ(dialogs_.calls()[1].lines[0], "This file was not deleted:");
+  EXPECT_EQ(dialogs_.calls()[1].lines[1], "OTHER");
+  EXPECT_EQ(Listed(), (TNames{"OTHER"}));
+}
+
+// After F4 the host saves the edit from its temporary folder: the entry the file came
+// from gets the new bytes, keeping its type and its place.
+TEST_F(Far3WriteTest, EditSavedOverTheEntryItCameFrom) {
+  Open(Disk({{"GAME", Pattern(300, 1)},
+             {"NOTES", Pattern(30, 2), edit::TFileKind::kSeq},
+             {"OTHER", Pattern(3, 3)}}));
+  const std::string temp = dir_.File("FAR1.tmp");
+  fs::create_directory(temp);
+  std::vector<THostItem> notes = Named({"NOTES"});
+  ASSERT_EQ(host_.GetFiles(panel_, notes, temp, 0, OPM_SILENT | OPM_EDIT), 1);
+  const std::string edited = (fs::path(temp) / "NOTES.prg").string();
+  for (std::size_t size : {700u, 10u}) {
+    SCOPED_TRACE(size);
+    WriteHostFile(edited, Pattern(size, 9));
+    EXPECT_EQ(host_.PutFiles(panel_, temp, {"NOTES.prg"}, 0, OPM_EDIT), 1);
+    EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)},
+                                               {"NOTES", 0x81, Pattern(size, 9)},
+                                               {"OTHER", 0x82, Pattern(3, 3)}}));
+  }
+  EXPECT_TRUE(dialogs_.calls().empty());
+}
+
+// When the entry cannot be found through the extraction, nothing is saved, and the user
+// hears why.
+TEST_F(Far3WriteTest, EditNotSavedWhereItsEntryIsUnknownOrChanged) {
+  Open(Disk({{"GAME", Pattern(300, 1)}, {"NOTES", Pattern(30, 2)}}));
+  const std::string temp = dir_.File("FAR2.tmp");
+  fs::create_directory(temp);
+  WriteHostFile((fs::path(temp) / "STRAY.prg").string(), Pattern(5, 5));
+  EXPECT_EQ(host_.PutFiles(panel_, temp, {"STRAY.prg"}, 0, OPM_EDIT), 0);
+
+  std::vector<THostItem> notes = Named({"NOTES"});
+  ASSERT_EQ(host_.GetFiles(panel_, notes, temp, 0, OPM_SILENT | OPM_EDIT), 1);
+  EXPECT_EQ(host_.DeleteFiles(panel_, Named({"NOTES"}), OPM_SILENT), 1);
+  const TBytes after_delete = ReadHostFile(path_);
+  WriteHostFile((fs::path(temp) / "NOTES.prg").string(), Pattern(50, 6));
+  EXPECT_EQ(host_.PutFiles(panel_, temp, {"NOTES.prg"}, 0, OPM_EDIT), 0);
+  EXPECT_EQ(ReadHostFile(path_), after_delete);
+
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  const TLines reasons[] = {{"It was not extracted from this panel, or not for editing."},
+                            {"Its entry on the disk changed since it was extracted."}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    ExpectMessage(dialogs_.calls()[i], kChangeFailedId, "Save",
+                  {"The edited file was not saved into the disk image:", path_, reasons[i][0]},
+                  {"OK"});
+  }
+}
+
+// The plugins menu of a folder panel: one entry, which writes a blank disk of the format
+// the name's extension gives, and never replaces a file.
+TEST_F(Far3WriteTest, BlankDiskFromThePluginsMenu) {
+  PluginInfo plugin{};
+  plugin.StructSize = sizeof plugin;
+  host_.exports().get_plugin_info(&plugin);
+  ASSERT_EQ(plugin.PluginMenu.Count, 1u);
+  EXPECT_TRUE(testing::SameGuid(plugin.PluginMenu.Guids[0], kNewDiskMenuGuid));
+  EXPECT_EQ(testing::Utf8(testing::TextAt(plugin.PluginMenu.Strings[0])), "Create a disk image");
+
+  auto choose = [&](std::vector<TDialogAnswer> answers) {
+    dialogs_.Clear();
+    dialogs_.Script(std::move(answers));
+    OpenInfo open{};
+    open.StructSize = sizeof open;
+    open.OpenFrom = OPEN_PLUGINSMENU;
+    open.Guid = &kNewDiskMenuGuid;
+    EXPECT_EQ(host_.exports().open(&open), nullptr);
+  };
+  struct TCase {
+    const char* file;
+    std::uintmax_t size;
+  };
+  for (const TCase& c : {TCase{"a.d64", 174848}, TCase{"b.D71", 349696}, TCase{"c.d81", 819200}}) {
+    SCOPED_TRACE(c.file);
+    const std::string path = dir_.File(c.file);
+    choose({TDialogAnswer::Typed(path), TDialogAnswer::Typed("My Disk,ab")});
+    ASSERT_EQ(dialogs_.calls().size(), 2u);
+    EXPECT_TRUE(dialogs_.calls()[0].input_box);
+    EXPECT_EQ(dialogs_.calls()[0].source, "NEW.d64");
+    EXPECT_EQ(dialogs_.calls()[1].source, "NEW DISK,01");
+    EXPECT_EQ(fs::file_size(path), c.size);
+    if (c.size == 174848) {
+      TD64 image(path);
+      EXPECT_EQ(image.DiskName(), "MY DISK");
+      EXPECT_EQ(image.DiskId(), "AB");
+      EXPECT_EQ(image.Count(), 0);
+      EXPECT_EQ(image.BlocksFree(), std::optional<std::uint32_t>(664));
+    }
+  }
+  // Refusals: an existing file, a name of no disk format, no ID; Esc asks no more.
+  const std::string existing = dir_.File("a.d64");
+  const TBytes kept = ReadHostFile(existing);
+  choose({TDialogAnswer::Typed(existing), TDialogAnswer::Typed("X,1")});
+  EXPECT_EQ(dialogs_.calls().back().lines,
+            (TLines{"A file of that name exists already, and is left as it is:", existing}));
+  EXPECT_EQ(ReadHostFile(existing), kept);
+  choose({TDialogAnswer::Typed(dir_.File("d.txt"))});
+  EXPECT_EQ(dialogs_.calls().back().lines[0], "The file name must end in .d64, .d71 or .d81:");
+  choose({TDialogAnswer::Typed(dir_.File("e.d64")), TDialogAnswer::Typed("NO ID")});
+  EXPECT_EQ(dialogs_.calls().back().lines[0],
+            "Give the disk name, a comma and an ID of 1 or 2 characters:");
+  choose({TDialogAnswer::EscInput()});
+  EXPECT_EQ(dialogs_.calls().size(), 1u);
+  EXPECT_FALSE(fs::exists(dir_.File("d.txt")));
+  EXPECT_FALSE(fs::exists(dir_.File("e.d64")));
+}
+
+}  // namespace
+}  // namespace tolvan::far3
