@@ -142,26 +142,33 @@ std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
 
 // The files of after that before does not hold, and the other way round: what a change
 // added and removed, each once for each time it stands more often on one side.
+// With keyed, two files are the same only where the plugin tells them by the same key too
+// (after a put, which moves no entry, a replaced file is told apart that way).
 std::vector<std::string> NotIn(const std::vector<TListedFile>& some,
-                               const std::vector<TListedFile>& others) {
+                               const std::vector<TListedFile>& others, bool keyed) {
   std::vector<bool> used(others.size(), false);
   std::vector<std::string> names;
   for (const TListedFile& file : some) {
     bool found = false;
     for (std::size_t i = 0; i < others.size() && !found; ++i) {
-      if (!used[i] && others[i] == file) found = used[i] = true;
+      const TListedFile& other = others[i];
+      if (!used[i] && other.name == file.name && other.size == file.size &&
+          (!keyed || other.key == file.key)) {
+        found = used[i] = true;
+      }
     }
     if (!found) names.push_back(file.name);
   }
   return names;
 }
 
-void PrintChanges(const TOpenPanel& panel, const std::vector<TListedFile>& before, std::FILE* out) {
+void PrintChanges(const TOpenPanel& panel, const std::vector<TListedFile>& before, bool keyed,
+                  std::FILE* out) {
   const TNameForm& form = panel.session->Names();
-  for (const std::string& name : NotIn(before, panel.files)) {
+  for (const std::string& name : NotIn(before, panel.files, keyed)) {
     Print(out, "removed " + form.escape(name) + "\n");
   }
-  for (const std::string& name : NotIn(panel.files, before)) {
+  for (const std::string& name : NotIn(panel.files, before, keyed)) {
     Print(out, "added " + form.escape(name) + "\n");
   }
 }
@@ -190,7 +197,7 @@ int RunPut(const TOptions& options, std::FILE* out, std::FILE* err) {
     if (!panel.session->ReadListing(panel.files)) {
       throw THostError("cannot read the disk image " + image + " after the put");
     }
-    PrintChanges(panel, before, out);
+    PrintChanges(panel, before, true, out);
     switch (result) {
       case TCopyResult::kWritten:
         return kExitOk;
@@ -218,7 +225,7 @@ int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
     if (!panel.session->ReadListing(panel.files)) {
       throw THostError("cannot read the disk image " + image + " after the delete");
     }
-    PrintChanges(panel, before, out);
+    PrintChanges(panel, before, false, out);
     if (result != TCopyResult::kWritten) {
       throw THostError("not every file was deleted from " + image + " (the plugin said why)");
     }

@@ -98,8 +98,7 @@ Manager 1.x does.
          the last one's bytes stay. A NAME that begins with "-" goes after "--".
   put    puts the host files into the image panel, as F5 from a folder panel does (with
          --move as F6, which deletes the host files that went in); prints each disk
-         file added ("added NAME"), and "removed NAME" for one it replaced, as the
-         listing shows them before and after (by name and size).
+         file added ("added NAME"), and "removed NAME" first for one it replaced.
   delete deletes the named files from the image, as F8 does; prints each one removed.
   new    creates IMAGE (.d64, .d71 or .d81) as a blank disk through the plugin's menu
          entry "Create a disk image", typing IMAGE's full path and "NAME,ID" into the

@@ -19,9 +19,8 @@ struct TListedFile {
   std::string name;  // in the host's text: bytes (FAR 1.x) or UTF-8 (FAR 3)
   std::uint64_t size = 0;
   std::size_t item = 0;  // the session's own number for the item
-  bool operator==(const TListedFile& other) const {
-    return name == other.name && size == other.size;
-  }
+  // What the plugin tells the entry by (FAR 3's UserData), or 0.
+  std::uintptr_t key = 0;
 };
 
 // One line of the panel's info panel (Ctrl+L), in the host's text.

@@ -236,7 +236,8 @@ bool TFar3Session::ReadListing(std::vector<TListedFile>& files) {
     const std::string name = TextFromWide(Units(item.name.c_str()));
     // The panel's way up is no file of the image.
     if (name == ".." && (item.record.FileAttributes & far3::kAttributeDirectory) != 0) continue;
-    files.push_back(TListedFile{name, item.record.FileSize, i});
+    files.push_back(TListedFile{name, item.record.FileSize, i,
+                                reinterpret_cast<std::uintptr_t>(item.record.UserData.Data)});
   }
   return true;
 }

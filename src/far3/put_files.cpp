@@ -194,7 +194,7 @@ std::intptr_t TPutRun::Run() {
     if (PutOne(i) == TStep::kCancel) return -1;
   }
   if (!folders_.empty()) {
-    if (!dialogs_) failed_ = true;
+    failed_ = true;
     TString names;
     for (const TString& folder : folders_)
       names += (names.empty() ? TString() : TOLVAN_TEXT(", ")) + folder;

@@ -1,0 +1,131 @@
+# End-to-end cases of changing an image through the FAR 3 plugin: tolvan-host new, put and
+# delete, every question answered as Enter would. What the plugin wrote is read back by
+# others: cbmconvert extracts the files, cc1541 lists the disk and counts its blocks free.
+
+# The files cbmconvert extracts from IMAGE into FOLDER (made afresh).
+cbm_extract() {  # IMAGE FOLDER
+  rm -rf "$2" && mkdir "$2"
+  (cd "$2" && cbmconvert -N -d "$W/$1" >/dev/null 2>&1) || fail "cbmconvert cannot read $1"
+}
+
+# cc1541's figure of blocks free for IMAGE.
+cc1541_free() {  # IMAGE
+  cc1541 "$1" 2>/dev/null | tr -d '\r' | sed -n 's/^\([0-9]*\) blocks free.*/\1/p'
+}
+
+expect_same_file() {  # WHAT EXPECTED ACTUAL
+  cmp -s "$2" "$3" || fail "$1: $3 does not hold the bytes of $2"
+}
+
+case_new_put_and_read_back_by_others() {
+  host_ok new disk.d64 'GAMES,01'
+  expect_eq "new prints" "disk.d64" "$OUT"
+  expect_eq "blank blocks free (cc1541)" 664 "$(cc1541_free disk.d64)"
+  make_file hello.prg 1000 1
+  make_file notes.seq 300 2
+  : >empty.usr
+  host_ok put disk.d64 hello.prg notes.seq empty.usr
+  expect_eq "put prints" "$(printf 'added HELLO\nadded NOTES\nadded EMPTY')" "$OUT"
+  cbm_extract disk.d64 out
+  expect_same_file "cbmconvert's HELLO" hello.prg out/hello.prg
+  expect_same_file "cbmconvert's NOTES" notes.seq out/notes.seq
+  expect_eq "blocks free after the put (cc1541)" $((664 - 4 - 2 - 1)) "$(cc1541_free disk.d64)"
+  for format in d71:1328 d81:3160; do
+    host_ok new "blank.${format%%:*}" 'OTHER,AB'
+    expect_eq "blank ${format%%:*} blocks free (cc1541)" "${format##*:}" \
+      "$(cc1541_free "blank.${format%%:*}")"
+    host_ok put "blank.${format%%:*}" hello.prg
+    cbm_extract "blank.${format%%:*}" "out-${format%%:*}"
+    expect_same_file "cbmconvert's HELLO from the ${format%%:*}" hello.prg "out-${format%%:*}/hello.prg"
+  done
+  finish
+}
+
+case_put_over_an_existing_file_overwrites_it() {
+  host_ok new disk.d64 'GAMES,01'
+  make_file hello.prg 1000 1
+  host_ok put disk.d64 hello.prg
+  make_file hello.prg 3000 3
+  host put disk.d64 hello.prg
+  expect_rc 0
+  expect_plugin_says Warning 'The disk holds a file of this name already: | HELLO' \
+    'New: 12 blocks | Existing: 4 blocks | answered: Overwrite'
+  expect_eq "put prints" "$(printf 'removed HELLO\nadded HELLO')" "$OUT"
+  cbm_extract disk.d64 out
+  expect_same_file "cbmconvert's HELLO" hello.prg out/hello.prg
+  expect_eq "blocks free (cc1541)" $((664 - 12)) "$(cc1541_free disk.d64)"
+  finish
+}
+
+case_move_deletes_only_the_sources_that_went_in() {
+  host_ok new disk.d64 'GAMES,01'
+  make_file small.prg 100 1
+  make_file huge.prg 200000 2
+  mkdir folder
+  host --move put disk.d64 small.prg huge.prg folder
+  expect_rc 1
+  expect_plugin_says Move 'This file was not put onto the disk: | HUGE' \
+    'It needs 788 blocks, and 663 are free.'
+  expect_plugin_says Move 'Folders are not put onto a disk; skipped: | folder'
+  expect_eq "put prints" "added SMALL" "$OUT"
+  [ -e small.prg ] && fail "small.prg went onto the disk and stayed"
+  [ "$(size_of huge.prg)" = 200000 ] || fail "huge.prg did not go in, and is gone"
+  [ -d folder ] || fail "the folder is gone"
+  finish
+}
+
+case_delete_asks_and_scratches() {
+  host_ok new disk.d64 'GAMES,01'
+  make_file one.prg 500 1
+  make_file two.prg 600 2
+  make_file three.prg 700 3
+  host_ok put disk.d64 one.prg two.prg three.prg
+  host delete disk.d64 ONE THREE
+  expect_rc 0
+  expect_plugin_says Delete 'Delete 2 files from disk.d64? | answered: Delete'
+  expect_eq "delete prints" "$(printf 'removed ONE\nremoved THREE')" "$OUT"
+  cbm_extract disk.d64 out
+  expect_eq "cbmconvert's files" "two.prg" "$(ls out)"
+  expect_eq "blocks free (cc1541)" $((664 - 3)) "$(cc1541_free disk.d64)"
+  # A locked file stays, and says so.
+  set_bytes disk.d64 $(($(offset_of 18 1) + 32 + 2)) 194
+  host delete disk.d64 TWO
+  expect_rc 1
+  expect_plugin_says Delete 'This file was not deleted: | TWO'
+  expect_eq "files left" "two.prg" "$(cbm_extract disk.d64 out2; ls out2)"
+  finish
+}
+
+case_new_never_replaces_a_file() {
+  make_file disk.d64 1000 1
+  cp disk.d64 kept.bin
+  host new disk.d64 'GAMES,01'
+  expect_rc 1
+  expect_plugin_says 'Create a disk image' 'A file of that name exists already, and is left as it is:'
+  expect_same_file "the existing file" kept.bin disk.d64
+  host new disk.txt 'GAMES,01'
+  expect_rc 1
+  [ -e disk.txt ] && fail "a disk.txt was made"
+  finish
+}
+
+case_read_only_image_is_refused() {
+  if [ ${#HOST[@]} -eq 1 ] && [ "$(id -u)" -eq 0 ]; then
+    echo "  skipped: root writes any file natively (far3_test_unprivileged covers it)" >&2
+    return 77
+  fi
+  host_ok new disk.d64 'GAMES,01'
+  make_file hello.prg 1000 1
+  host_ok put disk.d64 hello.prg
+  cp disk.d64 kept.d64
+  chmod a-w disk.d64
+  host put disk.d64 hello.prg
+  expect_rc 1
+  expect_plugin_says Copy 'The disk image was not changed:' \
+    'It is read-only, or its folder lets no file be made beside it.'
+  host delete disk.d64 HELLO
+  expect_rc 1
+  chmod u+w disk.d64
+  expect_same_file "the read-only image" kept.d64 disk.d64
+  finish
+}
