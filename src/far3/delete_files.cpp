@@ -23,7 +23,7 @@ TStringView ImageName(const TString& path) {
 }  // namespace
 
 std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
-  if (info.ItemsNumber > 0 && info.PanelItem == nullptr) return 0;
+  if (info.ItemsNumber == 0 || info.PanelItem == nullptr) return 0;
   const std::optional<TDialogs> dialogs = TDialogs::For(info.OpMode);
   auto say = [&](TMsg first, TStringView what, TStringView reason) {
     if (dialogs) dialogs->SayFailure(TMsg::kTitleDelete, first, what, reason);

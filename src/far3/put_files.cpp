@@ -282,7 +282,8 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
 }  // namespace
 
 std::intptr_t PutFiles(TPanel& panel, const PutFilesInfo& info) {
-  if (info.ItemsNumber > 0 && info.PanelItem == nullptr) return 0;
+  // Nothing asked for is nothing done: the host never asks so.
+  if (info.ItemsNumber == 0 || info.PanelItem == nullptr) return 0;
   const std::optional<TDialogs> dialogs = TDialogs::For(info.OpMode);
   if ((info.OpMode & OPM_EDIT) != 0) {
     return info.ItemsNumber == 1 ? SaveEdit(panel, info, dialogs) : 0;
