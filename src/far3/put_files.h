@@ -16,10 +16,9 @@ namespace tolvan::far3 {
 // replaced or said.
 // After F6 (Move) the host files that went in are deleted once the image is written.
 // With OPM_EDIT the one item is the file extracted for editing, saved over its entry.
-// Every item that went in has PPIF_SELECTED cleared. Gives 1 when all went in, 0 for no
-// items and when
-// something did not or the image was not written, -1 when the user cancelled (nothing
-// is written then). Throws only std::bad_alloc.
+// Every item that went in has PPIF_SELECTED cleared. Gives 1 when all went in; 0 for no
+// items, when something did not go in or the image was not written; -1 when the user
+// cancelled (nothing is written then).
 std::intptr_t PutFiles(TPanel& panel, const PutFilesInfo& info);
 
 }  // namespace tolvan::far3
