@@ -13,6 +13,13 @@
 
 namespace tolvan {
 
+// An image of a kind whose size is none of the kind's standard sizes. what() says, in a
+// sentence of its own that names no file, which sizes were expected.
+class TImageSizeError : public TImageError {
+ public:
+  using TImageError::TImageError;
+};
+
 // The kinds of image a panel opens, told by the file name's extension in any case.
 enum class TImageKind : std::uint8_t { kD64, kD71, kD81, kT64 };
 
@@ -55,7 +62,7 @@ class TDiskImage {
 };
 
 // Opens the image file at path as kind. Reads nothing yet, but the size: a D71 or D81 of
-// none of its standard sizes throws TImageError saying which sizes were expected. A D64 of
+// none of its standard sizes throws TImageSizeError saying which sizes were expected. A D64 of
 // any size is read as far as it goes. Throws TFileError when the file cannot be opened.
 std::unique_ptr<TDiskImage> OpenDiskImage(const std::string& path, TImageKind kind);
 // The same for an image held in memory, for tools and tests.

@@ -385,4 +385,16 @@ std::string TD64::HostFileName(const std::string& name) {
   return result;
 }
 
+std::string TD64::HostFolderName(const std::string& name) {
+  std::string result;
+  result.reserve(name.size() + 1);
+  for (char c : name) result.push_back(IsKeptInHostName(static_cast<unsigned char>(c)) ? c : '_');
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  // Windows drops a final dot, and "." and ".." name no new folder anywhere.
+  for (auto dot = result.rbegin(); dot != result.rend() && *dot == '.'; ++dot) *dot = '_';
+  if (result.empty()) result = "_";
+  if (IsDeviceName(result)) result.insert(result.begin(), '_');
+  return result;
+}
+
 }  // namespace tolvan

@@ -99,6 +99,9 @@ class TD64 {
   // The host file name for a disk file name; reads nothing from the image. It always ends
   // in ".prg" (or ".PRG", kept as the disk holds it), whatever the disk name puts before.
   static std::string HostFileName(const std::string& name);
+  // The host folder name for a disk's sub-directory: the same characters as
+  // HostFileName() keeps, no extension; final dots become '_', and an empty name "_".
+  static std::string HostFolderName(const std::string& name);
 
   // The number of data bytes in the chain that starts at start; sets BadChain() when the
   // chain loops or breaks off (a track above 40, or the end of the image).

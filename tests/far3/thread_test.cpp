@@ -171,8 +171,8 @@ TEST_F(Far3ThreadTest, TitlesHandedOutStayReadableWhileOthersChangeThem) {
 // The same for the info lines: each thread's facts in turn, every line read back after.
 TEST_F(Far3ThreadTest, InfoLinesHandedOutStayReadableWhileOthersChangeThem) {
   TPanel panel(Text(path_));
-  const TDiskFacts a{"DISK A", "01", "2A", 3, 12, 652};
-  const TDiskFacts b{"DISK B", "02", "2A", 4, 20, std::nullopt};
+  const TDiskFacts a{"DISK A", "01", "2A", 3, 12, 652, "", false};
+  const TDiskFacts b{"DISK B", "02", "2A", 4, 20, std::nullopt, "", false};
   std::atomic<bool> failed{false};
   TStartLine start(2);
   auto worker = [&](const TDiskFacts& mine, const TDiskFacts& theirs) {
