@@ -154,7 +154,9 @@ TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
     return done(Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged)));
   }
   const TDirectoryItem& entry = entries[static_cast<std::size_t>(identity->index)];
-  if (entry.Start != identity->start || entry.Folder == IsFile(item) ||
+  // An item the host marks as a folder is copied only as the folder it was listed as.
+  if (!IsFile(item) && !entry.Folder) return done(TOutcome::kPassedOver);
+  if (entry.Start != identity->start || entry.Folder != !IsFile(item) ||
       DisplayText(entry.Name) != ViewOf(item.FileName)) {
     return done(Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged)));
   }

@@ -358,6 +358,14 @@ dos_type() {  # IMAGE
   printf '%s' "${text%"${text##*[! ]}"}"
 }
 
+# The format line of a D64: the tracks its size holds whole (35 up to the 40-track size).
+d64_format() {  # IMAGE
+  local size tracks=35
+  size=$(wc -c <"$1")
+  if [ "$size" -ge 205312 ]; then tracks=42; elif [ "$size" -ge 196608 ]; then tracks=40; fi
+  printf 'Format: 1541 (D64), %s tracks' "$tracks"
+}
+
 # One fact as tolvan-host prints it: "LABEL: VALUE", or "LABEL:" for no value.
 fact_line() {  # LABEL VALUE
   if [ -n "$2" ]; then printf '%s: %s' "$1" "$2"; else printf '%s:' "$1"; fi
@@ -365,8 +373,8 @@ fact_line() {  # LABEL VALUE
 
 # What tolvan-host prints after the totals of a FAR 3 listing of IMAGE, whose TITLE is
 # "NAME [ID]" (as the FAR 1.x plugin prints it) and whose directory lists FILES entries:
-# the disk's name, ID and DOS type, the files and their blocks, and "N BLOCKS FREE." when
-# the BAM gives a figure.
+# the disk's name, ID, DOS type and format, the files and their blocks, and "N BLOCKS
+# FREE." when the BAM gives a figure.
 info_lines() {  # IMAGE TITLE FILES
   local name=${2% \[*} id=${2##* \[} used free
   id=${id%]}
@@ -374,8 +382,8 @@ info_lines() {  # IMAGE TITLE FILES
   [ "${used% *}" -eq "$3" ] ||
     fail "the directory of $(basename "$1") holds ${used% *} entries; the case lists $3"
   free=$(bam_free "$1")
-  printf -- '-- Disk --\n%s\n%s\n%s\n%s\n%s' "$(fact_line Name "$(shown "$name")")" \
+  printf -- '-- Disk --\n%s\n%s\n%s\n%s\n%s\n%s' "$(fact_line Name "$(shown "$name")")" \
     "$(fact_line ID "$(shown "$id")")" "$(fact_line 'DOS type' "$(shown "$(dos_type "$1")")")" \
-    "$(fact_line Files "$3")" "$(fact_line 'Blocks used' "${used#* }")"
+    "$(d64_format "$1")" "$(fact_line Files "$3")" "$(fact_line 'Blocks used' "${used#* }")"
   if [ -n "$free" ]; then printf '\n%s BLOCKS FREE.' "$free"; fi
 }

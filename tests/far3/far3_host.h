@@ -37,6 +37,7 @@ struct TFar3Exports {
   PutFilesWFn put_files = nullptr;
   DeleteFilesWFn delete_files = nullptr;
   ClosePanelWFn close_panel = nullptr;
+  SetDirectoryWFn set_directory = nullptr;
 };
 
 // An item as the host keeps it after a refresh: its own copies of the texts, and the
@@ -98,6 +99,10 @@ class TFar3Host {
   std::intptr_t GetFiles(HANDLE panel, std::vector<THostItem>& items, const std::string& dest,
                          int move = 0, std::uint64_t op_mode = 0,
                          std::string* dest_read_back = nullptr) const;
+
+  // SetDirectoryW as Enter on a folder, "..", or a search (OPM_FIND) gives it.
+  std::intptr_t SetDirectory(HANDLE panel, const std::string& utf8_dir,
+                             std::uint64_t op_mode = 0) const;
 
   void Close(HANDLE panel) const;
 

@@ -119,7 +119,7 @@ TEST_F(Far3ThreadTest, SearchOnAWorkerWhileThePanelRefreshes) {
     const OpenPanelInfo info = host_.PanelInfo(panel);
     ASSERT_EQ(info.PanelTitle, title);
     ASSERT_EQ(info.InfoLines, lines);
-    ASSERT_EQ(testing::TextAt(lines[4].Data), Text(std::to_string(kFiles)));
+    ASSERT_EQ(testing::TextAt(lines[5].Data), Text(std::to_string(kFiles)));
     ASSERT_EQ(testing::TextAt(title), Text("THREADS [T1]"));
     ASSERT_EQ(testing::TextAt(info.HostFile), Text(path_));
     ExpectListing(host_.Refresh(panel));
