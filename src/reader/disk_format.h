@@ -46,20 +46,20 @@ struct TImageSize {
 };
 
 struct TDiskFormat {
-  const char* Name;       // as the info panel names the format: "1541 (D64)"
-  const char* Extension;  // the file name extension, lower case: "d64"
+  const char* Name;        // as the info panel names the format: "1541 (D64)"
+  const char* Extension;   // the file name extension, lower case: "d64"
   TZones Zones;
-  std::uint8_t Tracks;    // the tracks of the standard image
-  std::uint8_t MaxTrack;  // the highest track a link may name and still be read
+  std::uint8_t Tracks;     // the tracks of the standard image
+  std::uint8_t MaxTrack;   // the highest track a link may name and still be read
   // Header and directory.
   std::uint8_t DirTrack;        // the system track: header, BAM (but the D71's 53/0), directory
   std::uint8_t HeaderSector;    // 0
   std::uint8_t FirstDirSector;  // where the directory starts: 1, or 3 on a 1581
   std::uint16_t HeaderDosVersionOfs;  // one byte: 0x41 ('A'), 0x44 ('D') on a 1581
   std::uint8_t DosVersion;
-  std::uint16_t HeaderDiskNameOfs;  // 16 name bytes + 2 fill bytes, 0xA0 padded
-  std::uint16_t HeaderDiskIdOfs;    // 2 bytes; the user's "ID" runs on to the DOS type
-  std::uint16_t HeaderDosTypeOfs;   // 2 bytes: "2A", "3D" on a 1581
+  std::uint16_t HeaderDiskNameOfs;   // 16 name bytes + 2 fill bytes, 0xA0 padded
+  std::uint16_t HeaderDiskIdOfs;     // 2 bytes; the user's "ID" runs on to the DOS type
+  std::uint16_t HeaderDosTypeOfs;    // 2 bytes: "2A", "3D" on a 1581
   std::array<char, 2> DosType;
   // The BAM: at most two runs of tracks in the standard layout.
   std::array<TBamRun, 2> BamRuns;
@@ -77,27 +77,11 @@ struct TDiskFormat {
 
 // The 1541: 35 tracks (40 and 42 on larger images), the BAM at 18/0.
 inline constexpr TDiskFormat kD64 = {
-    "1541 (D64)",
-    "d64",
-    TZones::k1541,
-    35,
-    42,
-    18,
-    0,
-    1,
-    0x02,
-    0x41,
-    0x90,
-    0xA2,
-    0xA5,
-    {'2', 'A'},
-    {{{1, 35, 0, 0, 0x04, 4, 0, 0, 0x05, 4, 3}, {}}},
-    1,
-    0,
-    10,
-    3,
-    {{{35, 174848, 175531}, {40, 196608, 197376}, {42, 205312, 206114}}},
-    3};
+    "1541 (D64)", "d64", TZones::k1541, 35, 42,
+    18, 0, 1, 0x02, 0x41, 0x90, 0xA2, 0xA5, {'2', 'A'},
+    {{{1, 35, 0, 0, 0x04, 4, 0, 0, 0x05, 4, 3}, {}}}, 1,
+    0, 10, 3,
+    {{{35, 174848, 175531}, {40, 196608, 197376}, {42, 205312, 206114}}}, 3};
 
 // Where SpeedDOS and DolphinDOS keep the entries of tracks 36-40 on a 40-track D64.
 inline constexpr TBamRun kSpeedDosRun = {36, 40, 0, 0, 0xC0, 4, 0, 0, 0xC1, 4, 3};
@@ -110,51 +94,19 @@ inline constexpr char kGeosSignature[] = "GEOS format";
 // The 1571: two sides of 35 tracks. Side 1's free counts are at 18/0 0xDD-0xFF, where the
 // drive reads them, and its bitmaps at 53/0.
 inline constexpr TDiskFormat kD71 = {
-    "1571 (D71)",
-    "d71",
-    TZones::k1571,
-    70,
-    70,
-    18,
-    0,
-    1,
-    0x02,
-    0x41,
-    0x90,
-    0xA2,
-    0xA5,
-    {'2', 'A'},
-    {{{1, 35, 0, 0, 0x04, 4, 0, 0, 0x05, 4, 3}, {36, 70, 0, 0, 0xDD, 1, 53, 0, 0x00, 3, 3}}},
-    2,
-    53,
-    6,
-    3,
-    {{{70, 349696, 351062}, {}, {}}},
-    1};
+    "1571 (D71)", "d71", TZones::k1571, 70, 70,
+    18, 0, 1, 0x02, 0x41, 0x90, 0xA2, 0xA5, {'2', 'A'},
+    {{{1, 35, 0, 0, 0x04, 4, 0, 0, 0x05, 4, 3}, {36, 70, 0, 0, 0xDD, 1, 53, 0, 0x00, 3, 3}}}, 2,
+    53, 6, 3,
+    {{{70, 349696, 351062}, {}, {}}}, 1};
 
 // The 1581: 80 tracks of 40 sectors; the header at 40/0, the BAM at 40/1 and 40/2.
 inline constexpr TDiskFormat kD81 = {
-    "1581 (D81)",
-    "d81",
-    TZones::k1581,
-    80,
-    80,
-    40,
-    0,
-    3,
-    0x02,
-    0x44,
-    0x04,
-    0x16,
-    0x19,
-    {'3', 'D'},
-    {{{1, 40, 0, 1, 0x10, 6, 0, 1, 0x11, 6, 5}, {41, 80, 0, 2, 0x10, 6, 0, 2, 0x11, 6, 5}}},
-    2,
-    0,
-    1,
-    1,
-    {{{80, 819200, 822400}, {}, {}}},
-    1};
+    "1581 (D81)", "d81", TZones::k1581, 80, 80,
+    40, 0, 3, 0x02, 0x44, 0x04, 0x16, 0x19, {'3', 'D'},
+    {{{1, 40, 0, 1, 0x10, 6, 0, 1, 0x11, 6, 5}, {41, 80, 0, 2, 0x10, 6, 0, 2, 0x11, 6, 5}}}, 2,
+    0, 1, 1,
+    {{{80, 819200, 822400}, {}, {}}}, 1};
 
 // The sectors on track t of a format, 1 <= t <= MaxTrack.
 constexpr int SectorsOnTrack(const TDiskFormat& format, int track) {
