@@ -83,8 +83,8 @@ class TCopyRun {
   TOutcome CopyFile(TLevel& level, std::int32_t index, const TDirectoryItem& entry);
   TOutcome CopyFolder(TLevel& level, std::int32_t index, const TDirectoryItem& entry);
   // The sub-directory at index of level, read fresh; nothing when it cannot be.
-  std::optional<TLevel> Enter(const TLevel& level, std::int32_t index,
-                              const TDirectoryItem& entry, std::string folder);
+  std::optional<TLevel> Enter(const TLevel& level, std::int32_t index, const TDirectoryItem& entry,
+                              std::string folder);
   void Totals(const TLevel& level, std::int32_t index, const TDirectoryItem& entry,
               std::size_t& files, std::uint64_t& bytes);
 

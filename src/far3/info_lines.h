@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "disk_image.h"
 #include "far3_plugin.h"
 #include "host_text.h"
 #include "messages.h"
-#include "disk_image.h"
 
 namespace tolvan::far3 {
 
@@ -31,8 +31,8 @@ struct TDiskFacts {
   std::uint64_t files = 0;                   // the entries the panel lists
   std::uint64_t blocks_used = 0;             // the sum of their slots' block counts
   std::optional<std::uint32_t> blocks_free;  // nothing when the BAM cannot be read
-  std::string format;  // TDiskImage::FormatText(); no line when empty
-  bool tape = false;   // a tape has a name only: no ID and no DOS type
+  std::string format;                        // TDiskImage::FormatText(); no line when empty
+  bool tape = false;                         // a tape has a name only: no ID and no DOS type
 
   bool operator==(const TDiskFacts&) const = default;
 };

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "disk_image.h"
 #include "far3_plugin.h"
 #include "host_text.h"
-#include "disk_image.h"
 
 namespace tolvan::far3 {
 

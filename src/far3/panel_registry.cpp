@@ -73,7 +73,8 @@ const TChar* TPanel::KeepTitle(std::string_view disk_name, std::string_view disk
   if (title_keyed_ && title_name_ == disk_name && title_id_ == disk_id && title_moves_ == moves_) {
     return titles_.back().c_str();
   }
-  TString title = kind_ == TImageKind::kT64 ? DisplayText(disk_name) : PanelTitle(disk_name, disk_id);
+  TString title =
+      kind_ == TImageKind::kT64 ? DisplayText(disk_name) : PanelTitle(disk_name, disk_id);
   for (const TFolderStep& step : folders_) {
     title += TChar('/');
     title += DisplayText(step.name);

@@ -68,7 +68,7 @@ class TPanel {
   const TImageKind kind_;
   std::mutex mutex_;
   std::vector<TFolderStep> folders_;
-  std::uint64_t moves_ = 0;      // counts MoveTo()s, for the title's key
+  std::uint64_t moves_ = 0;       // counts MoveTo()s, for the title's key
   std::deque<TString> cur_dirs_;  // the newest is the CurDir of folders_
   std::uint64_t title_moves_ = 0;
   std::deque<TString> titles_;  // a deque never moves what it holds

@@ -1,6 +1,6 @@
 // ufar3: the fourteen exports. Each one checks its record, works through the panel
-// registry and a reader made for the call (at the panel's folder), catches everything and gives the host a result
-// it understands.
+// registry and a reader made for the call (at the panel's folder), catches everything and gives the
+// host a result it understands.
 #include "ufar3.h"
 
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "copy_out.h"
 #include "dialogs.h"
+#include "disk_image.h"
 #include "folder_moves.h"
 #include "image_location.h"
 #include "info_lines.h"
@@ -17,7 +18,6 @@
 #include "messages.h"
 #include "panel_registry.h"
 #include "startup_info.h"
-#include "disk_image.h"
 #include "version.h"
 
 using namespace tolvan::far3;

@@ -144,10 +144,13 @@ TEST_F(InfoPanelTest, AnEmptyDiskHasNoFilesAndNoBlocksUsed) {
   HANDLE panel = Open(image);
   const std::vector<TInfoLine> lines = InfoLinesOf(host_.PanelInfo(panel));
   const std::vector<TInfoLine> expected = {
-      {Text("Disk"), TText(), kSeparator},   {Text("Name"), Text("EMPTY"), 0},
-      {Text("ID"), Text("00"), 0},           {Text("DOS type"), TText(), 0},
+      {Text("Disk"), TText(), kSeparator},
+      {Text("Name"), Text("EMPTY"), 0},
+      {Text("ID"), Text("00"), 0},
+      {Text("DOS type"), TText(), 0},
       {Text("Format"), Text("1541 (D64), 35 tracks"), 0},
-      {Text("Files"), Text("0"), 0},         {Text("Blocks used"), Text("0"), 0},
+      {Text("Files"), Text("0"), 0},
+      {Text("Blocks used"), Text("0"), 0},
       {Text("Blocks free"), Text("664"), 0},
   };
   EXPECT_EQ(lines, expected);
