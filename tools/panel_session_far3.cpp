@@ -60,6 +60,7 @@ struct TFar3Exports {
   far3::FreeFindDataWFn FreeFindDataW = nullptr;
   far3::GetFilesWFn GetFilesW = nullptr;
   far3::ClosePanelWFn ClosePanelW = nullptr;
+  far3::SetDirectoryWFn SetDirectoryW = nullptr;  // optional: only a plugin with folders
 };
 
 // One item as the file manager keeps it in its own list: the plugin's record, its text
@@ -97,6 +98,7 @@ class TFar3Session : public TPanelSession {
   std::string Title() override;
   std::vector<TInfoLine> InfoLines() override { return info_lines_; }
   bool ReadListing(std::vector<TListedFile>& files) override;
+  bool SetDirectory(const std::string& dir) override;
   TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
                        const std::string& folder) override;
   const TNameForm& Names() const override { return kUnicodeNames; }
@@ -216,9 +218,22 @@ bool TFar3Session::ReadListing(std::vector<TListedFile>& files) {
     const std::string name = TextFromWide(Units(item.name.c_str()));
     // The panel's way up is no file of the image.
     if (name == ".." && (item.record.FileAttributes & far3::kAttributeDirectory) != 0) continue;
-    files.push_back(TListedFile{name, item.record.FileSize, i});
+    files.push_back(TListedFile{name, item.record.FileSize, i,
+                                (item.record.FileAttributes & far3::kAttributeDirectory) != 0});
   }
   return true;
+}
+
+bool TFar3Session::SetDirectory(const std::string& dir) {
+  // The file manager counts a plugin without the export as one that refuses.
+  if (exports_.SetDirectoryW == nullptr) return false;
+  const TFarString name = FarPath(dir);
+  far3::SetDirectoryInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  info.Dir = name.c_str();
+  info.OpMode = 0;
+  return exports_.SetDirectoryW(&info) != 0;
 }
 
 TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
@@ -321,6 +336,7 @@ std::unique_ptr<TPanelSession> StartFar3Plugin(std::unique_ptr<TPlugin> plugin) 
   p.Find("FreeFindDataW", exports.FreeFindDataW, context);
   p.Find("GetFilesW", exports.GetFilesW, context);
   p.Find("ClosePanelW", exports.ClosePanelW, context);
+  if (p.Has("SetDirectoryW")) p.Find("SetDirectoryW", exports.SetDirectoryW, context);
   CheckGlobalInfo(p, exports);
   return std::make_unique<TFar3Session>(std::move(plugin), exports);
 }
