@@ -343,7 +343,7 @@ TEST_F(Far3FolderTest, FoldersCopyIntoNewHostFoldersAndPartitionsAsTheirBlocks) 
   EXPECT_EQ(NamesIn(out + "/PART/SUB"), (TNames{"DEEP.prg"}));
   EXPECT_EQ(ReadHostFile(out + "/PART/INNER.prg"), Pattern(9000, 2));
   EXPECT_EQ(ReadHostFile(out + "/PART/SUB/DEEP.prg"), Pattern(300, 3));
-  const std::uint32_t raw = disk_.Position(30, 5);
+  const auto raw = static_cast<std::ptrdiff_t>(disk_.Position(30, 5));
   EXPECT_EQ(ReadHostFile(out + "/RAW.cbm"),
             TBytes(disk_.Bytes().begin() + raw, disk_.Bytes().begin() + raw + 10 * 256));
   EXPECT_EQ(ReadHostFile(out + "/BROKEN.cbm").size(), 120u * 256);
