@@ -387,7 +387,7 @@ TEST_F(Far3FolderTest, ATakenFolderNameIsAFailureTheUserHears) {
   EXPECT_EQ(failure.buttons, (TNames{"&Skip", "S&kip all", "&Cancel"}));
   ASSERT_GE(failure.lines.size(), 3u);
   EXPECT_EQ(failure.lines[0], "Cannot write the file");
-  EXPECT_EQ(failure.lines[1], out + "/PART");
+  EXPECT_EQ(failure.lines[1], (fs::path(out) / "PART").string());
   EXPECT_EQ(NamesIn(out), (TNames{"PART/", "TOP.prg"})) << "the others go on";
 }
 
