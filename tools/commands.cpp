@@ -1,6 +1,7 @@
 // commands: what the user asked for, done through one panel of the plugin.
 #include "commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -16,12 +17,27 @@ namespace tolvan::host {
 
 namespace {
 
-// The plugin, started, with a panel open on the image and its listing read.
+// The deepest folder the host goes into: far below what a disk nests, and an end for a
+// plugin that would let it go on for ever.
+constexpr std::size_t kMaxFolderDepth = 32;
+
+// One item of the panel's whole tree: its name as list prints it and copy takes it (the
+// folders it lies in before it, each followed by "/"), those folders, and the item as it
+// was listed there.
+struct TTreeItem {
+  std::string name;
+  std::vector<std::string> folders;
+  TListedFile file;
+};
+
+// The plugin, started, with a panel open on the image, the listing of its root read, and
+// the whole tree below it. The panel stands at the root.
 struct TOpenPanel {
   std::unique_ptr<TPanelSession> session;
   std::string title;
   std::vector<TInfoLine> info_lines;
   std::vector<TListedFile> files;
+  std::vector<TTreeItem> tree;
 };
 
 void CheckImage(const std::string& image) {
@@ -37,13 +53,49 @@ void CheckImage(const std::string& image) {
   }
 }
 
+std::string FolderText(const std::vector<std::string>& folders) {
+  std::string text;
+  for (const std::string& folder : folders) text += folder + "/";
+  return text;
+}
+
+// The items of files, where the panel stands (inside folders), and every item in the
+// folders among them, all the way down; the panel goes into each folder and back out.
+void ReadTree(TPanelSession& session, const std::string& image,
+              const std::vector<TListedFile>& files, std::vector<std::string>& folders,
+              std::vector<TTreeItem>& tree) {
+  for (const TListedFile& file : files) {
+    tree.push_back(TTreeItem{FolderText(folders) + file.name, folders, file});
+    if (!file.folder) continue;
+    const std::string where = "the folder " + FolderText(folders) + file.name + " of " + image;
+    if (folders.size() >= kMaxFolderDepth) {
+      throw THostError(where + " lies deeper than " + std::to_string(kMaxFolderDepth) +
+                       " folders: not listed");
+    }
+    std::vector<TListedFile> inner;
+    if (!session.SetDirectory(file.name)) {
+      throw THostError("cannot enter " + where + ": the plugin refuses to go into it");
+    }
+    if (!session.ReadListing(inner)) {
+      throw THostError("cannot list " + where + ": the plugin could not list it");
+    }
+    folders.push_back(file.name);
+    ReadTree(session, image, inner, folders, tree);
+    folders.pop_back();
+    if (!session.SetDirectory("..")) {
+      throw THostError("cannot leave " + where + ": the plugin refuses \"..\"");
+    }
+  }
+}
+
 TOpenPanel OpenImage(const TOptions& options, const std::string& image) {
   CheckImage(image);
   TOpenPanel panel;
   panel.session = StartPlugin(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
   switch (panel.session->Open(AbsolutePath(image))) {
     case TOpenResult::kNotTaken:
-      throw THostError("the plugin does not take " + image + " (it opens .d64 images)");
+      throw THostError("the plugin does not take " + image +
+                       " (it opens .d64, .d71, .d81 and .t64 images)");
     case TOpenResult::kNotOpened:
       throw THostError("cannot read the disk image " + image +
                        ": the plugin could not open it (unreadable, or not a disk image)");
@@ -59,6 +111,12 @@ TOpenPanel OpenImage(const TOptions& options, const std::string& image) {
   if (!panel.session->ReadListing(panel.files)) {
     throw THostError("cannot read the disk image " + image +
                      ": the plugin could not list it (unreadable, or not a disk image)");
+  }
+  std::vector<std::string> folders;
+  ReadTree(*panel.session, image, panel.files, folders, panel.tree);
+  // Back at the root, whose listing is the one the session holds for a copy.
+  if (panel.tree.size() != panel.files.size() && !panel.session->ReadListing(panel.files)) {
+    throw THostError("cannot read the disk image " + image + ": the plugin could not list it again");
   }
   return panel;
 }
@@ -81,11 +139,12 @@ void CheckDestination(const std::string& dest) {
   }
 }
 
-// The listed files that the given names pick, in listing order; all of them for no names.
-// A name held by several files picks each of them.
-std::vector<const TListedFile*> Selection(const TOpenPanel& panel,
-                                          const std::vector<std::string>& texts,
-                                          const std::string& image) {
+// The items of the tree that the given names pick, in tree order; the root's items for no
+// names (a folder among them is copied whole). A name held by several items picks each of
+// them.
+std::vector<const TTreeItem*> Selection(const TOpenPanel& panel,
+                                        const std::vector<std::string>& texts,
+                                        const std::string& image) {
   const TNameForm& form = panel.session->Names();
   std::set<std::string> wanted;
   std::string problems;
@@ -96,7 +155,7 @@ std::vector<const TListedFile*> Selection(const TOpenPanel& panel,
       continue;
     }
     bool listed = false;
-    for (const TListedFile& file : panel.files) listed = listed || file.name == *name;
+    for (const TTreeItem& item : panel.tree) listed = listed || item.name == *name;
     if (!listed) {
       problems += "\n  not in the listing of " + image + ": \"" + text + "\"";
     }
@@ -104,12 +163,27 @@ std::vector<const TListedFile*> Selection(const TOpenPanel& panel,
   }
   if (!problems.empty()) throw THostError("nothing copied:" + problems);
 
-  std::vector<const TListedFile*> selected;
-  selected.reserve(panel.files.size());
-  for (const TListedFile& file : panel.files) {
-    if (texts.empty() || wanted.count(file.name) != 0) selected.push_back(&file);
+  std::vector<const TTreeItem*> selected;
+  selected.reserve(panel.tree.size());
+  for (const TTreeItem& item : panel.tree) {
+    if (texts.empty() ? item.folders.empty() : wanted.count(item.name) != 0) {
+      selected.push_back(&item);
+    }
   }
   return selected;
+}
+
+// Takes the panel from the root into folders; throws THostError when the plugin refuses.
+void EnterFolders(TPanelSession& session, const std::vector<std::string>& folders,
+                  const std::string& image) {
+  std::vector<std::string> done;
+  for (const std::string& folder : folders) {
+    done.push_back(folder);
+    if (!session.SetDirectory(folder)) {
+      throw THostError("cannot enter the folder " + FolderText(done) + " of " + image +
+                       " (it has changed since it was listed)");
+    }
+  }
 }
 
 std::string ListingLine(std::uint64_t size, const std::string& name) {
@@ -218,7 +292,17 @@ int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
     const std::string& image = options.arguments.at(0);
     const std::vector<std::string> names(options.arguments.begin() + 1, options.arguments.end());
     TOpenPanel panel = OpenImage(options, image);
-    const std::vector<const TListedFile*> selected = Selection(panel, names, image);
+    // The panel stands at the root, where the files are deleted from.
+    std::vector<const TListedFile*> selected;
+    for (const TTreeItem* item : Selection(panel, names, image)) {
+      if (!item->folders.empty()) {
+        throw THostError("nothing deleted: " + item->name +
+                         " is inside a folder, and files are deleted from the root only");
+      }
+      for (const TListedFile& file : panel.files) {
+        if (file.item == item->file.item) selected.push_back(&file);
+      }
+    }
     const std::vector<TListedFile> before = panel.files;
     const TCopyResult result = panel.session->DeleteFiles(selected);
     panel.session->Title();
@@ -264,11 +348,17 @@ int RunList(const TOptions& options, std::FILE* out, std::FILE* err) {
     const TNameForm& form = panel.session->Names();
     std::string listing = form.escape(panel.title) + "\n";
     std::uint64_t total = 0;
-    for (const TListedFile& file : panel.files) {
-      listing += ListingLine(file.size, form.escape(file.name));
-      total += file.size;
+    std::size_t files = 0;
+    for (const TTreeItem& item : panel.tree) {
+      if (item.file.folder) {
+        listing += "   <dir>  " + form.escape(item.name) + "\n";
+        continue;
+      }
+      listing += ListingLine(item.file.size, form.escape(item.name));
+      total += item.file.size;
+      ++files;
     }
-    listing += Totals(panel.files.size(), total);
+    listing += Totals(files, total);
     for (const TInfoLine& line : panel.info_lines) listing += InfoLineText(line, form);
     Print(out, listing);
     return kExitOk;
@@ -285,19 +375,54 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
     CheckImage(image);
     CheckDestination(dest);
     TOpenPanel panel = OpenImage(options, image);
-    const std::vector<const TListedFile*> selected = Selection(panel, names, image);
+    const std::vector<const TTreeItem*> selected = Selection(panel, names, image);
     if (selected.empty()) return kExitOk;
 
+    // One panel copy per folder that holds picked items, in the order of the tree, each
+    // from inside that folder.
+    std::vector<std::vector<std::string>> places;
+    for (const TTreeItem* item : selected) {
+      if (std::find(places.begin(), places.end(), item->folders) == places.end()) {
+        places.push_back(item->folders);
+      }
+    }
     TWriteWatch watch(dest);
-    const TCopyResult result = panel.session->GetFiles(selected, dest);
+    TCopyResult result = TCopyResult::kWritten;
+    for (const std::vector<std::string>& place : places) {
+      std::vector<TListedFile> here = panel.files;
+      if (!place.empty()) {
+        EnterFolders(*panel.session, place, image);
+        if (!panel.session->ReadListing(here)) {
+          throw THostError("cannot list the folder " + FolderText(place) + " of " + image);
+        }
+      }
+      std::set<std::string> picked;
+      for (const TTreeItem* item : selected) {
+        if (item->folders == place) picked.insert(item->file.name);
+      }
+      std::vector<const TListedFile*> files;
+      for (const TListedFile& file : here) {
+        if (picked.count(file.name) != 0) files.push_back(&file);
+      }
+      const TCopyResult copied = panel.session->GetFiles(files, dest);
+      if (!place.empty() && (!panel.session->SetDirectory("\\") ||
+                             !panel.session->ReadListing(panel.files))) {
+        throw THostError("cannot go back to the root of " + image);
+      }
+      if (copied == TCopyResult::kCancelled) {
+        result = copied;
+        break;
+      }
+      if (copied == TCopyResult::kFailed) result = copied;
+    }
     for (const std::string& name : watch.Written()) Print(out, JoinPath(dest, name) + "\n");
     // A plugin that passes over files without data does so silently; the user hears of
     // them. One that writes them has printed their host files above.
     const TNameForm& form = panel.session->Names();
-    for (const TListedFile* file : selected) {
-      if (file->size == 0 && panel.session->SkipsEmptyFiles()) {
+    for (const TTreeItem* item : selected) {
+      if (!item->file.folder && item->file.size == 0 && panel.session->SkipsEmptyFiles()) {
         Print(err,
-              "tolvan-host: " + form.escape(file->name) + " holds no data: no host file written\n");
+              "tolvan-host: " + form.escape(item->name) + " holds no data: no host file written\n");
       }
     }
     switch (result) {

@@ -67,6 +67,10 @@ std::vector<std::string> PlainFilesNewSince(const std::string& folder,
                                             const TFolderIdentities& before,
                                             const std::set<std::string>& reported);
 
+// The names of the folders directly in folder (no links to one), in byte order. Throws
+// THostError when the folder cannot be read.
+std::vector<std::string> FoldersIn(const std::string& folder);
+
 // The names that files were written under in one folder while it is watched, as the system
 // reports them: each file closed after writing, or renamed into the folder (Linux's
 // inotify, through its own descriptor: no call per file). Where the system reports nothing

@@ -144,6 +144,26 @@ std::vector<std::string> PlainFilesNewSince(const std::string& folder,
   return files;
 }
 
+std::vector<std::string> FoldersIn(const std::string& folder) {
+  std::unique_ptr<DIR, TDirCloser> dir = OpenFolder(folder);
+  std::vector<std::string> folders;
+  while (const dirent* entry = readdir(dir.get())) {
+    if (IsSelfOrParent(entry->d_name)) continue;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISDIR(st.st_mode)) {
+        continue;
+      }
+    } else if (entry->d_type != DT_DIR) {
+      continue;
+    }
+    folders.emplace_back(entry->d_name);
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
 #if defined(__linux__)
 
 // A file closed after writing, or renamed into the folder: the two ways the plugin puts a

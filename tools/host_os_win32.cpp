@@ -195,6 +195,18 @@ std::vector<std::string> PlainFilesNewSince(const std::string& folder,
   return files;
 }
 
+std::vector<std::string> FoldersIn(const std::string& folder) {
+  std::vector<std::string> folders;
+  ForEachEntry(folder, [&](const std::string& name, DWORD attributes, TFileIdentity) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      folders.push_back(name);
+    }
+  });
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
 // The listing's times tell a name written again here: no watch is kept.
 TFolderWatch::TFolderWatch(const std::string&) noexcept {}
 TFolderWatch::~TFolderWatch() = default;

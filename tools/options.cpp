@@ -82,20 +82,24 @@ std::string UsageText() {
   tolvan-host --help | --version
 
 Drives the tolvan plugin the way the file manager does: loads the plugin file, offers it
-IMAGE (a .d64 disk image), and asks for the panel title, the listing or a copy. A plugin
-that exports GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR
-Manager 1.x does.
+IMAGE (a disk image or tape: .d64, .d71, .d81 or .t64 for a FAR 3 plugin, .d64 for a
+FAR 1.x one), and asks for the panel title, the listing or a copy. A plugin that exports
+GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR Manager 1.x does.
 
   list   prints the panel title, one line per file (its size in bytes, then its name),
-         and a line with the number of files and their total size. For a FAR 3 plugin
-         the lines of its info panel follow: a heading as "-- Disk --", each fact as
-         "Name: ..." and the blocks free as a C64 ends a directory, "664 BLOCKS FREE."
-         (not there when the disk's BAM gives no figure).
-  copy   copies the named files, or every listed file when no NAME is given, into the
-         existing folder DEST, as one panel copy; prints each host file written.
-         NAME is a name as list prints it, escapes included; a name that several files
-         carry copies each of them, in listing order, so where they give one host file
-         the last one's bytes stay. A NAME that begins with "-" goes after "--".
+         and a line with the number of files and their total size. A folder (a D81
+         sub-directory) prints as "   <dir>  PART", then everything in it, all the way
+         down, each name after its folders: "PART/NAME". For a FAR 3 plugin the lines of
+         its info panel follow: a heading as "-- Disk --", each fact as "Name: ...",
+         "Format: ..." and the blocks free as a C64 ends a directory, "664 BLOCKS FREE."
+         (not there when the disk's BAM gives no figure, nor for a tape).
+  copy   copies the named files and folders, or every item of the root when no NAME is
+         given (a folder whole, into a new folder of DEST), into the existing folder
+         DEST, one panel copy per folder they lie in; prints each host file written.
+         NAME is a name as list prints it, escapes and folders ("PART/NAME") included; a
+         name that several files carry copies each of them, in listing order, so where
+         they give one host file the last one's bytes stay. A NAME that begins with "-"
+         goes after "--".
   put    puts the host files into the image panel, as F5 from a folder panel does (with
          --move as F6, which deletes the host files that went in); prints each disk
          file added ("added NAME"), and "removed NAME" first for one it replaced.

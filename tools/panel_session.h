@@ -19,6 +19,7 @@ struct TListedFile {
   std::string name;  // in the host's text: bytes (FAR 1.x) or UTF-8 (FAR 3)
   std::uint64_t size = 0;
   std::size_t item = 0;  // the session's own number for the item
+  bool folder = false;   // an item the panel enters (FAR 3: a D81 sub-directory)
   // What the plugin tells the entry by (FAR 3's UserData), or 0.
   std::uintptr_t key = 0;
 };
@@ -56,6 +57,10 @@ class TPanelSession {
   // The panel's files, the ".." item left out. Gives false when the plugin cannot list
   // the image (the panel would not open).
   virtual bool ReadListing(std::vector<TListedFile>& files) = 0;
+  // Moves the panel as Enter on a folder (its name), ".." or the root ("\\") does; false
+  // when the plugin refuses, and for a plugin that has no folders. The listing must be read
+  // again after.
+  virtual bool SetDirectory(const std::string& /*dir*/) { return false; }
   // Copies the given files of the listing into folder, as one copy from the panel into a
   // folder the user chose; gives the plugin's verdict.
   virtual TCopyResult GetFiles(const std::vector<const TListedFile*>& files,

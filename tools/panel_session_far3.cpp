@@ -64,6 +64,7 @@ struct TFar3Exports {
   // Only the commands that change an image call these.
   far3::PutFilesWFn PutFilesW = nullptr;
   far3::DeleteFilesWFn DeleteFilesW = nullptr;
+  far3::SetDirectoryWFn SetDirectoryW = nullptr;  // optional: only a plugin with folders
 };
 
 // One item as the file manager keeps it in its own list: the plugin's record, its text
@@ -101,6 +102,7 @@ class TFar3Session : public TPanelSession {
   std::string Title() override;
   std::vector<TInfoLine> InfoLines() override { return info_lines_; }
   bool ReadListing(std::vector<TListedFile>& files) override;
+  bool SetDirectory(const std::string& dir) override;
   TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
                        const std::string& folder) override;
   TCopyResult PutFiles(const std::vector<std::string>& paths, bool move) override;
@@ -237,9 +239,22 @@ bool TFar3Session::ReadListing(std::vector<TListedFile>& files) {
     // The panel's way up is no file of the image.
     if (name == ".." && (item.record.FileAttributes & far3::kAttributeDirectory) != 0) continue;
     files.push_back(TListedFile{name, item.record.FileSize, i,
+                                (item.record.FileAttributes & far3::kAttributeDirectory) != 0,
                                 reinterpret_cast<std::uintptr_t>(item.record.UserData.Data)});
   }
   return true;
+}
+
+bool TFar3Session::SetDirectory(const std::string& dir) {
+  // The file manager counts a plugin without the export as one that refuses.
+  if (exports_.SetDirectoryW == nullptr) return false;
+  const TFarString name = FarPath(dir);
+  far3::SetDirectoryInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  info.Dir = name.c_str();
+  info.OpMode = 0;
+  return exports_.SetDirectoryW(&info) != 0;
 }
 
 std::vector<far3::PluginPanelItem> TFar3Session::Copies(
@@ -441,6 +456,7 @@ std::unique_ptr<TPanelSession> StartFar3Plugin(std::unique_ptr<TPlugin> plugin) 
   p.Find("ClosePanelW", exports.ClosePanelW, context);
   if (p.Has("PutFilesW")) p.Find("PutFilesW", exports.PutFilesW, context);
   if (p.Has("DeleteFilesW")) p.Find("DeleteFilesW", exports.DeleteFilesW, context);
+  if (p.Has("SetDirectoryW")) p.Find("SetDirectoryW", exports.SetDirectoryW, context);
   CheckGlobalInfo(p, exports);
   return std::make_unique<TFar3Session>(std::move(plugin), exports);
 }

@@ -10,19 +10,40 @@
 // folder watch reports such a name, and on Windows the listing's times tell it.
 #include "write_watch.h"
 
+#include <algorithm>
+
 namespace tolvan::host {
 
 // Only a name that holds a file before the copy can escape the comparison, so an empty
 // folder needs no watch: a watch costs its folder's writes a report each, and its end a
 // wait for the system. It begins before the copy does, so no write of the copy is missed.
 TWriteWatch::TWriteWatch(const std::string& folder)
-    : folder_(folder), before_(IdentifyFolder(folder)) {
+    : folder_(folder), before_(IdentifyFolder(folder)), folders_before_(FoldersIn(folder)) {
   if (!before_.empty()) watch_.emplace(folder);
 }
 
+namespace {
+
+// Every plain file below a folder the copy made, with its path from there.
+void AddMadeFolder(const std::string& path, const std::string& prefix,
+                   std::vector<std::string>& written) {
+  for (const std::string& name : PlainFilesNewSince(path, {}, {})) written.push_back(prefix + name);
+  for (const std::string& name : FoldersIn(path)) {
+    AddMadeFolder(path + kSeparator + name, prefix + name + kSeparator, written);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> TWriteWatch::Written() const {
-  return PlainFilesNewSince(folder_, before_,
-                            watch_ ? watch_->NamesWritten() : std::set<std::string>{});
+  std::vector<std::string> written = PlainFilesNewSince(
+      folder_, before_, watch_ ? watch_->NamesWritten() : std::set<std::string>{});
+  // The plugin makes a folder only where no name was: a folder there before is not its.
+  for (const std::string& name : FoldersIn(folder_)) {
+    if (std::binary_search(folders_before_.begin(), folders_before_.end(), name)) continue;
+    AddMadeFolder(folder_ + kSeparator + name, name + kSeparator, written);
+  }
+  return written;
 }
 
 }  // namespace tolvan::host

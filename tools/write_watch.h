@@ -16,13 +16,15 @@ class TWriteWatch {
   // be read.
   explicit TWriteWatch(const std::string& folder);
 
-  // The plain files written into the folder since then, by name in byte order.
-  // Throws THostError when the folder cannot be read.
+  // The plain files written into the folder since then, by name in byte order, then
+  // those in each folder made in it since ("PART/NAME", all the way down), folder by
+  // folder in byte order. Throws THostError when a folder cannot be read.
   std::vector<std::string> Written() const;
 
  private:
   std::string folder_;
   TFolderIdentities before_;
+  std::vector<std::string> folders_before_;
   std::optional<TFolderWatch> watch_;  // only where a name can be written twice
 };
 

@@ -1,13 +1,17 @@
-// copy_out: one fresh reading of the image per call; each item checked against it.
+// copy_out: one fresh reading of the image per call (and per folder copied); each item
+// checked against it.
 #include "copy_out.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "copy_progress.h"
 #include "file_layer.h"
 #include "item_identity.h"
+#include "listing.h"
 #include "petscii.h"
 #include "uaccess.h"
 
@@ -30,16 +34,35 @@ bool IsFile(const PluginPanelItem& item) {
   return (item.FileAttributes & kAttributeDirectory) == 0;
 }
 
-// One call's copying: the image read once, and the answers that hold for the rest.
+// The type of a 1581 partition that is no sub-directory: its blocks copy as one file.
+constexpr std::uint8_t kPartitionType = 5;
+
+// A partition's host file: its blocks, named as a folder would be, with ".cbm".
+std::string PartitionFileName(const std::string& name) {
+  std::string result = TD64::HostFolderName(name);
+  if (!result.ends_with(".CBM") && !result.ends_with(".cbm")) result += ".cbm";
+  return result;
+}
+
+// One directory being copied from: the image read at a location, and the host folder its
+// entries go to.
+struct TLevel {
+  TImageLocation location;
+  std::unique_ptr<TDiskImage> image;
+  std::string folder;
+};
+
+// One call's copying: the image read once per directory, and the answers that hold for
+// the rest.
 class TCopyRun {
  public:
-  TCopyRun(const std::string& image_path, TStringView dest, const TDialogs* dialogs)
-      : image_text_(HostFromUtf8(image_path)),
-        image_(image_path),
-        folder_(FolderOf(dest)),
-        dialogs_(dialogs) {
+  TCopyRun(const TImageLocation& location, TStringView dest, const TDialogs* dialogs)
+      : image_text_(HostFromUtf8(location.path)), dialogs_(dialogs) {
     // The directory is read before any host file exists.
-    entries_ = image_.Count();
+    top_.location = location;
+    top_.image = OpenAt(location);
+    top_.folder = FolderOf(dest);
+    top_.image->Items();
   }
 
   TOutcome CopyOne(const PluginPanelItem& item);
@@ -47,6 +70,9 @@ class TCopyRun {
   void Follow(TCopyProgress* progress) { progress_ = progress; }
   // Each file written is added to copied from now on.
   void Record(std::vector<TCopiedItem>* copied) { copied_ = copied; }
+  // The files and bytes below the folder item, as a copy would meet them; nothing for an
+  // item that is no folder of ours, or one that cannot be read now.
+  void AddFolderTotals(const PluginPanelItem& item, std::size_t& files, std::uint64_t& bytes);
 
  private:
   // The item failed: with dialogs the user says whether to go on.
@@ -54,11 +80,18 @@ class TCopyRun {
   // Before size bytes are written at target: nothing when the write goes ahead, else the
   // item's outcome (skipped, failed at a folder, or cancelled).
   std::optional<TOutcome> BeforeWrite(const std::string& target, std::uint64_t size);
+  // The entry at index of level's directory, copied into level's folder.
+  TOutcome CopyEntry(TLevel& level, std::int32_t index);
+  TOutcome CopyFile(TLevel& level, std::int32_t index, const TDirectoryItem& entry);
+  TOutcome CopyFolder(TLevel& level, std::int32_t index, const TDirectoryItem& entry);
+  // The sub-directory at index of level, read fresh; nothing when it cannot be.
+  std::optional<TLevel> Enter(const TLevel& level, std::int32_t index, const TDirectoryItem& entry,
+                              std::string folder);
+  void Totals(const TLevel& level, std::int32_t index, const TDirectoryItem& entry,
+              std::size_t& files, std::uint64_t& bytes);
 
   const TString image_text_;  // the image's path, for a dialog
-  TD64 image_;
-  std::int32_t entries_ = 0;
-  const std::string folder_;
+  TLevel top_;
   const TDialogs* const dialogs_;
   TCopyProgress* progress_ = nullptr;
   std::vector<TCopiedItem>* copied_ = nullptr;
@@ -111,23 +144,46 @@ std::optional<TOutcome> TCopyRun::BeforeWrite(const std::string& target, std::ui
 
 TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
   const std::optional<TItemIdentity> identity = DecodeIdentity(item.UserData.Data);
-  if (!identity || (item.FileAttributes & kAttributeDirectory) != 0) return TOutcome::kPassedOver;
+  // A file that goes no further is done with all the same, as the progress counts them.
+  auto done = [&](TOutcome outcome) {
+    if (progress_ != nullptr && IsFile(item)) progress_->Done(item.FileSize);
+    return outcome;
+  };
+  if (!identity) return done(TOutcome::kPassedOver);
   // The image may have changed since the listing: the entry at that place must still be
   // the one listed, or the copy would give another file's bytes under this one's name.
-  if (identity->index >= entries_) {
-    return Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged));
+  const std::vector<TDirectoryItem>& entries = top_.image->Items();
+  if (static_cast<std::size_t>(identity->index) >= entries.size()) {
+    return done(Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged)));
   }
+  const TDirectoryItem& entry = entries[static_cast<std::size_t>(identity->index)];
+  // An item the host marks as a folder is copied only as the folder it was listed as.
+  if (!IsFile(item) && !entry.Folder) return done(TOutcome::kPassedOver);
+  if (entry.Start != identity->start || entry.Folder != !IsFile(item) ||
+      DisplayText(entry.Name) != ViewOf(item.FileName)) {
+    return done(Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged)));
+  }
+  return CopyEntry(top_, identity->index);
+}
+
+TOutcome TCopyRun::CopyEntry(TLevel& level, std::int32_t index) {
+  const TDirectoryItem entry = level.image->Items()[static_cast<std::size_t>(index)];
+  if (entry.Folder) return CopyFolder(level, index, entry);
+  const TOutcome outcome = CopyFile(level, index, entry);
+  if (progress_ != nullptr) progress_->Done(entry.Size);
+  return outcome;
+}
+
+TOutcome TCopyRun::CopyFile(TLevel& level, std::int32_t index, const TDirectoryItem& entry) {
   std::vector<std::uint8_t> data;
   std::string target;
   std::string listed_name;
   try {
-    const TDirectoryItem entry = image_.GetItem(identity->index);
-    if (entry.Start != identity->start || DisplayText(entry.Name) != ViewOf(item.FileName)) {
-      return Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged));
-    }
-    data = image_.ExtractItem(identity->index);
+    data = level.image->ExtractItem(index);
     listed_name = entry.Name;
-    target = folder_ + kPathSeparator + TD64::HostFileName(entry.Name);
+    const bool partition = (entry.FileType & 0x0Fu) == kPartitionType;
+    target = level.folder + kPathSeparator +
+             (partition ? PartitionFileName(entry.Name) : TD64::HostFileName(entry.Name));
     if (progress_ != nullptr) progress_->Writing(target);
   } catch (const TFileError& error) {
     // Without a user to tell, a read that fails ends the call, as the image would.
@@ -140,11 +196,92 @@ TOutcome TCopyRun::CopyOne(const PluginPanelItem& item) {
   } catch (const TFileError& error) {
     return Failed(TMsg::kCannotWrite, HostFromUtf8(target), ReasonText(error));
   }
-  if (copied_ != nullptr) {
-    copied_->push_back(
-        TCopiedItem{target, TEditSource{identity->index, identity->start, std::move(listed_name)}});
+  // Only the root's files are saved back after an edit: writes go to a disk's root.
+  if (copied_ != nullptr && &level == &top_ && level.location.folders.empty()) {
+    copied_->push_back(TCopiedItem{target, TEditSource{index, entry.Start, std::move(listed_name)}});
   }
   return TOutcome::kCopied;
+}
+
+std::optional<TLevel> TCopyRun::Enter(const TLevel& level, std::int32_t index,
+                                      const TDirectoryItem& entry, std::string folder) {
+  TLevel inner;
+  inner.location = level.location;
+  inner.location.folders.push_back(TFolderStep{index, entry.Start, entry.Name});
+  inner.folder = std::move(folder);
+  if (inner.location.folders.size() > kMaxFolderDepth) return std::nullopt;
+  inner.image = OpenAt(inner.location);
+  inner.image->Items();
+  return inner;
+}
+
+TOutcome TCopyRun::CopyFolder(TLevel& level, std::int32_t index, const TDirectoryItem& entry) {
+  const std::string target = level.folder + kPathSeparator + TD64::HostFolderName(entry.Name);
+  // The folder's directory is read before its host folder is made.
+  std::optional<TLevel> inner;
+  try {
+    inner = Enter(level, index, entry, target);
+  } catch (const TFolderGone&) {
+    return Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged));
+  } catch (const std::exception& error) {
+    if (dialogs_ == nullptr) throw;
+    return Failed(TMsg::kCannotReadImage, image_text_, ReasonText(error));
+  }
+  if (!inner) return Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged));
+  // Never into a folder that was there before: its files could be anyone's.
+  try {
+    if (progress_ != nullptr) progress_->Writing(target);
+    CreateFolder(target);
+  } catch (const TFileError& error) {
+    return Failed(TMsg::kCannotWrite, HostFromUtf8(target), ReasonText(error));
+  }
+  TOutcome outcome = TOutcome::kCopied;
+  const std::size_t count = std::min(inner->image->Items().size(), kMaxListed);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (progress_ != nullptr && progress_->StopWanted()) return TOutcome::kCancelled;
+    switch (CopyEntry(*inner, static_cast<std::int32_t>(i))) {
+      case TOutcome::kCancelled:
+        return TOutcome::kCancelled;
+      case TOutcome::kFailed:
+        outcome = TOutcome::kFailed;
+        break;
+      case TOutcome::kPassedOver:
+      case TOutcome::kCopied:
+        break;
+    }
+  }
+  return outcome;
+}
+
+void TCopyRun::Totals(const TLevel& level, std::int32_t index, const TDirectoryItem& entry,
+                      std::size_t& files, std::uint64_t& bytes) {
+  std::optional<TLevel> inner = Enter(level, index, entry, std::string());
+  if (!inner) return;
+  const std::vector<TDirectoryItem>& entries = inner->image->Items();
+  const std::size_t count = std::min(entries.size(), kMaxListed);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (entries[i].Folder) {
+      Totals(*inner, static_cast<std::int32_t>(i), entries[i], files, bytes);
+    } else {
+      ++files;
+      bytes += entries[i].Size;
+    }
+  }
+}
+
+void TCopyRun::AddFolderTotals(const PluginPanelItem& item, std::size_t& files,
+                               std::uint64_t& bytes) {
+  const std::optional<TItemIdentity> identity = DecodeIdentity(item.UserData.Data);
+  if (!identity) return;
+  const std::vector<TDirectoryItem>& entries = top_.image->Items();
+  if (static_cast<std::size_t>(identity->index) >= entries.size()) return;
+  const TDirectoryItem& entry = entries[static_cast<std::size_t>(identity->index)];
+  if (!entry.Folder || entry.Start != identity->start) return;
+  try {
+    Totals(top_, identity->index, entry, files, bytes);
+  } catch (const std::exception&) {
+    // The copy itself meets the failure and says so.
+  }
 }
 
 }  // namespace
@@ -173,11 +310,13 @@ TDestination LookAtDestination(TStringView dest) {
                                                    : TDestination::kMissing;
 }
 
-TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std::size_t count,
-                      TStringView dest, const TDialogs* dialogs, std::vector<TCopiedItem>* copied) {
-  TCopyRun run(image_path, dest, dialogs);
+TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, std::size_t count,
+                      TStringView dest, const TDialogs* dialogs,
+                      std::vector<TCopiedItem>* copied) {
+  TCopyRun run(location, dest, dialogs);
   run.Record(copied);
-  // With a user, the progress of the files among the items (not the host's "..").
+  // With a user, the progress of the files among the items (not the host's ".."), those
+  // inside folders counted too.
   std::optional<TCopyProgress> progress;
   if (dialogs != nullptr) {
     std::size_t files = 0;
@@ -186,6 +325,8 @@ TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std
       if (IsFile(items[i])) {
         ++files;
         bytes += items[i].FileSize;
+      } else {
+        run.AddFolderTotals(items[i], files, bytes);
       }
     }
     progress.emplace(*dialogs, files, bytes);
@@ -206,7 +347,6 @@ TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std
         items[i].Flags &= ~PPIF_SELECTED;
         break;
     }
-    if (progress && IsFile(items[i])) progress->Done(items[i].FileSize);
   }
   if (progress) progress->Finished();
   return result;

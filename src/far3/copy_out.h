@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "far3_plugin.h"
 #include "host_text.h"
+#include "image_location.h"
 #include "panel_registry.h"
 
 namespace tolvan::far3 {
@@ -36,10 +37,13 @@ struct TCopiedItem {
   TEditSource source;
 };
 
-// Copies each item of ours into the folder dest, under the host file name of its entry. An
-// item is found by the identity in its UserData and must still carry the name and start
-// it was listed with; an item without our identity (the host's "..") is passed over. An
-// entry of 0 bytes gives an empty host file, named and replacing as any other. Every item
+// Copies each item of ours, listed at location, into the folder dest, under the host file
+// name of its entry. An item is found by the identity in its UserData and must still carry
+// the name and start it was listed with; an item without our identity (the host's "..") is
+// passed over. An entry of 0 bytes gives an empty host file, named and replacing as any
+// other. A folder's entries go into a new host folder of its name (TD64::HostFolderName)
+// inside dest, made exclusively: a name that is taken already fails that folder, as a
+// file that cannot be written fails; its sub-folders likewise, all the way down. Every item
 // whose copy is whole, or that is passed over, has PPIF_SELECTED cleared, so the host keeps
 // the others selected. The image is only read.
 //
@@ -50,10 +54,11 @@ struct TCopiedItem {
 // runs long shows its progress (copy_progress), and an Esc between two items asks whether
 // to stop: stopping keeps what was written and gives kCancelled.
 //
-// Throws what the reader throws when the image cannot be opened or its directory read:
-// then nothing is written. Without dialogs also when an item cannot be read.
-// Where copied is given, each file written is added to it.
-TCopyResult CopyItems(const std::string& image_path, PluginPanelItem* items, std::size_t count,
+// Throws what the reader throws when the image cannot be opened or its directory read
+// (TFolderGone when the location no longer holds): then nothing is written. Without
+// dialogs also when an item cannot be read. Where copied is given, each file written at
+// the root of the image is added to it.
+TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, std::size_t count,
                       TStringView dest, const TDialogs* dialogs,
                       std::vector<TCopiedItem>* copied = nullptr);
 

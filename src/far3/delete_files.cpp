@@ -36,7 +36,7 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   if (ours.empty()) return 1;
   std::optional<TImageChange> change;
   try {
-    change.emplace(panel.path());
+    change.emplace(panel.Location());
   } catch (const TNotChangeable& refusal) {
     say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
     return 0;
@@ -51,14 +51,15 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
                                      ImageName(panel.host_path()))) {
     return 0;
   }
-  TD64& before = change->before();
+  const std::vector<TDirectoryItem>& before = change->before().Items();
   bool failed = false;
   std::vector<std::pair<std::int32_t, std::size_t>> places;  // entry, item
   for (std::size_t i : ours) {
     const PluginPanelItem& item = info.PanelItem[i];
     const TItemIdentity identity = *DecodeIdentity(item.UserData.Data);
-    if (identity.index >= before.Count() || before.Item(identity.index).Start != identity.start ||
-        DisplayText(before.Item(identity.index).Name) != ViewOf(item.FileName)) {
+    const auto at = static_cast<std::size_t>(identity.index);
+    if (at >= before.size() || before[at].Start != identity.start ||
+        DisplayText(before[at].Name) != ViewOf(item.FileName)) {
       failed = true;
       say(TMsg::kNotDeleted, ViewOf(item.FileName), Text(TMsg::kImageChanged));
       continue;

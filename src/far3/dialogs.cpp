@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "console.h"
+#include "disk_image.h"
 #include "file_layer.h"
+#include "image_location.h"
 #include "startup_info.h"
 #include "uaccess.h"
 #include "ufar3.h"
@@ -174,6 +176,10 @@ TString ReasonText(const std::exception& error) {
   TString reason;
   if (const auto* file_error = dynamic_cast<const TFileError*>(&error)) {
     reason = HostFromUtf8(file_error->reason());
+  } else if (const auto* size_error = dynamic_cast<const TImageSizeError*>(&error)) {
+    reason = HostFromUtf8(size_error->reason());
+  } else if (dynamic_cast<const TFolderGone*>(&error) != nullptr) {
+    reason = Text(TMsg::kImageChanged);
   } else if (dynamic_cast<const TImageError*>(&error) != nullptr) {
     reason = Text(TMsg::kImageTooShort);
   } else if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {

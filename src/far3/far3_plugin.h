@@ -479,6 +479,7 @@ using GetFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(GetFilesInfo* info);
 using PutFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const PutFilesInfo* info);
 using DeleteFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const DeleteFilesInfo* info);
 using ClosePanelWFn = void(TOLVAN_FAR3_WINAPI*)(const ClosePanelInfo* info);
+using SetDirectoryWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const SetDirectoryInfo* info);
 
 // ---- Layout ---------------------------------------------------------------------------
 

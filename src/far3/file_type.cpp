@@ -9,7 +9,7 @@
 namespace tolvan::far3 {
 
 std::size_t WriteTypeText(std::uint8_t file_type, char* out) {
-  static constexpr const char* kNames[] = {"DEL", "SEQ", "PRG", "USR", "REL"};
+  static constexpr const char* kNames[] = {"DEL", "SEQ", "PRG", "USR", "REL", "CBM"};
   const unsigned kind = file_type & 0x0Fu;
   std::size_t n = 0;
   if ((file_type & 0x80u) == 0) out[n++] = '*';

@@ -11,9 +11,9 @@ namespace tolvan::far3 {
 inline constexpr std::size_t kTypeTextMax = 5;
 inline constexpr std::size_t kDescriptionTextMax = 18;
 
-// The type from the slot's type byte: DEL, SEQ, PRG, USR or REL by the low nibble ("???"
-// for the others), "*" before it when bit 7 is clear (a file never closed), "<" after it
-// when bit 6 is set (locked).
+// The type from the slot's type byte: DEL, SEQ, PRG, USR, REL or CBM (a 1581 partition)
+// by the low nibble ("???" for the others), "*" before it when bit 7 is clear (a file never
+// closed), "<" after it when bit 6 is set (locked).
 std::string TypeText(std::uint8_t file_type);
 // The same written to out, which holds kTypeTextMax characters; gives the length.
 std::size_t WriteTypeText(std::uint8_t file_type, char* out);

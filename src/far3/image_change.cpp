@@ -50,14 +50,26 @@ const cbm::TDiskFormat* DiskFormatOfName(const std::string& name) {
   return nullptr;
 }
 
-TImageChange::TImageChange(const std::string& path) : path_(path) {
-  format_ = DiskFormatOfName(path);
-  if (format_ == nullptr) throw TNotChangeable(TMsg::kTapeOnlyRead);
-  if (!edit::ImageWritable(path)) throw TNotChangeable(TMsg::kImageNotWritable);
-  loaded_ = LoadWhole(path);
+TImageChange::TImageChange(const TImageLocation& location) : path_(location.path) {
+  switch (location.kind) {
+    case TImageKind::kD64:
+      format_ = &cbm::kD64;
+      break;
+    case TImageKind::kD71:
+      format_ = &cbm::kD71;
+      break;
+    case TImageKind::kD81:
+      format_ = &cbm::kD81;
+      break;
+    case TImageKind::kT64:
+      throw TNotChangeable(TMsg::kTapeOnlyRead);
+  }
+  if (!location.folders.empty()) throw TNotChangeable(TMsg::kRootDirectoryOnly);
+  if (!edit::ImageWritable(path_)) throw TNotChangeable(TMsg::kImageNotWritable);
+  loaded_ = LoadWhole(path_);
   editor_.emplace(loaded_, *format_);
   expected_.emplace(loaded_, *format_);
-  before_.emplace(loaded_);
+  before_ = OpenDiskImage(loaded_, location.kind);
 }
 
 void TImageChange::Checkpoint() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -13,8 +14,9 @@
 #include "disk_format.h"
 #include "edit_check.h"
 #include "image_editor.h"
+#include "image_location.h"
 #include "messages.h"
-#include "uaccess.h"
+#include "disk_image.h"
 
 namespace tolvan::far3 {
 
@@ -35,14 +37,15 @@ const cbm::TDiskFormat* DiskFormatOfName(const std::string& name);
 
 class TImageChange {
  public:
-  // Loads the image at path for a change. Throws TNotChangeable for a tape or a file of no
-  // disk format, and for an image that may not be written (ImageWritable); the editor's
-  // TRefusal for an image it will not edit; TFileError when it cannot be read.
-  explicit TImageChange(const std::string& path);
+  // Loads the image at location for a change. Throws TNotChangeable for a tape or a file
+  // of no disk format, for a location inside a sub-directory (writes go to a disk's root
+  // directory only), and for an image that may not be written (ImageWritable); the
+  // editor's TRefusal for an image it will not edit; TFileError when it cannot be read.
+  explicit TImageChange(const TImageLocation& location);
 
   edit::TImageEditor& editor() { return *editor_; }
   // The image as it was loaded, for finding the entries the panel listed.
-  TD64& before() { return *before_; }
+  TDiskImage& before() { return *before_; }
 
   // What the editor did, told as it is done, for the check of the written image (the
   // editor's indices after the changes before).
@@ -71,7 +74,7 @@ class TImageChange {
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
   std::vector<std::uint8_t> loaded_;
-  std::optional<TD64> before_;
+  std::unique_ptr<TDiskImage> before_;
   std::optional<edit::TImageEditor> editor_;
   std::optional<edit::TEditExpectation> expected_;
   std::vector<std::uint8_t> checkpoint_;

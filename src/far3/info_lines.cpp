@@ -10,7 +10,7 @@ namespace {
 
 TString Number(std::uint64_t value) { return HostFromAscii(std::to_string(value)); }
 
-std::uint64_t BlocksUsed(TD64& image) {
+std::uint64_t BlocksUsed(TDiskImage& image) {
   std::uint64_t blocks = 0;
   for (const TDirectoryItem& entry : image.Items()) blocks += entry.Blocks;
   return blocks;
@@ -18,23 +18,26 @@ std::uint64_t BlocksUsed(TD64& image) {
 
 }  // namespace
 
-TDiskFacts ReadDiskFacts(TD64& image) {
+TDiskFacts ReadDiskFacts(TDiskImage& image, bool tape) {
   TDiskFacts facts;
   facts.name = image.DiskName();
   facts.id = image.DiskId();
   facts.dos_type = image.GetDosType();
-  facts.files = static_cast<std::uint64_t>(image.Count());
+  facts.files = image.Items().size();
   facts.blocks_used = BlocksUsed(image);
   facts.blocks_free = image.BlocksFree();
+  facts.format = image.FormatText();
+  facts.tape = tape;
   return facts;
 }
 
-bool SameFacts(const TDiskFacts& facts, TD64& image) {
-  // The DOS type is two characters: no allocation either.
+bool SameFacts(const TDiskFacts& facts, TDiskImage& image) {
+  // The DOS type is two characters: no allocation either. The format's text is the one
+  // string made for the comparison.
   return facts.name == image.DiskName() && facts.id == image.DiskId() &&
-         facts.files == static_cast<std::uint64_t>(image.Count()) &&
-         facts.dos_type == image.GetDosType() && facts.blocks_used == BlocksUsed(image) &&
-         facts.blocks_free == image.BlocksFree();
+         facts.files == image.Items().size() && facts.dos_type == image.GetDosType() &&
+         facts.blocks_used == BlocksUsed(image) && facts.blocks_free == image.BlocksFree() &&
+         facts.format == image.FormatText();
 }
 
 TInfoPanel::TInfoPanel(TDiskFacts facts) : facts_(std::move(facts)) {
@@ -47,8 +50,11 @@ TInfoPanel::TInfoPanel(TDiskFacts facts) : facts_(std::move(facts)) {
   // The host shows no data beside a separator; it gets empty text all the same.
   add(TMsg::kInfoDisk, TString(), IPLFLAGS_SEPARATOR);
   add(TMsg::kInfoName, DisplayText(facts_.name));
-  add(TMsg::kInfoId, DisplayText(facts_.id));
-  add(TMsg::kInfoDosType, DisplayText(facts_.dos_type));
+  if (!facts_.tape) {
+    add(TMsg::kInfoId, DisplayText(facts_.id));
+    add(TMsg::kInfoDosType, DisplayText(facts_.dos_type));
+  }
+  if (!facts_.format.empty()) add(TMsg::kInfoFormat, HostFromAscii(facts_.format));
   add(TMsg::kInfoFiles, Number(facts_.files));
   add(TMsg::kInfoBlocksUsed, Number(facts_.blocks_used));
   if (facts_.blocks_free) add(TMsg::kInfoBlocksFree, Number(*facts_.blocks_free));

@@ -1,6 +1,6 @@
 // info_lines: the disk's own facts as the host's info panel shows them (Ctrl+L): its name,
-// ID and DOS type, the files listed and their blocks, and the blocks free of its BAM, which
-// also give the panel's free size.
+// ID and DOS type, its format, the files listed and their blocks, and the blocks free of
+// the directory shown, which also give the panel's free size.
 #pragma once
 
 #include <array>
@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "disk_image.h"
 #include "far3_plugin.h"
 #include "host_text.h"
 #include "messages.h"
-#include "uaccess.h"
 
 namespace tolvan::far3 {
 
@@ -31,6 +31,8 @@ struct TDiskFacts {
   std::uint64_t files = 0;                   // the entries the panel lists
   std::uint64_t blocks_used = 0;             // the sum of their slots' block counts
   std::optional<std::uint32_t> blocks_free;  // nothing when the BAM cannot be read
+  std::string format;                        // TDiskImage::FormatText(); no line when empty
+  bool tape = false;                         // a tape has a name only: no ID and no DOS type
 
   bool operator==(const TDiskFacts&) const = default;
 };
@@ -38,14 +40,15 @@ struct TDiskFacts {
 // Reads the facts; the directory is read once per reader, so after the title this costs
 // no further reading but the BAM's few bytes. Throws what the reader throws when the
 // header or the directory cannot be read; a BAM that cannot be read gives no blocks free.
-TDiskFacts ReadDiskFacts(TD64& image);
+TDiskFacts ReadDiskFacts(TDiskImage& image, bool tape);
 // Whether the image says what facts say, as ReadDiskFacts would read it, without making
 // a copy of anything: a redraw of an unchanged disk costs no allocation.
-bool SameFacts(const TDiskFacts& facts, TD64& image);
+bool SameFacts(const TDiskFacts& facts, TDiskImage& image);
 
 // The info panel's lines for one set of facts, with the text they point to: a separator
 // titled "Disk", then one line per fact, the names through the character table. The line
-// of blocks free is left out when there is no figure. Nothing moves or changes once made.
+// of blocks free is left out when there is no figure, the format's when it has no text,
+// and a tape's ID and DOS type. Nothing moves or changes once made.
 class TInfoPanel {
  public:
   explicit TInfoPanel(TDiskFacts facts);

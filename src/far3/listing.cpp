@@ -7,6 +7,7 @@
 // are chained through their headers, so keeping one costs no allocation either.
 #include "listing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -108,12 +109,12 @@ TString PanelTitle(std::string_view disk_name, std::string_view disk_id) {
   return title;
 }
 
-TListing MakeListing(TD64& image) {
+TListing MakeListing(TDiskImage& image) {
   const std::vector<TDirectoryItem>& entries = image.Items();
-  const std::size_t count = entries.size();
+  const std::size_t count = std::min(entries.size(), kMaxListed);
   // Names take one unit per byte; every other text has a bound of its own.
   std::size_t text_units = count * kFixedTextMax;
-  for (const TDirectoryItem& entry : entries) text_units += entry.Name.size() + 1;
+  for (std::size_t i = 0; i < count; ++i) text_units += entries[i].Name.size() + 1;
   const TBlockLayout layout = LayoutFor(count, text_units);
   // A disk keeps no dates: every item shows the image file's own, as it is read now.
   const std::uint64_t modified = image.ModificationTime();
@@ -153,7 +154,7 @@ TListing MakeListing(TD64& image) {
         kColumns,      // CustomColumnNumber
         0,             // Flags
         {EncodeIdentity({static_cast<std::int32_t>(i), entry.Start}), nullptr},  // UserData
-        kAttributeArchive,                                                       // FileAttributes
+        entry.Folder ? kAttributeDirectory : kAttributeArchive,                  // FileAttributes
         0,                                                                       // NumberOfLinks
         0,                                                                       // CRC32
         {0, 0},                                                                  // Reserved

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "disk_image.h"
 #include "far3_plugin.h"
 #include "host_text.h"
-#include "uaccess.h"
 
 namespace tolvan::far3 {
 
@@ -24,13 +24,18 @@ struct TListing {
   std::size_t count = 0;
 };
 
+// The most entries a listing holds: an item's identity has room for no more places. A
+// directory longer than any drive writes (a hostile image) is listed up to there.
+inline constexpr std::size_t kMaxListed = 2048;
+
 // One item per directory entry, in directory order: the name through the character table,
-// the size in bytes, the archive attribute, the description and the custom columns
+// the size in bytes, the archive attribute (the directory attribute for a folder the
+// reader enters), the description and the custom columns
 // (C0 type, C1 blocks right-aligned), the image file's modification time as each of the
 // item's four times, the identity in UserData with no FreeData. The array and every
 // string it points to stay until FreeListing(items), on whichever thread.
 // Throws what the reader throws, or std::bad_alloc; then nothing is kept.
-TListing MakeListing(TD64& image);
+TListing MakeListing(TDiskImage& image);
 
 // Frees the listing whose array this is; false, freeing nothing, for any other pointer.
 bool FreeListing(const PluginPanelItem* items);

@@ -64,6 +64,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Name"),
     TOLVAN_TEXT("ID"),
     TOLVAN_TEXT("DOS type"),
+    TOLVAN_TEXT("Format"),
     TOLVAN_TEXT("Files"),
     TOLVAN_TEXT("Blocks used"),
     TOLVAN_TEXT("Blocks free"),

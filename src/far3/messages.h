@@ -74,6 +74,7 @@ enum class TMsg : std::uint16_t {
   kInfoName,
   kInfoId,
   kInfoDosType,
+  kInfoFormat,
   kInfoFiles,
   kInfoBlocksUsed,
   kInfoBlocksFree,

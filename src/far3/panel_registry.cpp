@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "listing.h"
+#include "petscii.h"
 
 namespace tolvan::far3 {
 namespace {
@@ -28,7 +29,35 @@ HANDLE HandleOf(std::uintptr_t value) { return reinterpret_cast<HANDLE>(value); 
 }  // namespace
 
 TPanel::TPanel(TString host_path)
-    : host_path_(std::move(host_path)), path_(Utf8FromHost(host_path_)) {}
+    : host_path_(std::move(host_path)),
+      path_(Utf8FromHost(host_path_)),
+      kind_(KindOfFileName(path_).value_or(TImageKind::kD64)) {
+  cur_dirs_.emplace_back();
+}
+
+TImageLocation TPanel::Location() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return TImageLocation{path_, kind_, folders_};
+}
+
+bool TPanel::MoveTo(const std::vector<TFolderStep>& from, std::vector<TFolderStep> folders) {
+  TString cur_dir;
+  for (const TFolderStep& step : folders) {
+    if (!cur_dir.empty()) cur_dir += TChar('\\');
+    cur_dir += DisplayText(step.name);
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (folders_ != from) return false;
+  folders_ = std::move(folders);
+  ++moves_;
+  if (cur_dirs_.back() != cur_dir) cur_dirs_.push_back(std::move(cur_dir));
+  return true;
+}
+
+const TChar* TPanel::CurDir() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cur_dirs_.back().c_str();
+}
 
 const TChar* TPanel::KeepTitle(TString title) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -41,12 +70,18 @@ const TChar* TPanel::KeepTitle(TString title) {
 
 const TChar* TPanel::KeepTitle(std::string_view disk_name, std::string_view disk_id) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (title_keyed_ && title_name_ == disk_name && title_id_ == disk_id) {
+  if (title_keyed_ && title_name_ == disk_name && title_id_ == disk_id && title_moves_ == moves_) {
     return titles_.back().c_str();
   }
-  TString title = PanelTitle(disk_name, disk_id);
+  TString title =
+      kind_ == TImageKind::kT64 ? DisplayText(disk_name) : PanelTitle(disk_name, disk_id);
+  for (const TFolderStep& step : folders_) {
+    title += TChar('/');
+    title += DisplayText(step.name);
+  }
   title_name_ = disk_name;
   title_id_ = disk_id;
+  title_moves_ = moves_;
   title_keyed_ = true;
   if (titles_.empty() || titles_.back() != title) titles_.push_back(std::move(title));
   return titles_.back().c_str();

@@ -17,6 +17,7 @@
 #include "UTypes.h"
 #include "far3_plugin.h"
 #include "host_text.h"
+#include "image_location.h"
 #include "info_lines.h"
 
 namespace tolvan::far3 {
@@ -29,9 +30,12 @@ struct TEditSource {
   std::string name;
 };
 
-// One open panel: the image file it shows, and the text and lines the host keeps pointers to.
+// One open panel: the image file it shows, the folder of it the panel stands in, and the
+// text and lines the host keeps pointers to.
 class TPanel {
  public:
+  // A panel at the image's root; the kind by the file name's extension (D64 for a name
+  // that has none of the kinds').
   explicit TPanel(TString host_path);
   TPanel(const TPanel&) = delete;
   TPanel& operator=(const TPanel&) = delete;
@@ -39,13 +43,25 @@ class TPanel {
   // The image path as the host gave it, and as the file layer takes it.
   const TString& host_path() const { return host_path_; }
   const std::string& path() const { return path_; }
+  TImageKind kind() const { return kind_; }
+
+  // Where the panel stands now, for a reading of the image there.
+  TImageLocation Location();
+  // Makes folders the panel's place; gives false, changing nothing, when the panel has
+  // moved since from was read from Location() (another thread moved it meanwhile).
+  bool MoveTo(const std::vector<TFolderStep>& from, std::vector<TFolderStep> folders);
+  // The folders as the host's CurDir: their names through the character table, joined by
+  // '\'; empty at the root. Valid until the panel goes away.
+  const TChar* CurDir();
 
   // Keeps title, unless it equals the last one kept, and gives the kept text. Every title
   // handed out stays valid until the panel goes away: the host keeps the pointer from its
   // last GetOpenPanelInfoW, and another thread may be reading an earlier one.
   const TChar* KeepTitle(TString title);
-  // The same for the title of a disk of that name and ID ("NAME [ID]", PanelTitle), made
-  // only when they differ from those of the last title kept: no allocation on a redraw.
+  // The same for the title of a disk of that name and ID ("NAME [ID]", PanelTitle; a
+  // tape's name alone), the panel's folders after it ("NAME [ID]/PART/SUB"), made only
+  // when the name, the ID or the folders differ from those of the last title kept: no
+  // allocation on a redraw.
   const TChar* KeepTitle(std::string_view disk_name, std::string_view disk_id);
   // The same for the info panel: keeps the lines of facts, unless they equal the last ones
   // kept, and gives the kept lines, valid until the panel goes away.
@@ -64,7 +80,12 @@ class TPanel {
  private:
   const TString host_path_;
   const std::string path_;
+  const TImageKind kind_;
   std::mutex mutex_;
+  std::vector<TFolderStep> folders_;
+  std::uint64_t moves_ = 0;       // counts MoveTo()s, for the title's key
+  std::deque<TString> cur_dirs_;  // the newest is the CurDir of folders_
+  std::uint64_t title_moves_ = 0;
   std::deque<TString> titles_;  // a deque never moves what it holds
   // The disk name and ID that titles_.back() was made of, when it was made of them.
   bool title_keyed_ = false;

@@ -178,7 +178,7 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
 
 std::intptr_t TPutRun::Run() {
   try {
-    change_.emplace(panel_.path());
+    change_.emplace(panel_.Location());
   } catch (const TNotChangeable& refusal) {
     Say(TMsg::kImageNotChanged, panel_.host_path(), Text(refusal.why()));
     return 0;
@@ -236,7 +236,7 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   if (!from) return fail(Text(TMsg::kEditUnknown));
   std::optional<TImageChange> change;
   try {
-    change.emplace(panel.path());
+    change.emplace(panel.Location());
   } catch (const TNotChangeable& refusal) {
     return fail(Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {
@@ -244,9 +244,9 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   } catch (const std::exception& error) {
     return fail(ReasonText(error));
   }
-  TD64& before = change->before();
-  if (from->index >= before.Count() || before.Item(from->index).Start != from->start ||
-      before.Item(from->index).Name != from->name) {
+  const std::vector<TDirectoryItem>& before = change->before().Items();
+  const auto at = static_cast<std::size_t>(from->index);
+  if (at >= before.size() || before[at].Start != from->start || before[at].Name != from->name) {
     return fail(Text(TMsg::kEditEntryChanged));
   }
   std::vector<std::uint8_t> data;

@@ -1,6 +1,6 @@
-// ufar3: the thirteen exports. Each one checks its record, works through the panel
-// registry and a TD64 made for the call, catches everything and gives the host a result
-// it understands.
+// ufar3: the fourteen exports. Each one checks its record, works through the panel
+// registry and a reader made for the call (at the panel's folder), catches everything and gives the
+// host a result it understands.
 #include "ufar3.h"
 
 #include <array>
@@ -10,23 +10,41 @@
 #include "copy_out.h"
 #include "delete_files.h"
 #include "dialogs.h"
+#include "disk_image.h"
+#include "folder_moves.h"
+#include "image_location.h"
 #include "info_lines.h"
+#include "item_identity.h"
 #include "listing.h"
 #include "messages.h"
 #include "new_disk.h"
 #include "panel_registry.h"
 #include "put_files.h"
 #include "startup_info.h"
-#include "uaccess.h"
 #include "version.h"
 
 using namespace tolvan::far3;
-using tolvan::TD64;
+using tolvan::TDiskImage;
+using tolvan::TImageKind;
 
 namespace {
 
 const TChar kEmpty[] = TOLVAN_TEXT("");
-const TChar kFormat[] = TOLVAN_TEXT("D64");
+
+// OpenPanelInfo's Format: the kind of image the panel shows.
+const TChar* FormatOf(TImageKind kind) {
+  switch (kind) {
+    case TImageKind::kD64:
+      break;
+    case TImageKind::kD71:
+      return TOLVAN_TEXT("D71");
+    case TImageKind::kD81:
+      return TOLVAN_TEXT("D81");
+    case TImageKind::kT64:
+      return TOLVAN_TEXT("T64");
+  }
+  return TOLVAN_TEXT("D64");
+}
 
 // Ctrl+3 and Ctrl+5 show the type and blocks beside the name and size; every other mode
 // is the host's own, where the user may add the C0 and C1 columns. C1's width is
@@ -51,19 +69,9 @@ bool Fits(const T* info) {
   return info != nullptr && info->StructSize >= sizeof(T);
 }
 
-bool EndsWithD64(TStringView name) {
-  if (name.size() < 4) return false;
-  const TStringView end = name.substr(name.size() - 4);
-  return end[0] == TChar('.') && (end[1] == TChar('d') || end[1] == TChar('D')) &&
-         end[2] == TChar('6') && end[3] == TChar('4');
-}
-
 // The image's directory read through once: what a panel on it needs. Throws what the
 // reader throws.
-void CheckReadable(const TPanel& panel) {
-  TD64 image(panel.path());
-  image.ReadDirectory();
-}
+void CheckReadable(TPanel& panel) { OpenAt(panel.Location())->Items(); }
 
 // F5 and F6 with a user to ask: the copy dialog, the destination it gives checked, the
 // copy, and after F6 the word that the files stay in the image.
@@ -72,7 +80,8 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   TStringView one_name;
   for (std::size_t i = 0; i < info.ItemsNumber; ++i) {
     const PluginPanelItem& item = info.PanelItem[i];
-    if ((item.FileAttributes & kAttributeDirectory) != 0) continue;
+    // Files and folders of ours; the host's ".." is none.
+    if (!DecodeIdentity(item.UserData.Data)) continue;
     if (files++ == 0) one_name = ViewOf(item.FileName);
   }
   if (files == 0) return 1;
@@ -99,7 +108,7 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   }
   TCopyResult result;
   try {
-    result = CopyItems(panel.path(), info.PanelItem, info.ItemsNumber, dest, &dialogs);
+    result = CopyItems(panel.Location(), info.PanelItem, info.ItemsNumber, dest, &dialogs);
   } catch (const std::exception& error) {
     dialogs.SayUnreadable(panel.host_path(), ReasonText(error));
     return 0;
@@ -120,7 +129,8 @@ void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
   info->Version = {TOLVAN_VERSION_MAJOR, TOLVAN_VERSION_MINOR, TOLVAN_VERSION_PATCH, 0, VS_RELEASE};
   info->Guid = kPluginGuid;
   info->Title = TOLVAN_TEXT("tolvan");
-  info->Description = TOLVAN_TEXT("Commodore 1541 disk images (.d64) as panels");
+  info->Description = TOLVAN_TEXT(
+      "Commodore disk images (.d64, .d71, .d81) and T64 tapes (.t64) as panels");
   info->Author = TOLVAN_TEXT("The tolvan developers");
 }
 
@@ -140,7 +150,7 @@ HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
   try {
     if (!Fits(info) || info->FileName == nullptr) return nullptr;
     const TStringView name = ViewOf(info->FileName);
-    if (!EndsWithD64(name)) return nullptr;
+    if (!tolvan::KindOfFileName(Utf8FromHost(name))) return nullptr;
     return AddAnalysed(TString(name));
   } catch (...) {
     return nullptr;
@@ -194,7 +204,7 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
   info->Flags = OPIF_ADDDOTS | OPIF_SHOWPRESERVECASE;
   info->HostFile = nullptr;
   info->CurDir = kEmpty;
-  info->Format = kFormat;
+  info->Format = FormatOf(TImageKind::kD64);
   info->PanelTitle = kEmpty;
   info->InfoLines = nullptr;
   info->InfoLinesNumber = 0;
@@ -205,13 +215,16 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return;
     info->HostFile = panel->host_path().c_str();
-    TD64 image(panel->path());
-    info->PanelTitle = panel->KeepTitle(image.DiskName(), image.DiskId());
+    info->Format = FormatOf(panel->kind());
+    // Empty at the root, where the host's ".." closes the panel without asking us.
+    info->CurDir = panel->CurDir();
+    std::unique_ptr<TDiskImage> image = OpenAt(panel->Location());
+    info->PanelTitle = panel->KeepTitle(image->DiskName(), image->DiskId());
     // The directory is read once per reader: the facts come from the title's reading, and
     // are copied only when they changed since the last call.
     const TInfoPanel* shown = panel->LastInfo();
-    if (shown == nullptr || !SameFacts(shown->facts(), image)) {
-      shown = &panel->KeepInfo(ReadDiskFacts(image));
+    if (shown == nullptr || !SameFacts(shown->facts(), *image)) {
+      shown = &panel->KeepInfo(ReadDiskFacts(*image, panel->kind() == TImageKind::kT64));
     }
     info->InfoLines = shown->lines();
     info->InfoLinesNumber = shown->count();
@@ -232,8 +245,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFindDataW(GetFindDataInfo* info) {
   try {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
-    TD64 image(panel->path());
-    const TListing listing = MakeListing(image);
+    const TListing listing = MakeListing(*OpenAt(panel->Location()));
     info->PanelItem = listing.items;
     info->ItemsNumber = listing.count;
     return 1;
@@ -266,7 +278,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     if (dest.empty()) return 0;
     std::vector<TCopiedItem> copied;
     const bool edit = (info->OpMode & OPM_EDIT) != 0;
-    if (CopyItems(panel->path(), info->PanelItem, info->ItemsNumber, dest, nullptr,
+    if (CopyItems(panel->Location(), info->PanelItem, info->ItemsNumber, dest, nullptr,
                   edit ? &copied : nullptr) != TCopyResult::kAllCopied) {
       return 0;
     }
@@ -306,6 +318,19 @@ void TOLVAN_FAR3_WINAPI ClosePanelW(const ClosePanelInfo* info) {
   try {
     RemovePanel(info->hPanel);
   } catch (...) {
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI SetDirectoryW(const SetDirectoryInfo* info) {
+  // Enter on a folder, "..", and a search (OPM_FIND) walking the folders: nothing is said,
+  // with or without a user; a folder that cannot be entered is only refused.
+  try {
+    if (!Fits(info)) return 0;
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return 0;
+    return MoveFolder(*panel, ViewOf(info->Dir)) ? 1 : 0;
+  } catch (...) {
+    return 0;
   }
 }
 

@@ -1,4 +1,4 @@
-// ufar3: the FAR Manager 3 plugin's thirteen exports.
+// ufar3: the FAR Manager 3 plugin's fourteen exports.
 #pragma once
 
 #include "far3_plugin.h"
@@ -31,6 +31,8 @@ PutFilesW(const tolvan::far3::PutFilesInfo* info);
 TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
 DeleteFilesW(const tolvan::far3::DeleteFilesInfo* info);
 TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI ClosePanelW(const tolvan::far3::ClosePanelInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+SetDirectoryW(const tolvan::far3::SetDirectoryInfo* info);
 }
 
 namespace tolvan::far3 {

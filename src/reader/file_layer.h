@@ -102,6 +102,11 @@ bool MayCreateIn(const std::string& folder) noexcept;
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;
 
+// Creates a new, empty folder at path, exclusively: fails when the name is taken by
+// anything, a file, a folder or a link (a dangling one too), and never follows a link.
+// Throws TFileError (kCreate).
+void CreateFolder(const std::string& path);
+
 // What holds the name at path, looked at without following a link.
 struct TNameHolder {
   // A file's length, a link's own, a folder's as the system gives it.

@@ -135,6 +135,11 @@ std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
 
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
+void CreateFolder(const std::string& path) {
+  // mkdir never follows a link at the name: a dangling one is EEXIST too.
+  if (::mkdir(path.c_str(), 0777) != 0) Fail(TFileOp::kCreate, "create folder", path, errno);
+}
+
 std::optional<TExisting> CheckReplaceable(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {

@@ -214,6 +214,13 @@ bool RemoveFile(const std::string& path) noexcept {
   }
 }
 
+void CreateFolder(const std::string& path) {
+  // Fails with ERROR_ALREADY_EXISTS for anything at the name, a reparse point too.
+  if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr)) {
+    Fail(TFileOp::kCreate, "create folder", path);
+  }
+}
+
 std::optional<TExisting> CheckReplaceable(const std::string& path) {
   // The attributes of the name itself: a link as a reparse point, not what it leads to.
   // No search (FindFirstFileW), which would read a '*' or '?' as a pattern.

@@ -145,9 +145,10 @@ case_bam_full_and_damaged() {
 Name: BAM
 ID: BM
 DOS type: 2A
+Format: 1541 (D64), 35 tracks
 Files: 1
 Blocks used: 4
-660 BLOCKS FREE." "$(tail -n 7 <<<"$OUT")"
+660 BLOCKS FREE." "$(tail -n 8 <<<"$OUT")"
   fi
 
   cp bam.d64 full.d64

@@ -182,11 +182,11 @@ case_forty_tracks() {
   start=$(slot_start forty.d64 1 2)
   [ "${start% *}" -ge 36 ] || fail "HIGH starts on track ${start% *}, not on 36 or above"
   expect_listing forty.d64 'FORTY TRACKS [40]' '3000|LOW' '150000|BIG' '9000|HIGH'
-  # The blocks free count tracks 1 to 35 only: 664 less LOW's 12 and BIG's 591, whatever
-  # cc1541's BAM for tracks 36 to 40 says (49 free there).
+  # The blocks free count tracks 1 to 35, 664 less LOW's 12 and BIG's 591, and the 49 of
+  # tracks 36 to 40 that cc1541's SpeedDOS BAM gives.
   if [ "$INTERFACE" = far3 ]; then
     expect_eq "the last lines of the 40-track listing" "Blocks used: 639
-61 BLOCKS FREE." "$(tail -n 2 <<<"$OUT")"
+110 BLOCKS FREE." "$(tail -n 2 <<<"$OUT")"
   fi
   expect_copy forty.d64 "$W/all" 'LOW.prg|low.bin' 'BIG.prg|big.bin' 'HIGH.prg|high.bin'
   finish

@@ -325,10 +325,33 @@ directory_blocks() {  # IMAGE
   echo "$entries $blocks"
 }
 
+# The free counts of tracks 36 to 40 kept at BYTE of 18/0 (SpeedDOS 192, DolphinDOS 172),
+# added up, when each entry is one the DOS writes: a count of at most 17 that equals the
+# 1 bits among the 17 sectors' bits, the bits above them 0; nothing for an area of zeros.
+extended_free() {  # BYTE 18/0's bytes...
+  local at=$1 t count bits ones sum=0 nonzero=0 k
+  shift
+  local -a bytes=("$@")
+  for t in 0 1 2 3 4; do
+    k=$((at + 4 * t))
+    count=${bytes[$k]}
+    bits=$((bytes[k + 1] | bytes[k + 2] << 8 | bytes[k + 3] << 16))
+    [ "$count" -le 17 ] && [ $((bits >> 17)) -eq 0 ] || return 0
+    ones=0
+    while [ "$bits" -ne 0 ]; do ones=$((ones + (bits & 1))); bits=$((bits >> 1)); done
+    [ "$ones" -eq "$count" ] || return 0
+    [ $((count + bytes[k + 1] + bytes[k + 2] + bytes[k + 3])) -eq 0 ] || nonzero=1
+    sum=$((sum + count))
+  done
+  [ "$nonzero" -eq 1 ] && echo "$sum"
+}
+
 # The blocks free of the BAM as the drive's BLOCKS FREE line counts them: tracks 1 to 35
-# but the directory track. Nothing when a track claims more free sectors than it has.
+# but the directory track, and on a 40-track image tracks 36 to 40 where one SpeedDOS or
+# DolphinDOS area holds them (none where GEOS signs the disk at 0xAD). Nothing when a
+# track claims more free sectors than it has.
 bam_free() {  # IMAGE
-  local bytes t count free=0
+  local bytes t count free=0 speed='' dolphin=''
   read -ra bytes < <(sector_bytes "$1" 18 0 | tr '\n' ' ')
   for t in $(seq 1 35); do
     [ "$t" -ne 18 ] || continue
@@ -336,6 +359,13 @@ bam_free() {  # IMAGE
     [ "$count" -le "$(sectors_on "$t")" ] || return 0
     free=$((free + count))
   done
+  if [ "$(wc -c <"$1")" -ge 196608 ]; then
+    speed=$(extended_free 192 "${bytes[@]}")
+    # "GEOS format" at 0xAD.
+    if [ "${bytes[*]:173:4}" != "71 69 79 83" ]; then dolphin=$(extended_free 172 "${bytes[@]}"); fi
+    if [ -n "$speed" ] && [ -z "$dolphin" ]; then free=$((free + speed)); fi
+    if [ -z "$speed" ] && [ -n "$dolphin" ]; then free=$((free + dolphin)); fi
+  fi
   echo "$free"
 }
 
@@ -358,6 +388,18 @@ dos_type() {  # IMAGE
   printf '%s' "${text%"${text##*[! ]}"}"
 }
 
+# The format line of a D64: the tracks its size holds whole, 42 at most.
+d64_format() {  # IMAGE
+  local size tracks=0 end=0
+  size=$(wc -c <"$1")
+  while [ "$tracks" -lt 42 ]; do
+    end=$((end + 256 * $(sectors_on $((tracks + 1)))))
+    [ "$end" -le "$size" ] || break
+    tracks=$((tracks + 1))
+  done
+  printf 'Format: 1541 (D64), %s tracks' "$tracks"
+}
+
 # One fact as tolvan-host prints it: "LABEL: VALUE", or "LABEL:" for no value.
 fact_line() {  # LABEL VALUE
   if [ -n "$2" ]; then printf '%s: %s' "$1" "$2"; else printf '%s:' "$1"; fi
@@ -365,8 +407,8 @@ fact_line() {  # LABEL VALUE
 
 # What tolvan-host prints after the totals of a FAR 3 listing of IMAGE, whose TITLE is
 # "NAME [ID]" (as the FAR 1.x plugin prints it) and whose directory lists FILES entries:
-# the disk's name, ID and DOS type, the files and their blocks, and "N BLOCKS FREE." when
-# the BAM gives a figure.
+# the disk's name, ID, DOS type and format, the files and their blocks, and "N BLOCKS
+# FREE." when the BAM gives a figure.
 info_lines() {  # IMAGE TITLE FILES
   local name=${2% \[*} id=${2##* \[} used free
   id=${id%]}
@@ -374,8 +416,8 @@ info_lines() {  # IMAGE TITLE FILES
   [ "${used% *}" -eq "$3" ] ||
     fail "the directory of $(basename "$1") holds ${used% *} entries; the case lists $3"
   free=$(bam_free "$1")
-  printf -- '-- Disk --\n%s\n%s\n%s\n%s\n%s' "$(fact_line Name "$(shown "$name")")" \
+  printf -- '-- Disk --\n%s\n%s\n%s\n%s\n%s\n%s' "$(fact_line Name "$(shown "$name")")" \
     "$(fact_line ID "$(shown "$id")")" "$(fact_line 'DOS type' "$(shown "$(dos_type "$1")")")" \
-    "$(fact_line Files "$3")" "$(fact_line 'Blocks used' "${used#* }")"
+    "$(d64_format "$1")" "$(fact_line Files "$3")" "$(fact_line 'Blocks used' "${used#* }")"
   if [ -n "$free" ]; then printf '\n%s BLOCKS FREE.' "$free"; fi
 }

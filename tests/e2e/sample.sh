@@ -21,9 +21,10 @@ case_sample_lists_and_copies() {
 Name: TOLVAN SAMPLE
 ID: TV
 DOS type:
+Format: 1541 (D64), 35 tracks
 Files: 6
 Blocks used: 302
-362 BLOCKS FREE." "$(tail -n 7 <<<"$OUT")"
+362 BLOCKS FREE." "$(tail -n 8 <<<"$OUT")"
   fi
   expect_copy "$sample" "$W/all" 'HELLO.prg|src/hello.prg' 'README.prg|src/readme.seq' \
     'TWO PARTS.prg|src/parts.bin' 'SOUND_FX.prg|src/sound.bin' '_IXED _ASE.prg|src/mixed.bin' \

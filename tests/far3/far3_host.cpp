@@ -219,6 +219,17 @@ std::intptr_t TFar3Host::DeleteFiles(HANDLE panel, const std::vector<THostItem>&
   return exports_.delete_files(&info);
 }
 
+std::intptr_t TFar3Host::SetDirectory(HANDLE panel, const std::string& utf8_dir,
+                                      std::uint64_t op_mode) const {
+  const TText dir = Text(utf8_dir);
+  SetDirectoryInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel;
+  info.Dir = dir.c_str();
+  info.OpMode = op_mode;
+  return exports_.set_directory(&info);
+}
+
 void TFar3Host::Close(HANDLE panel) const {
   ClosePanelInfo info{sizeof(ClosePanelInfo), panel, nullptr};
   exports_.close_panel(&info);

@@ -37,6 +37,7 @@ struct TFar3Exports {
   PutFilesWFn put_files = nullptr;
   DeleteFilesWFn delete_files = nullptr;
   ClosePanelWFn close_panel = nullptr;
+  SetDirectoryWFn set_directory = nullptr;
 };
 
 // An item as the host keeps it after a refresh: its own copies of the texts, and the
@@ -108,6 +109,9 @@ class TFar3Host {
   // DeleteFilesW with the host's copies of the items.
   std::intptr_t DeleteFiles(HANDLE panel, const std::vector<THostItem>& items,
                             std::uint64_t op_mode = 0) const;
+  // SetDirectoryW as Enter on a folder, "..", or a search (OPM_FIND) gives it.
+  std::intptr_t SetDirectory(HANDLE panel, const std::string& utf8_dir,
+                             std::uint64_t op_mode = 0) const;
 
   void Close(HANDLE panel) const;
 

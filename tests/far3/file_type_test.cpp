@@ -13,10 +13,10 @@ struct TypeCase {
 
 TEST(FileTypeTest, TypeByteAsTheDriveListsIt) {
   const TypeCase cases[] = {
-      {0x80, "DEL"},  {0x81, "SEQ"},  {0x82, "PRG"},  {0x83, "USR"},     {0x84, "REL"},
-      {0x01, "*SEQ"}, {0x02, "*PRG"}, {0x00, "*DEL"}, {0xC2, "PRG<"},    {0x42, "*PRG<"},
-      {0xA2, "PRG"},  {0x85, "???"},  {0x8F, "???"},  {0x4F, "*?\?\?<"}, {0xE1, "SEQ<"},
-      {0x92, "PRG"},  // bits 4 and 5 say nothing in a listing
+      {0x80, "DEL"},  {0x81, "SEQ"},  {0x82, "PRG"},  {0x83, "USR"},  {0x84, "REL"},
+      {0x01, "*SEQ"}, {0x02, "*PRG"}, {0x00, "*DEL"}, {0xC2, "PRG<"}, {0x42, "*PRG<"},
+      {0xA2, "PRG"},  {0x85, "CBM"},  {0x86, "???"},  {0x8F, "???"},  {0x4F, "*?\?\?<"},
+      {0xE1, "SEQ<"}, {0x92, "PRG"},  // bits 4 and 5 say nothing in a listing
   };
   for (const TypeCase& c : cases) EXPECT_EQ(TypeText(c.type), c.text) << int{c.type};
 }

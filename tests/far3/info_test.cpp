@@ -27,12 +27,14 @@ constexpr std::uint64_t kSeparator = IPLFLAGS_SEPARATOR;
 
 // The lines for the fixture's disk, its blocks free as given; none for no figure.
 std::vector<TInfoLine> ExpectedLines(std::optional<std::uint32_t> blocks_free,
-                                     const char* files = "3", const char* blocks_used = "11") {
+                                     const char* files = "3", const char* blocks_used = "11",
+                                     int tracks = 35) {
   std::vector<TInfoLine> lines = {
       {Text("Disk"), TText(), kSeparator},
       {Text("Name"), Text("GAMES \xE2\x99\xA5 DISK"), 0},  // 0xD3 as a C64 shows it
       {Text("ID"), Text("0\xE2\x99\xA0"), 0},              // 0xC1
       {Text("DOS type"), Text("2A"), 0},
+      {Text("Format"), Text("1541 (D64), " + std::to_string(tracks) + " tracks"), 0},
       {Text("Files"), Text(files), 0},
       {Text("Blocks used"), Text(blocks_used), 0},
   };
@@ -114,7 +116,7 @@ TEST_F(InfoPanelTest, LinesAndFreeSizeFollowTheBam) {
     HANDLE panel = Open(image);
     ASSERT_NE(panel, nullptr);
     const OpenPanelInfo info = host_.PanelInfo(panel);
-    EXPECT_EQ(InfoLinesOf(info), ExpectedLines(c.blocks_free));
+    EXPECT_EQ(InfoLinesOf(info), ExpectedLines(c.blocks_free, "3", "11", c.tracks));
     if (c.blocks_free) {
       EXPECT_EQ(info.Flags, OPIF_ADDDOTS | OPIF_SHOWPRESERVECASE | OPIF_USEFREESIZE);
       EXPECT_EQ(info.FreeSize, std::uint64_t{*c.blocks_free} * 254);
@@ -142,9 +144,13 @@ TEST_F(InfoPanelTest, AnEmptyDiskHasNoFilesAndNoBlocksUsed) {
   HANDLE panel = Open(image);
   const std::vector<TInfoLine> lines = InfoLinesOf(host_.PanelInfo(panel));
   const std::vector<TInfoLine> expected = {
-      {Text("Disk"), TText(), kSeparator},   {Text("Name"), Text("EMPTY"), 0},
-      {Text("ID"), Text("00"), 0},           {Text("DOS type"), TText(), 0},
-      {Text("Files"), Text("0"), 0},         {Text("Blocks used"), Text("0"), 0},
+      {Text("Disk"), TText(), kSeparator},
+      {Text("Name"), Text("EMPTY"), 0},
+      {Text("ID"), Text("00"), 0},
+      {Text("DOS type"), TText(), 0},
+      {Text("Format"), Text("1541 (D64), 35 tracks"), 0},
+      {Text("Files"), Text("0"), 0},
+      {Text("Blocks used"), Text("0"), 0},
       {Text("Blocks free"), Text("664"), 0},
   };
   EXPECT_EQ(lines, expected);
@@ -160,7 +166,7 @@ TEST_F(InfoPanelTest, LinesKeepTheirStorageUntilTheFactsChange) {
   HANDLE panel = Open(image);
   const OpenPanelInfo first = host_.PanelInfo(panel);
   const OpenPanelInfo again = host_.PanelInfo(panel);
-  ASSERT_EQ(first.InfoLinesNumber, 7u);
+  ASSERT_EQ(first.InfoLinesNumber, 8u);
   EXPECT_EQ(again.InfoLines, first.InfoLines) << "unchanged facts keep their storage";
   EXPECT_EQ(again.InfoLinesNumber, first.InfoLinesNumber);
   host_.Refresh(panel);

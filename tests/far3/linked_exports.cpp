@@ -9,7 +9,7 @@ const TFar3Exports& LinkedExports() {
   static const TFar3Exports exports = {
       &GetGlobalInfoW, &SetStartupInfoW,   &GetPluginInfoW, &AnalyseW,      &CloseAnalyseW,
       &OpenW,          &GetOpenPanelInfoW, &GetFindDataW,   &FreeFindDataW, &GetFilesW,
-      &PutFilesW,      &DeleteFilesW,      &ClosePanelW};
+      &PutFilesW,      &DeleteFilesW,      &ClosePanelW,    &SetDirectoryW};
   return exports;
 }
 

@@ -27,6 +27,7 @@ TFar3Exports TPluginModule::Exports() const {
   e.put_files = As<PutFilesWFn>(Find("PutFilesW"));
   e.delete_files = As<DeleteFilesWFn>(Find("DeleteFilesW"));
   e.close_panel = As<ClosePanelWFn>(Find("ClosePanelW"));
+  e.set_directory = As<SetDirectoryWFn>(Find("SetDirectoryW"));
   return e;
 }
 

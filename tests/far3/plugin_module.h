@@ -10,10 +10,10 @@
 namespace tolvan::far3::testing {
 
 // The names the host looks up.
-inline constexpr std::array<const char*, 13> kExportNames = {
+inline constexpr std::array<const char*, 14> kExportNames = {
     "GetGlobalInfoW", "SetStartupInfoW",   "GetPluginInfoW", "AnalyseW",      "CloseAnalyseW",
     "OpenW",          "GetOpenPanelInfoW", "GetFindDataW",   "FreeFindDataW", "GetFilesW",
-    "PutFilesW",      "DeleteFilesW",      "ClosePanelW"};
+    "PutFilesW",      "DeleteFilesW",      "ClosePanelW",    "SetDirectoryW"};
 
 class TPluginModule {
  public:

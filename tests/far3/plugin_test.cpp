@@ -115,7 +115,7 @@ class PluginTest : public ::testing::Test {
 TEST_F(PluginTest, ExportsAreFoundByTheirPlainNamesOnly) {
   for (const char* name : kExportNames) EXPECT_NE(module_.Find(name), nullptr) << name;
   for (const char* name : {"GetGlobalInfoW@4", "_GetGlobalInfoW@4", "_GetGlobalInfoW",
-                           "GetFindData", "OpenFilePlugin", "SetDirectoryW", "ExitFARW"}) {
+                           "GetFindData", "OpenFilePlugin", "SetDirectoryW@4", "ExitFARW"}) {
     EXPECT_EQ(module_.Find(name), nullptr) << name;
   }
 }
@@ -159,7 +159,7 @@ TEST_F(PluginTest, PanelRecordsAtTheHostsOffsets) {
   EXPECT_EQ(testing::TextAt(full_columns), Text("N,C0,C1,S"));
   EXPECT_EQ(info.Get<std::uint64_t>(On(80, 144)), 664u * 254);  // FreeSize
   // InfoLines: records of 16 or 24 bytes, Text, Data, then Flags aligned to 8.
-  ASSERT_EQ(info.Get<std::size_t>(On(36, 64)), 7u);
+  ASSERT_EQ(info.Get<std::size_t>(On(36, 64)), 8u);
   const auto* lines = info.Get<const std::uint8_t*>(On(32, 56));
   ASSERT_NE(lines, nullptr);
   auto line_text = [&](std::size_t line, std::size_t offset) {
@@ -178,9 +178,11 @@ TEST_F(PluginTest, PanelRecordsAtTheHostsOffsets) {
   EXPECT_EQ(line_text(1, On(4, 8)), Text("LOADED"));
   EXPECT_EQ(line_flags(1), 0u);
   EXPECT_EQ(line_text(2, On(4, 8)), Text("L3"));
-  EXPECT_EQ(line_text(6, 0), Text("Blocks free"));
-  EXPECT_EQ(line_text(6, On(4, 8)), Text("664"));
-  EXPECT_EQ(line_flags(6), 0u);
+  EXPECT_EQ(line_text(4, 0), Text("Format"));
+  EXPECT_EQ(line_text(4, On(4, 8)), Text("1541 (D64), 35 tracks"));
+  EXPECT_EQ(line_text(7, 0), Text("Blocks free"));
+  EXPECT_EQ(line_text(7, On(4, 8)), Text("664"));
+  EXPECT_EQ(line_flags(7), 0u);
   EXPECT_TRUE(info.GuardIntact());
 
   // The items are dated by the image file as it is when they are listed.

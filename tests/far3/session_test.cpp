@@ -155,7 +155,7 @@ struct TAnalyseCase {
   bool accepted;
 };
 
-TEST_F(SessionTest, AnalyseAcceptsNamesEndingInD64InAnyCase) {
+TEST_F(SessionTest, AnalyseAcceptsTheImageExtensionsInAnyCase) {
   const TAnalyseCase cases[] = {{"/x/disk.d64", true},
                                 {"C:\\x\\DISK.D64", true},
                                 {"a.D64", true},
@@ -168,7 +168,14 @@ TEST_F(SessionTest, AnalyseAcceptsNamesEndingInD64InAnyCase) {
                                 {"disk_d64", false},
                                 {"d64", false},
                                 {"", false},
-                                {"disk.d71", false},
+                                {"disk.d71", true},
+                                {"DISK.D71", true},
+                                {"disk.D81", true},
+                                {"tape.t64", true},
+                                {"TAPE.T64", true},
+                                {"disk.d8", false},
+                                {"disk.d81.zip", false},
+                                {"tape_t64", false},
                                 {"disk.g64", false},
                                 {"disk.d64\\x.prg", false}};
   const std::size_t live = LiveAnalysed();
@@ -267,7 +274,7 @@ TEST_F(SessionTest, PanelInfoDescribesTheImage) {
     EXPECT_EQ(info.PanelModesArray[mode].Flags & PMFLAGS_CASECONVERSION, 0u);
   }
   EXPECT_EQ(info.FreeSize, 0u);
-  EXPECT_EQ(info.InfoLinesNumber, 7u);  // info_test.cpp has what they say
+  EXPECT_EQ(info.InfoLinesNumber, 8u);  // info_test.cpp has what they say
   host_.Close(panel);
 }
 

@@ -119,7 +119,7 @@ TEST_F(Far3ThreadTest, SearchOnAWorkerWhileThePanelRefreshes) {
     const OpenPanelInfo info = host_.PanelInfo(panel);
     ASSERT_EQ(info.PanelTitle, title);
     ASSERT_EQ(info.InfoLines, lines);
-    ASSERT_EQ(testing::TextAt(lines[4].Data), Text(std::to_string(kFiles)));
+    ASSERT_EQ(testing::TextAt(lines[5].Data), Text(std::to_string(kFiles)));
     ASSERT_EQ(testing::TextAt(title), Text("THREADS [T1]"));
     ASSERT_EQ(testing::TextAt(info.HostFile), Text(path_));
     ExpectListing(host_.Refresh(panel));
@@ -171,8 +171,8 @@ TEST_F(Far3ThreadTest, TitlesHandedOutStayReadableWhileOthersChangeThem) {
 // The same for the info lines: each thread's facts in turn, every line read back after.
 TEST_F(Far3ThreadTest, InfoLinesHandedOutStayReadableWhileOthersChangeThem) {
   TPanel panel(Text(path_));
-  const TDiskFacts a{"DISK A", "01", "2A", 3, 12, 652};
-  const TDiskFacts b{"DISK B", "02", "2A", 4, 20, std::nullopt};
+  const TDiskFacts a{"DISK A", "01", "2A", 3, 12, 652, "", false};
+  const TDiskFacts b{"DISK B", "02", "2A", 4, 20, std::nullopt, "", false};
   std::atomic<bool> failed{false};
   TStartLine start(2);
   auto worker = [&](const TDiskFacts& mine, const TDiskFacts& theirs) {

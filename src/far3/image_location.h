@@ -1,0 +1,49 @@
+// image_location: where a panel stands in an image: the image file, its kind, and the
+// sub-directories entered from the root, each of them checked again against a fresh
+// reading on every call, since the image may change between two calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "UTypes.h"
+#include "disk_image.h"
+
+namespace tolvan::far3 {
+
+// The deepest folder a panel goes into; a reader never nests deeper on a real disk.
+inline constexpr std::size_t kMaxFolderDepth = 16;
+
+// One sub-directory entered: the entry as it was listed.
+struct TFolderStep {
+  std::int32_t index = 0;  // its place in its parent's directory
+  TTrackSector start = 0;  // its first sector
+  std::string name;        // TDirectoryItem::Name
+  bool operator==(const TFolderStep&) const = default;
+};
+
+struct TImageLocation {
+  std::string path;  // the image file, as the file layer takes it
+  TImageKind kind = TImageKind::kD64;
+  std::vector<TFolderStep> folders;  // from the root down; empty at the root
+};
+
+// A folder of the location is no longer where it was listed: the image has changed.
+class TFolderGone : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Whether the entry is the one step names, and a folder.
+bool Matches(const TDirectoryItem& entry, const TFolderStep& step);
+
+// The image opened at the location: every folder of it entered in turn, each checked to
+// be the entry listed (its place, start and name) and a folder the reader still enters.
+// Throws TFolderGone when one is not; what the reader throws otherwise.
+std::unique_ptr<TDiskImage> OpenAt(const TImageLocation& location);
+
+}  // namespace tolvan::far3
