@@ -198,7 +198,8 @@ TOutcome TCopyRun::CopyFile(TLevel& level, std::int32_t index, const TDirectoryI
   }
   // Only the root's files are saved back after an edit: writes go to a disk's root.
   if (copied_ != nullptr && &level == &top_ && level.location.folders.empty()) {
-    copied_->push_back(TCopiedItem{target, TEditSource{index, entry.Start, std::move(listed_name)}});
+    copied_->push_back(
+        TCopiedItem{target, TEditSource{index, entry.Start, std::move(listed_name)}});
   }
   return TOutcome::kCopied;
 }
@@ -311,8 +312,7 @@ TDestination LookAtDestination(TStringView dest) {
 }
 
 TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, std::size_t count,
-                      TStringView dest, const TDialogs* dialogs,
-                      std::vector<TCopiedItem>* copied) {
+                      TStringView dest, const TDialogs* dialogs, std::vector<TCopiedItem>* copied) {
   TCopyRun run(location, dest, dialogs);
   run.Record(copied);
   // With a user, the progress of the files among the items (not the host's ".."), those

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "disk_format.h"
+#include "disk_image.h"
 #include "edit_check.h"
 #include "image_editor.h"
 #include "image_location.h"
 #include "messages.h"
-#include "disk_image.h"
 
 namespace tolvan::far3 {
 

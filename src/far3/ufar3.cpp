@@ -129,8 +129,8 @@ void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
   info->Version = {TOLVAN_VERSION_MAJOR, TOLVAN_VERSION_MINOR, TOLVAN_VERSION_PATCH, 0, VS_RELEASE};
   info->Guid = kPluginGuid;
   info->Title = TOLVAN_TEXT("tolvan");
-  info->Description = TOLVAN_TEXT(
-      "Commodore disk images (.d64, .d71, .d81) and T64 tapes (.t64) as panels");
+  info->Description =
+      TOLVAN_TEXT("Commodore disk images (.d64, .d71, .d81) and T64 tapes (.t64) as panels");
   info->Author = TOLVAN_TEXT("The tolvan developers");
 }
 

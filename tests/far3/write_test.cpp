@@ -10,12 +10,14 @@
 #include "d64_builder.h"
 #include "dialog_host.h"
 #include "dialogs.h"
+#include "disk_builder.h"
 #include "disk_names.h"
 #include "far3_host.h"
 #include "image_editor.h"
 #include "linked_exports.h"
 #include "new_disk.h"
 #include "scripted_console.h"
+#include "t64_builder.h"
 #include "uaccess.h"
 #include "ufar3.h"
 
@@ -28,11 +30,14 @@ using testing::TDialogCall;
 using testing::Text;
 using testing::THostItem;
 using testing::TText;
+using tolvan::testing::Padded;
 using tolvan::testing::Pattern;
 using tolvan::testing::ReadHostFile;
 using tolvan::testing::TBytes;
+using tolvan::testing::TDiskBuilder;
 using tolvan::testing::TImageBuilder;
 using tolvan::testing::TScratchDir;
+using tolvan::testing::TTapeBuilder;
 using tolvan::testing::WriteHostFile;
 using TNames = std::vector<std::string>;
 using TLines = std::vector<std::string>;
@@ -462,6 +467,47 @@ TEST_F(Far3WriteTest, EditNotSavedWhereItsEntryIsUnknownOrChanged) {
     ExpectMessage(dialogs_.calls()[i], kChangeFailedId, "Save",
                   {"The edited file was not saved into the disk image:", path_, reasons[i][0]},
                   {"OK"});
+  }
+}
+
+// Writes go to a disk's root directory: inside a D81 sub-directory and on a tape nothing
+// is put or deleted, and the user hears why; the D81's root takes files as a D64 does.
+TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
+  TDiskBuilder disk(cbm::kD81, 0, "FOLDERS", "F1");
+  disk.AddFile(TDiskBuilder::kRoot, Padded("TOP"), Pattern(500, 1));
+  const int part = disk.AddPartition(TDiskBuilder::kRoot, Padded("PART"), {10, 0}, 120, true);
+  disk.AddFile(part, Padded("INNER"), Pattern(900, 2));
+  path_ = dir_.File("folders.d81");
+  Open(disk.Bytes());
+  Source("new.prg", Pattern(300, 3));
+  ASSERT_EQ(host_.SetDirectory(panel_, "PART"), 1);
+  const std::vector<THostItem> inner = host_.Refresh(panel_).items;
+  EXPECT_EQ(Put({"new.prg"}), 0);
+  EXPECT_EQ(host_.DeleteFiles(panel_, testing::Named(inner, {"INNER"})), 0);
+  EXPECT_EQ(ReadHostFile(path_), disk.Bytes());
+  ASSERT_EQ(host_.SetDirectory(panel_, ".."), 1);
+  EXPECT_EQ(Put({"new.prg"}), 1);
+  EXPECT_EQ(Listed(), (TNames{"TOP", "PART", "NEW"}));
+
+  TTapeBuilder tape;
+  tape.Add("GAME", Pattern(100, 4));
+  host_.Close(panel_);
+  path_ = dir_.File("tape.t64");
+  Open(tape.Build());
+  EXPECT_EQ(Put({"new.prg"}), 0);
+  EXPECT_EQ(host_.DeleteFiles(panel_, items_), 0);
+  EXPECT_EQ(ReadHostFile(path_), tape.Build());
+
+  const char* const reasons[] = {"Files are written into a disk's root directory only.",
+                                 "Files are written into a disk's root directory only.",
+                                 "A tape image is only read.", "A tape image is only read."};
+  const char* const titles[] = {"Copy", "Delete", "Copy", "Delete"};
+  ASSERT_EQ(dialogs_.calls().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    ExpectMessage(
+        dialogs_.calls()[i], kChangeFailedId, titles[i],
+        {"The disk image was not changed:", i < 2 ? dir_.File("folders.d81") : path_, reasons[i]},
+        {"OK"});
   }
 }
 
