@@ -158,9 +158,8 @@ std::string BamDisagreement(const TBytes& image, const cbm::TDiskFormat& f) {
 
 std::uint32_t Cc1541BlocksFree(const TBytes& image, const cbm::TDiskFormat& f) {
   const std::vector<TTrackBam> bam = BamOf(f);
-  const int last = &f == &cbm::kD71 ? 35 : f.Tracks;
   std::uint32_t free = 0;
-  for (int t = 1; t <= last; ++t) {
+  for (int t = 1; t <= f.Tracks; ++t) {
     if (t != f.DirTrack) free += image[bam[static_cast<std::size_t>(t)].count];
   }
   return free;

@@ -43,9 +43,9 @@ std::vector<int> DirectorySectors(const TBytes& image, const cbm::TDiskFormat& f
 // whole). For images that the editor made from a blank disk.
 std::string BamDisagreement(const TBytes& image, const cbm::TDiskFormat& format);
 
-// The free counts of the tracks outside the directory track, summed: what cc1541 prints
-// for a 1541 or 1581 image. For a 1571 image, cc1541 reads side 1's counts at 53/0, where
-// the DOS keeps none: it sees side 0 alone.
+// The free counts of the tracks outside the directory track, summed: what cc1541 prints.
+// It counts the 1571's track 53 as well, which a disk the DOS formatted has all used
+// (cc1541's own disks have it free: 1346 blocks free on a blank one, not 1328).
 std::uint32_t Cc1541BlocksFree(const TBytes& image, const cbm::TDiskFormat& format);
 
 }  // namespace tolvan::edit::testing
