@@ -33,9 +33,10 @@ template <typename TTake>
 void WalkChain(const TBytes& image, const TGeometry& g, int track, int sector,
                const std::string& what, TTake take) {
   std::vector<bool> seen(g.SectorCount());
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (!g.Valid(track, sector)) {
-      throw TRefusal("The chain of " + what + " breaks off: it links to " +
+      throw TRefusal("The chain of " + what +
+                     (first ? " starts at " : " breaks off: it links to ") +
                      SectorName(track, sector) + ", which the disk does not have.");
     }
     const std::uint32_t index = g.Index(track, sector);
@@ -82,7 +83,8 @@ std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& g,
     for (std::uint32_t i = 0; i < blocks; ++i) sectors.push_back(g.Index(track, sector) + i);
     return sectors;
   }
-  if (track != 0) WalkChain(image, g, track, sector, name, take);
+  // The reader takes 0/0 for no chain, and any other start on track 0 for a chain.
+  if (track != 0 || sector != 0) WalkChain(image, g, track, sector, name, take);
   const int side_track = slot[kSlotSideOfs];
   const int side_sector = slot[kSlotSideOfs + 1];
   if (kind == kRel) {
