@@ -23,6 +23,9 @@ struct TFormatCase {
   std::vector<std::string> first_sectors;
   // The directory's sectors in the order the DOS adds them.
   std::vector<int> dir_order;
+  // Where a file that has filled the tracks below the directory goes on: over to the
+  // track above it, at the interleave from sector 0.
+  std::string after_the_jump;
 };
 const std::vector<TFormatCase>& FormatCases();
 std::string PrintFormat(const TFormatCase& c);

@@ -83,8 +83,14 @@ TEST_P(EditorTest, FileThatFillsABlankDiskExactlyGoesInAndNothingAfterIt) {
   expect.CheckBytes(editor.Bytes());
   EXPECT_EQ(editor.BlocksFree(), 0u);
   EXPECT_EQ(BamDisagreement(editor.Bytes(), *c.format), "");
-  EXPECT_EQ(ChainOf(editor.Bytes(), *c.format, editor.Entries()[0].start).front(),
-            c.first_sectors.front());
+  const std::vector<std::string> chain =
+      ChainOf(editor.Bytes(), *c.format, editor.Entries()[0].start);
+  EXPECT_EQ(chain.front(), c.first_sectors.front());
+  const std::string above = std::to_string(c.format->DirTrack + 1) + "/";
+  const auto jump = std::find_if(chain.begin(), chain.end(),
+                                 [&](const std::string& ts) { return ts.starts_with(above); });
+  ASSERT_NE(jump, chain.end());
+  EXPECT_EQ(*jump, c.after_the_jump);
 
   const TBytes full = editor.Bytes();
   const TAddResult one_more = editor.Add("ONE MORE", TFileKind::kPrg, Data(1, 3));
@@ -218,6 +224,18 @@ TEST_P(EditorTest, ReplaceKeepsTheSlotNameAndTypeAndFreesTheOldChain) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, EditorTest, ::testing::ValuesIn(FormatCases()),
                          [](const auto& param_info) { return PrintFormat(param_info.param); });
+
+// The order the 1541 DOS gives a track's sectors (a real disk's file), and the step to the
+// next track: 17/19 + 10 wraps to 16/7.
+TEST(EditorLayoutTest, LongFileFollowsTheInterleaveOverTheTrackAndOnToTheNext) {
+  TImageEditor editor(Blank(FormatCases()[0]), cbm::kD64);
+  ASSERT_TRUE(editor.Add("LONG", TFileKind::kPrg, Data(23 * 254, 1)).added);
+  const std::vector<std::string> expected = {"17/0",  "17/10", "17/20", "17/8", "17/18", "17/6",
+                                             "17/16", "17/4",  "17/14", "17/2", "17/12", "17/1",
+                                             "17/11", "17/3",  "17/13", "17/5", "17/15", "17/7",
+                                             "17/17", "17/9",  "17/19", "16/7", "16/17"};
+  EXPECT_EQ(ChainOf(editor.Bytes(), cbm::kD64, editor.Entries()[0].start), expected);
+}
 
 // A slot written by hand into directory sector 18/1.
 void SetSlot(TBytes& image, int k, std::uint8_t type, int track, int sector,

@@ -24,7 +24,7 @@ using tolvan::testing::WriteHostFile;
 using TNames = std::vector<std::string>;
 
 #ifdef _WIN32
-constexpr int kDiskFull = 112;     // ERROR_DISK_FULL
+constexpr int kDiskFull = 112;    // ERROR_DISK_FULL
 constexpr int kAccessDenied = 5;  // ERROR_ACCESS_DENIED
 #else
 constexpr int kDiskFull = ENOSPC;
@@ -98,8 +98,8 @@ struct TFailure {
   const char* what;
   TFileHook hook;
   bool check_refuses;
-  bool refusal;         // TRefusal, else TFileError
-  bool other_program;   // the image then holds the other program's bytes
+  bool refusal;        // TRefusal, else TFileError
+  bool other_program;  // the image then holds the other program's bytes
 };
 
 int ChangeTheImage(THookPoint point, const std::string& path) {
@@ -157,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest,
 // Root writes any file, so these run as an ordinary user.
 TEST(SaveTest, UnprivilegedReadOnlyImageIsRefusedAndKept) {
   TEdit edit(FormatCases()[0]);
-  fs::permissions(edit.path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(edit.path,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_FALSE(ImageWritable(edit.path));
   EXPECT_THROW(edit.Save(), TFileError);
   EXPECT_EQ(ReadHostFile(edit.path), edit.loaded);
