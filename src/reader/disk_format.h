@@ -87,6 +87,10 @@ inline constexpr TDiskFormat kD64 = {
 inline constexpr TBamRun kSpeedDosRun = {36, 40, 0, 0, 0xC0, 4, 0, 0, 0xC1, 4, 3};
 inline constexpr TBamRun kDolphinDosRun = {36, 40, 0, 0, 0xAC, 4, 0, 0, 0xAD, 4, 3};
 
+// GEOS marks its disks with this text at 18/0 0xAD, over DolphinDOS's entries.
+inline constexpr std::uint16_t kGeosSignatureOfs = 0xAD;
+inline constexpr char kGeosSignature[] = "GEOS format";
+
 // The 1571: two sides of 35 tracks. Side 1's free counts are at 18/0 0xDD-0xFF, where the
 // drive reads them, and its bitmaps at 53/0.
 inline constexpr TDiskFormat kD71 = {

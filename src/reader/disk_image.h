@@ -52,11 +52,15 @@ class TDiskImage {
   // Makes the sub-directory at index the directory that the other calls read; false, with
   // nothing changed, when that entry is no sub-directory that can be entered.
   virtual bool EnterFolder(std::int32_t index) = 0;
+  // The names of the sub-directories entered, the outermost first; empty at the root and
+  // for a tape.
+  virtual std::vector<std::string> FolderPath() { return {}; }
 };
 
 // Opens the image file at path as kind. Reads nothing yet, but the size: a D71 or D81 of
-// none of its standard sizes throws TImageError saying which sizes were expected. A D64 of
-// any size is read as far as it goes. Throws TFileError when the file cannot be opened.
+// none of its standard sizes throws TImageError saying which sizes were expected (and so
+// does the first read, when the file has changed meanwhile). A D64 of any size is read as
+// far as it goes. Throws TFileError when the file cannot be opened.
 std::unique_ptr<TDiskImage> OpenDiskImage(const std::string& path, TImageKind kind);
 // The same for an image held in memory, for tools and tests.
 std::unique_ptr<TDiskImage> OpenDiskImage(std::vector<std::uint8_t> bytes, TImageKind kind);

@@ -1,5 +1,5 @@
-// uaccess: the disk image reader. TD64 reads one D64 image: its header, its directory and
-// the contents of its files.
+// uaccess: the disk image reader. TD64 reads one disk image of a format (a D64, D71 or D81)
+// through the format's geometry: its header, its directory and the contents of its files.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 
 #include "UTypes.h"
 #include "d64_format.h"
+#include "disk_format.h"
 #include "uimage.h"
 
 namespace tolvan {
@@ -57,6 +58,12 @@ struct TChainFact {
 
 // The reader of one disk image, made for one host call.
 //
+// A reader made without a format reads a D64 by the rules the FAR 1.x plugin has always
+// had: chains up to track 40, the blocks free of the 35 standard tracks. A reader made with
+// a format reads by that format's own: chains up to its MaxTrack (42 on a D64), the blocks
+// free as its drive counts them (on a D64 with an extended BAM of SpeedDOS or DolphinDOS,
+// tracks 36-40 too), and on a 1581 the partitions, whose sub-directories EnterFolder() opens.
+//
 // Failures: the constructor throws TFileError when the image cannot be opened. Every
 // operation that reads the directory throws TFileError when the file cannot be read and
 // TImageError when the image ends inside the header or a directory sector. A file chain
@@ -67,6 +74,9 @@ class TD64 {
   explicit TD64(const std::string& path);
   // An image held in memory, for tools and tests.
   explicit TD64(std::vector<std::uint8_t> image);
+  // The same, read by a format's own rules. REQUIRES: format outlives the reader.
+  TD64(const std::string& path, const cbm::TDiskFormat& format);
+  TD64(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format);
   TD64(const TD64&) = delete;
   TD64& operator=(const TD64&) = delete;
   // Destroy: closes the image file.
@@ -101,7 +111,7 @@ class TD64 {
   static std::string HostFileName(const std::string& name);
 
   // The number of data bytes in the chain that starts at start; sets BadChain() when the
-  // chain loops or breaks off (a track above 40, or the end of the image).
+  // chain loops or breaks off (a track above the highest one read, or the end of the image).
   std::uint32_t ChainLength(TTrackSector start);
   bool BadChain() const { return BadChain_; }
 
@@ -119,10 +129,50 @@ class TD64 {
   // dates of its own. 0 for an image held in memory, or when the system cannot tell.
   std::uint64_t ModificationTime();
 
+  // The format's name with the tracks the image holds: "1541 (D64), 40 tracks". A D64's
+  // tracks are the whole tracks its bytes hold, at most 42; a D71's and a D81's their
+  // format's.
+  std::string FormatText();
+  // Makes the sub-directory at index the directory that the other calls read; false, with
+  // nothing changed, when the entry is none (Folder unset). Reads the directory first.
+  bool EnterFolder(std::int32_t index);
+  // The names of the sub-directories entered, the outermost first; empty at the root.
+  const std::vector<std::string>& FolderPath() const { return FolderPath_; }
+  // The bytes the image holds (read first): as many as the file has, or as the reader can
+  // reach of a longer one.
+  std::size_t ImageSize() { return ImageFile_.Size(); }
+
   // Reads the header and the whole directory.
   void ReadDirectory();
 
+  // The tracks a directory owns: the whole disk, or a sub-directory's run of tracks, whose
+  // first one is its system track (header, BAM, directory).
+  struct TArea {
+    std::uint8_t SystemTrack = 0;
+    std::uint8_t FirstTrack = 0;
+    std::uint8_t LastTrack = 0;
+  };
+
  private:
+  TD64(const std::string& path, const cbm::TDiskFormat& format, bool classic);
+  TD64(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format, bool classic);
+  void SetGeometry();
+  std::uint32_t SectorIndex(std::uint8_t track, std::uint8_t sector) const {
+    return TrackFirst_[track] + sector;
+  }
+  void ReadEntries();
+  // A partition's sectors: from the sector index first, count of them held by the image;
+  // cut when the image holds fewer than its blocks, or its start names no track.
+  struct TSectorRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool cut = false;
+  };
+  TSectorRun PartitionRun(const TDirectoryItem& item);
+  void MarkPartitions();
+  bool IsSubDirectory(const TDirectoryItem& item);
+  bool IsPartition(const TDirectoryItem& item) const;
+  std::optional<cbm::TBamRun> ExtendedBamRun();
   // Follows the chain from start; hands each chunk of data bytes to sink when given.
   // Gives the total length and sets BadChain_.
   template <typename Sink>
@@ -144,11 +194,20 @@ class TD64 {
   std::string DiskName_;
   std::string DiskId_;
   std::array<std::uint8_t, d64::kHeaderDiskNameSize> HeaderBuffer_{};
-  // One fact per sector position that track 0..40 and sector 0..255 can reach, sized at the
-  // first chain measured; filled in as chains are measured.
+  // One fact per sector position that track 0..MaxTrack and sector 0..255 can reach, sized
+  // at the first chain measured; filled in as chains are measured.
   std::vector<TChainFact> ChainFacts_;
   std::uint8_t DirTrack_ = 0;
   std::uint8_t DirSector_ = 0;
+
+  const cbm::TDiskFormat* Format_;
+  bool Classic_;           // the FAR 1.x plugin's rules
+  std::uint8_t MaxTrack_;  // the highest track a link may name and still be read
+  // The sector index of each track's sector 0, entry 0 equal to entry 1, up to MaxTrack_.
+  std::array<std::uint32_t, 256> TrackFirst_{};
+  std::uint32_t Positions_ = 0;  // the sector positions a track and a sector byte can name
+  TArea Area_;                   // the directory being read
+  std::vector<std::string> FolderPath_;
 };
 
 }  // namespace tolvan

@@ -7,34 +7,53 @@
 #include <mutex>
 #include <utility>
 
-#include "d64_format.h"
-
 namespace tolvan {
 
 namespace {
 
+// A buffer and the bytes it holds room for.
+struct TBuffer {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::uint32_t capacity = 0;
+};
+
 // Image buffers kept from one reader object to the next. The host makes a reader for every
 // call, several for each panel refresh, and fresh memory costs a page fault for every page
-// the read fills, more than the read itself.
+// the read fills, more than the read itself. A buffer is kept with its size, so a D64's
+// reader never holds a D81's room.
 class TBufferShelf {
  public:
-  std::unique_ptr<std::uint8_t[]> Take() {
+  TBuffer Take(std::uint32_t capacity) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (count_ > 0) return std::move(kept_[--count_]);
+      for (std::size_t i = 0; i < count_; ++i) {
+        if (kept_[i].capacity < capacity) continue;
+        TBuffer found = std::move(kept_[i]);
+        kept_[i] = std::move(kept_[--count_]);
+        return found;
+      }
     }
     // Not cleared: only the bytes that a read fills are ever used.
-    return std::make_unique_for_overwrite<std::uint8_t[]>(d64::kReachableSize);
+    return {std::make_unique_for_overwrite<std::uint8_t[]>(capacity), capacity};
   }
 
-  void Give(std::unique_ptr<std::uint8_t[]> buffer) noexcept {
+  void Give(TBuffer buffer) noexcept {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (count_ < kept_.size()) kept_[count_++] = std::move(buffer);
+    if (count_ < kept_.size()) {
+      kept_[count_++] = std::move(buffer);
+    } else {
+      // The smallest one makes room: the larger ones serve every image.
+      std::size_t smallest = 0;
+      for (std::size_t i = 1; i < count_; ++i) {
+        if (kept_[i].capacity < kept_[smallest].capacity) smallest = i;
+      }
+      if (kept_[smallest].capacity < buffer.capacity) kept_[smallest] = std::move(buffer);
+    }
   }
 
  private:
   std::mutex mutex_;
-  std::array<std::unique_ptr<std::uint8_t[]>, 2> kept_;
+  std::array<TBuffer, 2> kept_;
   std::size_t count_ = 0;
 };
 
@@ -45,20 +64,24 @@ TBufferShelf& Shelf() {
 
 }  // namespace
 
-TImageBytes::TImageBytes(const std::string& path) : file_(TFile::OpenForReading(path)) {}
+TImageBytes::TImageBytes(const std::string& path, std::uint32_t reach)
+    : file_(TFile::OpenForReading(path)), reach_(reach) {}
 
 TImageBytes::~TImageBytes() {
-  if (loaded_) Shelf().Give(std::move(loaded_));
+  if (loaded_) Shelf().Give({std::move(loaded_), capacity_});
 }
 
 TImageBytes::TImageBytes(std::vector<std::uint8_t> bytes)
     : given_(std::move(bytes)), data_(given_.data()), size_(given_.size()) {}
 
 void TImageBytes::Load() {
-  // No track 0..40 and sector byte 0..255 reaches further, so bytes beyond are never asked.
-  loaded_ = Shelf().Take();
+  // No track and sector byte 0..255 of the format reaches further, so bytes beyond are never
+  // asked.
+  TBuffer buffer = Shelf().Take(reach_);
+  loaded_ = std::move(buffer.bytes);
+  capacity_ = buffer.capacity;
   file_->Seek(0);
-  size_ = file_->ReadUpTo(loaded_.get(), d64::kReachableSize);
+  size_ = file_->ReadUpTo(loaded_.get(), reach_);
   data_ = loaded_.get();
   // From the same open file as the bytes: a listing dates its items by it.
   modified_ = file_->ModificationTime().value_or(0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "d64_format.h"
 #include "file_layer.h"
 
 namespace tolvan {
@@ -20,8 +21,9 @@ namespace tolvan {
 // object still sees the file as it is when the object first reads.
 class TImageBytes {
  public:
-  // Opens the image file for reading; reads nothing yet. Throws TFileError.
-  explicit TImageBytes(const std::string& path);
+  // Opens the image file for reading; reads nothing yet. Throws TFileError. No more than
+  // reach bytes are ever read: no position the reader can name lies beyond them.
+  explicit TImageBytes(const std::string& path, std::uint32_t reach = d64::kReachableSize);
   // An image already in memory.
   explicit TImageBytes(std::vector<std::uint8_t> bytes);
   ~TImageBytes();
@@ -40,6 +42,11 @@ class TImageBytes {
     if (file_) Load();
     return pos <= size_ && n <= size_ - pos;
   }
+  // The bytes of the image that were read: the whole image, or reach bytes of a longer one.
+  std::size_t Size() {
+    if (file_) Load();
+    return size_;
+  }
   // When the image file was last changed (TFile::ModificationTime), taken from the open
   // file as it is read; 0 for an image held in memory, or when the system cannot tell.
   std::uint64_t ModificationTime() {
@@ -55,6 +62,8 @@ class TImageBytes {
   std::vector<std::uint8_t> given_;         // or the bytes of an image held in memory
   const std::uint8_t* data_ = nullptr;      // the one or the other
   std::size_t size_ = 0;
+  std::uint32_t reach_ = 0;
+  std::uint32_t capacity_ = 0;  // the room of loaded_
   std::uint64_t modified_ = 0;
 };
 
