@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "costly_disk.h"
 #include "disk_builder.h"
 #include "disk_image.h"
+#include "image_editor.h"
 
 namespace tolvan {
 namespace {
@@ -205,6 +207,83 @@ TEST(FormatHostileTest, PartitionsOverOneAnother) {
       EXPECT_TRUE(item.Name.starts_with(kBadFileMark)) << item.Name;
     }
     EXPECT_LE(item.Size, 40u * 40u * 256u) << item.Name;
+  }
+}
+
+// What the image editor says of each image: the one sentence of its refusal. A refused
+// image is never saved.
+const std::map<std::string, std::string> kEditorRefusals = {
+    {"D64_ChainLoopsOnItself",
+     "The image is 199680 bytes, none of the sizes of a 1541 (D64) image (174848 or 175531, 196608 "
+     "or 197376, 205312 or 206114)."},
+    {"D64_ChainCyclesThroughTracks",
+     "The image is 201728 bytes, none of the sizes of a 1541 (D64) image (174848 or 175531, 196608 "
+     "or 197376, 205312 or 206114)."},
+    {"D64_ChainLoopsThroughAnAlias",
+     "The image is 199680 bytes, none of the sizes of a 1541 (D64) image (174848 or 175531, 196608 "
+     "or 197376, 205312 or 206114)."},
+    {"D64_DirectoryLoopsBack", "The directory links back into itself at 18/1."},
+    {"D64_DirectoryLinksToTheHeader", "The directory runs into the header or the BAM at 18/0."},
+    {"D64_DirectoryLeavesTheSystemTrack", "The directory leaves track 18: it links to 1/0."},
+    {"D64_DirectoryPastTheLastTrack", "The directory leaves track 18: it links to 43/0."},
+    {"D64_TruncatedToNothing",
+     "The image is 0 bytes, none of the sizes of a 1541 (D64) image (174848 or 175531, 196608 or "
+     "197376, 205312 or 206114)."},
+    {"D64_TruncatedInsideTheHeader",
+     "The image is 91539 bytes, none of the sizes of a 1541 (D64) image (174848 or 175531, 196608 "
+     "or 197376, 205312 or 206114)."},
+    {"D64_TruncatedInsideTheDirectory",
+     "The image is 91688 bytes, none of the sizes of a 1541 (D64) image (174848 or 175531, 196608 "
+     "or 197376, 205312 or 206114)."},
+    {"D64_TruncatedInsideAChain",
+     "The image is 96868 bytes, none of the sizes of a 1541 (D64) image (174848 or 175531, 196608 "
+     "or 197376, 205312 or 206114)."},
+    {"D71_ChainLoopsOnItself", "The chain of \"LOOP\" loops back to 1/0."},
+    {"D71_ChainCyclesThroughTracks", "The chain of \"LOOP\" loops back to 1/0."},
+    {"D71_ChainLoopsThroughAnAlias",
+     "The chain of \"LOOP\" breaks off: it links to 1/21, which the disk does not have."},
+    {"D71_DirectoryLoopsBack", "The directory links back into itself at 18/1."},
+    {"D71_DirectoryLinksToTheHeader", "The directory runs into the header or the BAM at 18/0."},
+    {"D71_DirectoryLeavesTheSystemTrack", "The directory leaves track 18: it links to 1/0."},
+    {"D71_DirectoryPastTheLastTrack", "The directory leaves track 18: it links to 71/0."},
+    {"D71_TruncatedToNothing",
+     "The image is 0 bytes, none of the sizes of a 1571 (D71) image (349696 or 351062)."},
+    {"D71_TruncatedInsideTheHeader",
+     "The image is 91539 bytes, none of the sizes of a 1571 (D71) image (349696 or 351062)."},
+    {"D71_TruncatedInsideTheDirectory",
+     "The image is 91688 bytes, none of the sizes of a 1571 (D71) image (349696 or 351062)."},
+    {"D71_TruncatedInsideAChain",
+     "The image is 96868 bytes, none of the sizes of a 1571 (D71) image (349696 or 351062)."},
+    {"D81_ChainLoopsOnItself", "The chain of \"LOOP\" loops back to 1/0."},
+    {"D81_ChainCyclesThroughTracks", "The chain of \"LOOP\" loops back to 1/0."},
+    {"D81_ChainLoopsThroughAnAlias",
+     "The chain of \"LOOP\" breaks off: it links to 1/40, which the disk does not have."},
+    {"D81_DirectoryLoopsBack", "The directory links back into itself at 40/3."},
+    {"D81_DirectoryLinksToTheHeader", "The directory runs into the header or the BAM at 40/0."},
+    {"D81_DirectoryLeavesTheSystemTrack", "The directory leaves track 40: it links to 1/0."},
+    {"D81_DirectoryPastTheLastTrack", "The directory leaves track 40: it links to 81/0."},
+    {"D81_TruncatedToNothing",
+     "The image is 0 bytes, none of the sizes of a 1581 (D81) image (819200 or 822400)."},
+    {"D81_TruncatedInsideTheHeader",
+     "The image is 399367 bytes, none of the sizes of a 1581 (D81) image (819200 or 822400)."},
+    {"D81_TruncatedInsideTheDirectory",
+     "The image is 400168 bytes, none of the sizes of a 1581 (D81) image (819200 or 822400)."},
+    {"D81_TruncatedInsideAChain",
+     "The image is 410212 bytes, none of the sizes of a 1581 (D81) image (819200 or 822400)."},
+};
+
+TEST_P(FormatHostileTest, EditorRefusesWithTheFault) {
+  const cbm::TDiskFormat& f = *std::get<0>(GetParam()).format;
+  const THostile h = std::get<1>(GetParam()).make(f);
+  const std::string what =
+      std::string(std::get<0>(GetParam()).name) + "_" + std::get<1>(GetParam()).what;
+  const auto expected = kEditorRefusals.find(what);
+  ASSERT_NE(expected, kEditorRefusals.end()) << "no refusal given for " << what;
+  try {
+    edit::TImageEditor editor(h.image, f);
+    ADD_FAILURE() << "not refused";
+  } catch (const edit::TRefusal& e) {
+    EXPECT_EQ(e.what(), expected->second);
   }
 }
 
