@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "d64_format.h"
+#include "edit_step.h"
 #include "host_text.h"
 #include "petscii.h"
 #include "uaccess.h"
@@ -410,5 +411,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TReading reading = ReadWithTheReader(bytes);
   DriveTheExports(bytes, reading);
   DriveTheFar3Exports(bytes, reading);
+  tolvan::fuzz::CheckTheEditStep(bytes);
   return 0;
 }
