@@ -76,7 +76,8 @@ std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& g,
 
   if (kind == kCbm && &g.format() == &cbm::kD81) {
     // A partition is a run of consecutive sectors, with no links.
-    const std::uint32_t blocks = slot[d64::kSlotBlocksOfs] | slot[d64::kSlotBlocksOfs + 1] << 8;
+    const auto blocks =
+        static_cast<std::uint32_t>(slot[d64::kSlotBlocksOfs] | slot[d64::kSlotBlocksOfs + 1] << 8);
     if (!g.Valid(track, sector) || g.Index(track, sector) + blocks > g.SectorCount()) {
       throw TRefusal("The partition " + name + " runs off the disk.");
     }
