@@ -33,9 +33,10 @@ template <typename TTake>
 void WalkChain(const TBytes& image, const TGeometry& g, int track, int sector,
                const std::string& what, TTake take) {
   std::vector<bool> seen(g.SectorCount());
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (!g.Valid(track, sector)) {
-      throw TRefusal("The chain of " + what + " breaks off: it links to " +
+      throw TRefusal("The chain of " + what +
+                     (first ? " starts at " : " breaks off: it links to ") +
                      SectorName(track, sector) + ", which the disk does not have.");
     }
     const std::uint32_t index = g.Index(track, sector);
@@ -75,14 +76,16 @@ std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& g,
 
   if (kind == kCbm && &g.format() == &cbm::kD81) {
     // A partition is a run of consecutive sectors, with no links.
-    const std::uint32_t blocks = slot[d64::kSlotBlocksOfs] | slot[d64::kSlotBlocksOfs + 1] << 8;
+    const auto blocks =
+        static_cast<std::uint32_t>(slot[d64::kSlotBlocksOfs] | slot[d64::kSlotBlocksOfs + 1] << 8);
     if (!g.Valid(track, sector) || g.Index(track, sector) + blocks > g.SectorCount()) {
       throw TRefusal("The partition " + name + " runs off the disk.");
     }
     for (std::uint32_t i = 0; i < blocks; ++i) sectors.push_back(g.Index(track, sector) + i);
     return sectors;
   }
-  if (track != 0) WalkChain(image, g, track, sector, name, take);
+  // The reader takes 0/0 for no chain, and any other start on track 0 for a chain.
+  if (track != 0 || sector != 0) WalkChain(image, g, track, sector, name, take);
   const int side_track = slot[kSlotSideOfs];
   const int side_sector = slot[kSlotSideOfs + 1];
   if (kind == kRel) {

@@ -2,9 +2,9 @@
 #include "edit_check.h"
 
 #include <algorithm>
+#include <memory>
 
-#include "d64_format.h"
-#include "disk_structure.h"
+#include "disk_image.h"
 #include "file_layer.h"
 #include "image_editor.h"
 #include "uaccess.h"
@@ -20,40 +20,18 @@ std::string ListedName(const std::string& name) {
   return CleanName(std::string_view(name).substr(0, name.find('\0')));
 }
 
-// A chain's data bytes, as the reader extracts them.
-std::vector<std::uint8_t> ChainBytes(const std::vector<std::uint8_t>& image,
-                                     const TImageEditor& editor, TTrackSector start) {
-  std::vector<std::uint8_t> bytes;
-  int track = TrackOf(start);
-  int sector = SectorOf(start);
-  // The editor refused any chain that loops or breaks off.
-  while (track != 0) {
-    const std::uint32_t pos =
-        (cbm::FirstSectorOfTrack(editor.Format(), track) + static_cast<std::uint32_t>(sector)) *
-        cbm::kSectorSize;
-    const bool last = image[pos] == 0;
-    const std::size_t n = !last ? 254 : image[pos + 1] >= 2 ? image[pos + 1] - 1u : 0;
-    bytes.insert(bytes.end(), image.data() + pos + 2, image.data() + pos + 2 + n);
-    track = image[pos];
-    sector = image[pos + 1];
-  }
-  return bytes;
+TImageKind KindOf(const cbm::TDiskFormat& format) {
+  if (&format == &cbm::kD71) return TImageKind::kD71;
+  if (&format == &cbm::kD81) return TImageKind::kD81;
+  return TImageKind::kD64;
 }
 
 TFiles ReadFiles(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format) {
   TFiles files;
-  if (&format == &cbm::kD64) {
-    TD64 reader(std::move(image));
-    for (std::int32_t i = 0; i < reader.Count(); ++i) {
-      files.push_back({reader.Item(i).Name, reader.ExtractItem(i)});
-    }
-    return files;
-  }
-  // The 1571 and 1581 disks, read through the editor's own walk of the structures until
-  // the reader reads them.
-  const TImageEditor editor(image, format);
-  for (const TEntry& entry : editor.Entries()) {
-    files.push_back({ListedName(entry.name), ChainBytes(image, editor, entry.start)});
+  const std::unique_ptr<TDiskImage> reader = OpenDiskImage(std::move(image), KindOf(format));
+  const std::vector<TDirectoryItem>& items = reader->Items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    files.push_back({items[i].Name, reader->ExtractItem(static_cast<std::int32_t>(i))});
   }
   return files;
 }

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
 #include "costly_image.h"
 #include "exports.h"
+#include "image_editor.h"
 #include "uaccess.h"
 
 namespace tolvan::hostile {
@@ -328,6 +330,69 @@ TEST(CostliestImageTest, HoldsTheMostTheRulesAllow) {
 
 INSTANTIATE_TEST_SUITE_P(Images, HostileImageTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TCase>& p) { return p.param.what; });
+
+// What the image editor says of each image: the one sentence of its refusal, or nothing
+// for an image that it may change. An image that is refused is never saved.
+std::string SizeRefused(std::size_t size) {
+  return "The image is " + std::to_string(size) +
+         " bytes, none of the sizes of a 1541 (D64) image (174848 or 175531, 196608 or "
+         "197376, 205312 or 206114).";
+}
+
+const std::map<std::string, std::string> kEditorRefusals = {
+    {"DirectoryLoopsToItself", "The directory links back into itself at 18/1."},
+    {"DirectoryLoopsBackToTheHeader", "The directory runs into the header or the BAM at 18/0."},
+    {"DirectoryLoopsThroughSeveralSectors", "The directory links back into itself at 18/4."},
+    {"DirectoryLinksToAnotherTrack", "The directory leaves track 18: it links to 19/0."},
+    {"DirectoryLinksPastTrackForty", "The directory leaves track 18: it links to 41/1."},
+    {"HeaderLinksToTrackZero", "The header links the directory to 0/1, not to 18/1."},
+    {"DirectorySectorBytePastItsTrack",
+     "The directory links to 18/200, which the disk does not have."},
+    {"ChainLoopsToItself", "The chain of \"LOOP\" loops back to 1/0."},
+    {"ChainLoopsInAPair", "The chain of \"LOOP\" loops back to 1/0."},
+    {"ChainLoopsInALongCycle", "The chain of \"LOOP\" loops back to 1/7."},
+    {"ChainLoopsIntoItsTail", "The chain of \"LOOP\" loops back to 2/0."},
+    {"ChainLoopsThroughTwoNamesOfOnePosition",
+     "The chain of \"LOOP\" breaks off: it links to 1/21, which the disk does not have."},
+    {"ProperChainOf501Sectors", ""},
+    {"ProperChainOf749Sectors", ""},
+    {"NameHeldTwiceFirstEmpty",
+     "The chain of \"BAD\" starts at 154/0, which the disk does not have."},
+    {"StartOnTrackZero", "The chain of \"ZERO\" starts at 0/5, which the disk does not have."},
+    {"LinksAboveTrackForty",
+     "The chain of \"TO 41\" breaks off: it links to 41/0, which the disk does not have."},
+    {"SectorBytesPastTheirTrack",
+     "The chain of \"FAR\" starts at 1/21, which the disk does not have."},
+    {"SectorBytePastTheEndOfTheImage",
+     "The chain of \"PAST\" breaks off: it links to 35/200, which the disk does not have."},
+    {"SectorBytePastTheEndOfTheTable", SizeRefused(257792)},
+    {"TruncatedToNothing", SizeRefused(0)},
+    {"TruncatedInsideTheHeader", SizeRefused(91541)},
+    {"TruncatedInsideTheDiskId", SizeRefused(91555)},
+    {"TruncatedInsideADirectorySector", SizeRefused(91748)},
+    {"TruncatedInsideAChainSectorsData", SizeRefused(101320)},
+    {"TruncatedInsideAChainSectorsLink", SizeRefused(101121)},
+    {"CostliestImage", SizeRefused(257792)},
+};
+
+TEST_P(HostileImageTest, EditorRefusesWithTheFaultOrPutsAFileLeavingTheRestAsItWas) {
+  const THostile h = GetParam().make();
+  const auto expected = kEditorRefusals.find(GetParam().what);
+  ASSERT_NE(expected, kEditorRefusals.end()) << "no refusal given for " << GetParam().what;
+  try {
+    edit::TImageEditor editor(h.image.Bytes(), cbm::kD64);
+    EXPECT_EQ(expected->second, "");
+    // The builder's BAM marks every sector used: nothing goes in, nothing changes.
+    const edit::TAddResult added =
+        editor.Add("NEW", edit::TFileKind::kPrg, testing::Pattern(300, 1));
+    EXPECT_FALSE(added.added);
+    EXPECT_EQ(added.needed, 2u);
+    EXPECT_EQ(added.free, 0u);
+    EXPECT_EQ(editor.Bytes(), h.image.Bytes());
+  } catch (const edit::TRefusal& e) {
+    EXPECT_EQ(e.what(), expected->second);
+  }
+}
 
 }  // namespace
 }  // namespace tolvan::hostile

@@ -1,0 +1,208 @@
+// The checked save: the edited image through a temporary file beside the image, read back,
+// compared with what was loaded, renamed over it; every failure leaves the image as it was
+// and no temporary file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "d64_builder.h"
+#include "edit_check.h"
+#include "editor_images.h"
+#include "file_layer.h"
+#include "image_editor.h"
+#include "image_save.h"
+
+namespace tolvan::edit::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using tolvan::testing::ReadHostFile;
+using tolvan::testing::TScratchDir;
+using tolvan::testing::WriteHostFile;
+using TNames = std::vector<std::string>;
+
+#ifdef _WIN32
+constexpr int kDiskFull = 112;    // ERROR_DISK_FULL
+constexpr int kAccessDenied = 5;  // ERROR_ACCESS_DENIED
+#else
+constexpr int kDiskFull = ENOSPC;
+constexpr int kAccessDenied = EACCES;
+#endif
+
+class THookScope {
+ public:
+  explicit THookScope(TFileHook hook) : before_(SetFileHookForTesting(hook)) {}
+  ~THookScope() { SetFileHookForTesting(before_); }
+  THookScope(const THookScope&) = delete;
+  THookScope& operator=(const THookScope&) = delete;
+
+ private:
+  TFileHook before_;
+};
+
+TNames FileNames(const std::string& folder) {
+  TNames names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An image on disk, loaded, with one file put into it.
+struct TEdit {
+  TScratchDir dir;
+  std::string path;
+  TBytes loaded;
+  TBytes edited;
+  TEditExpectation expect;
+  TBytes data = Data(3000, 7);
+
+  explicit TEdit(const TFormatCase& c)
+      : path(dir.File(std::string("disk.") + c.format->Extension)),
+        loaded(Blank(c)),
+        expect(loaded, *c.format) {
+    TImageEditor editor(loaded, *c.format);
+    EXPECT_TRUE(editor.Add("OLD", TFileKind::kPrg, Data(100, 1)).added);
+    loaded = editor.Bytes();
+    expect = TEditExpectation(loaded, *c.format);
+    const TAddResult added = editor.Add("PUT", TFileKind::kPrg, data);
+    expect.Added(added.index, "PUT", data);
+    edited = editor.Bytes();
+    WriteHostFile(path, loaded);
+  }
+  void Save() {
+    SaveImage(path, loaded, edited, [this](const std::string& written) { expect.Check(written); });
+  }
+};
+
+class SaveTest : public ::testing::TestWithParam<TFormatCase> {};
+
+TEST_P(SaveTest, EditedImageReplacesTheImageAndReadsBack) {
+  TEdit edit(GetParam());
+  ASSERT_TRUE(ImageWritable(edit.path));
+  edit.Save();
+  EXPECT_EQ(ReadHostFile(edit.path), edit.edited);
+  EXPECT_EQ(FileNames(edit.dir.path()), TNames{fs::path(edit.path).filename().string()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveTest, ::testing::ValuesIn(FormatCases()),
+                         [](const auto& param_info) { return PrintFormat(param_info.param); });
+
+// The other program's bytes, written over the image between loading and renaming.
+const TBytes kOtherProgram(174848, 0x5A);
+
+struct TFailure {
+  const char* what;
+  TFileHook hook;
+  bool check_refuses;
+  bool refusal;        // TRefusal, else TFileError
+  bool other_program;  // the image then holds the other program's bytes
+};
+
+int ChangeTheImage(THookPoint point, const std::string& path) {
+  if (point == THookPoint::kCompare) WriteHostFile(path, kOtherProgram);
+  return 0;
+}
+int FillTheDisk(THookPoint point, const std::string&) {
+  return point == THookPoint::kWrite ? kDiskFull : 0;
+}
+int FailTheRename(THookPoint point, const std::string&) {
+  return point == THookPoint::kReplace ? kAccessDenied : 0;
+}
+
+const TFailure kFailures[] = {
+    {"ImageChangedByAnotherProgram", ChangeTheImage, false, true, true},
+    {"DiskFullWhileTheTemporaryFileIsWritten", FillTheDisk, false, false, false},
+    {"RenameFails", FailTheRename, false, false, false},
+    {"ReadBackRefuses", nullptr, true, true, false},
+};
+
+void PrintTo(const TFailure& f, std::ostream* os) { *os << f.what; }
+
+class SaveFailureTest : public ::testing::TestWithParam<std::tuple<TFailure, TFormatCase>> {};
+
+TEST_P(SaveFailureTest, LeavesTheImageAsItWasAndNoTemporaryFile) {
+  const auto& [failure, format] = GetParam();
+  TEdit edit(format);
+  if (failure.check_refuses) edit.expect.Scratched(0);  // expects OLD gone: it is not
+  THookScope hook(failure.hook);
+  try {
+    edit.Save();
+    ADD_FAILURE() << "saved";
+  } catch (const TRefusal& e) {
+    EXPECT_TRUE(failure.refusal) << e.what();
+    if (failure.other_program) {
+      EXPECT_EQ(std::string(e.what()), "The image " + edit.path +
+                                           " was changed by another program since it was read; "
+                                           "nothing was written.");
+    }
+  } catch (const TFileError& e) {
+    EXPECT_FALSE(failure.refusal) << e.what();
+  }
+  EXPECT_EQ(ReadHostFile(edit.path), failure.other_program ? kOtherProgram : edit.loaded);
+  EXPECT_EQ(FileNames(edit.dir.path()), TNames{fs::path(edit.path).filename().string()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest,
+                         ::testing::Combine(::testing::ValuesIn(kFailures),
+                                            ::testing::ValuesIn(FormatCases())),
+                         [](const auto& param_info) {
+                           return std::string(std::get<0>(param_info.param).what) + "_" +
+                                  PrintFormat(std::get<1>(param_info.param));
+                         });
+
+// Root writes any file, so these run as an ordinary user.
+TEST(SaveTest, UnprivilegedReadOnlyImageIsRefusedAndKept) {
+  TEdit edit(FormatCases()[0]);
+  fs::permissions(edit.path,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(ImageWritable(edit.path));
+  EXPECT_THROW(edit.Save(), TFileError);
+  EXPECT_EQ(ReadHostFile(edit.path), edit.loaded);
+  EXPECT_EQ(FileNames(edit.dir.path()), TNames{"disk.d64"});
+}
+
+#ifndef _WIN32
+TEST(SaveTest, UnprivilegedImageInAReadOnlyFolderIsRefusedAndKept) {
+  TEdit edit(FormatCases()[0]);
+  fs::permissions(edit.dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(ImageWritable(edit.path));
+  EXPECT_THROW(edit.Save(), TFileError);
+  fs::permissions(edit.dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(ReadHostFile(edit.path), edit.loaded);
+  EXPECT_EQ(FileNames(edit.dir.path()), TNames{"disk.d64"});
+}
+#endif
+
+TEST(SaveTest, ImageWritableOnlyForAFileThatMayBeReplaced) {
+  TScratchDir dir;
+  EXPECT_FALSE(ImageWritable(dir.File("missing.d64")));
+  fs::create_directory(dir.File("folder.d64"));
+  EXPECT_FALSE(ImageWritable(dir.File("folder.d64")));
+  WriteHostFile(dir.File("disk.d64"), Blank(FormatCases()[0]));
+  EXPECT_TRUE(ImageWritable(dir.File("disk.d64")));
+}
+
+// A file system that really fills up: a small tmpfs that tests/editor/full_disk.sh mounts
+// for this test alone and names in TOLVAN_FULL_DISK (natively, as root or in a user
+// namespace); skipped elsewhere.
+TEST(SaveTest, FullFileSystemLeavesTheImageAsItWas) {
+  const char* folder = std::getenv("TOLVAN_FULL_DISK");
+  if (folder == nullptr) GTEST_SKIP() << "no small file system to fill (tests/editor/full_disk.sh)";
+  const std::string path = std::string(folder) + "/disk.d81";
+  const TFormatCase& c = FormatCases()[2];
+  const TBytes loaded = Blank(c);
+  WriteHostFile(path, loaded);
+  TImageEditor editor(loaded, *c.format);
+  ASSERT_TRUE(editor.Add("BIG", TFileKind::kPrg, Data(100000, 3)).added);
+  // The file system holds the image once, not twice.
+  EXPECT_THROW(SaveImage(path, loaded, editor.Bytes(), nullptr), TFileError);
+  EXPECT_EQ(ReadHostFile(path), loaded);
+  EXPECT_EQ(FileNames(folder), TNames{"disk.d81"});
+}
+
+}  // namespace
+}  // namespace tolvan::edit::testing
