@@ -116,7 +116,8 @@ TOpenPanel OpenImage(const TOptions& options, const std::string& image) {
   ReadTree(*panel.session, image, panel.files, folders, panel.tree);
   // Back at the root, whose listing is the one the session holds for a copy.
   if (panel.tree.size() != panel.files.size() && !panel.session->ReadListing(panel.files)) {
-    throw THostError("cannot read the disk image " + image + ": the plugin could not list it again");
+    throw THostError("cannot read the disk image " + image +
+                     ": the plugin could not list it again");
   }
   return panel;
 }
@@ -285,8 +286,8 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
         if (picked.count(file.name) != 0) files.push_back(&file);
       }
       const TCopyResult copied = panel.session->GetFiles(files, dest);
-      if (!place.empty() && (!panel.session->SetDirectory("\\") ||
-                             !panel.session->ReadListing(panel.files))) {
+      if (!place.empty() &&
+          (!panel.session->SetDirectory("\\") || !panel.session->ReadListing(panel.files))) {
         throw THostError("cannot go back to the root of " + image);
       }
       if (copied == TCopyResult::kCancelled) {
