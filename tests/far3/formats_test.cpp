@@ -349,7 +349,7 @@ TEST_F(Far3FolderTest, FoldersCopyIntoNewHostFoldersAndPartitionsAsTheirBlocks) 
   EXPECT_EQ(ReadHostFile(out + "/BROKEN.cbm").size(), 120u * 256);
 
   // A folder of that name is there now: it is never written into, and the copy fails.
-  fs::remove(out + "/PART/INNER.prg");
+  ASSERT_TRUE(fs::remove(out + "/PART/INNER.prg"));
   std::vector<THostItem> part = testing::Named(items, {"PART"});
   part.at(0).selected = true;
   EXPECT_EQ(host_.GetFiles(panel_, part, out), 0);
