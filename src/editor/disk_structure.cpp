@@ -23,10 +23,6 @@ constexpr std::size_t kGeosBorderOfs = 0xAB;
 constexpr std::size_t kGeosSignatureOfs = 0xAD;
 constexpr char kGeosSignature[] = "GEOS format";
 
-std::string Quoted(const TBytes& image, std::uint32_t slot_pos) {
-  return "\"" + EntryLabel(image, slot_pos) + "\"";
-}
-
 // Follows a chain of sectors from t/s, handing each sector's index to take. Throws when it
 // loops or links outside the image.
 template <typename TTake>
@@ -54,14 +50,17 @@ void WalkChain(const TBytes& image, const TGeometry& g, int track, int sector,
 
 }  // namespace
 
-std::string EntryLabel(const TBytes& image, std::uint32_t slot_pos) {
-  std::string label;
+std::string QuotedName(const TBytes& image, std::uint32_t slot_pos) {
+  // Built a character at a time: GCC 12 warns of an overlap that is not there in the
+  // optimised "\"" + text + "\"".
+  std::string quoted(1, '"');
   for (std::size_t i = 0; i < d64::kSlotNameSize; ++i) {
     const std::uint8_t c = image[slot_pos + d64::kSlotNameOfs + i];
     if (c == d64::kPadByte) break;
-    label.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    quoted.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
   }
-  return label;
+  quoted.push_back('"');
+  return quoted;
 }
 
 std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& g,
@@ -72,7 +71,7 @@ std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& g,
   const int kind = slot[d64::kSlotTypeOfs] & kTypeMask;
   const int track = slot[d64::kSlotStartTrackOfs];
   const int sector = slot[d64::kSlotStartSectorOfs];
-  const std::string name = Quoted(image, slot_pos);
+  const std::string name = QuotedName(image, slot_pos);
 
   if (kind == kCbm && &g.format() == &cbm::kD81) {
     // A partition is a run of consecutive sectors, with no links.

@@ -37,7 +37,8 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& geometry, con
 std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& geometry,
                                         std::uint32_t slot_pos);
 
-// The entry's name for messages: its name bytes up to the padding, as printable text.
-std::string EntryLabel(const TBytes& image, std::uint32_t slot_pos);
+// The entry's name for messages, in quotes: its name bytes up to the padding, as
+// printable text.
+std::string QuotedName(const TBytes& image, std::uint32_t slot_pos);
 
 }  // namespace tolvan::edit

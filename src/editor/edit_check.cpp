@@ -26,34 +26,20 @@ TImageKind KindOf(const cbm::TDiskFormat& format) {
   return TImageKind::kD64;
 }
 
-TFiles ReadFiles(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format) {
+TFiles ReadFiles(TDiskImage& reader) {
   TFiles files;
-  const std::unique_ptr<TDiskImage> reader = OpenDiskImage(std::move(image), KindOf(format));
-  const std::vector<TDirectoryItem>& items = reader->Items();
+  const std::vector<TDirectoryItem>& items = reader.Items();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    files.push_back({items[i].Name, reader->ExtractItem(static_cast<std::int32_t>(i))});
+    files.push_back({items[i].Name, reader.ExtractItem(static_cast<std::int32_t>(i))});
   }
   return files;
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  TFile file = TFile::OpenForReading(path);
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const std::size_t n = file.ReadUpTo(buffer, sizeof buffer);
-    bytes.insert(bytes.end(), buffer, buffer + n);
-    if (n < sizeof buffer) break;
-  }
-  file.Close();
-  return bytes;
 }
 
 }  // namespace
 
 TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
                                    const cbm::TDiskFormat& format)
-    : format_(&format), files_(ReadFiles(loaded, format)) {}
+    : format_(&format), files_(ReadFiles(*OpenDiskImage(loaded, KindOf(format)))) {}
 
 void TEditExpectation::Added(std::int32_t index, const std::string& name,
                              std::span<const std::uint8_t> data) {
@@ -69,12 +55,18 @@ void TEditExpectation::Replaced(std::int32_t index, std::span<const std::uint8_t
   files_[static_cast<std::size_t>(index)].bytes.assign(data.begin(), data.end());
 }
 
-void TEditExpectation::Check(const std::string& path) const { CheckBytes(ReadWholeFile(path)); }
+void TEditExpectation::Check(const std::string& path) const {
+  Compare(*OpenDiskImage(path, KindOf(*format_)));
+}
 
 void TEditExpectation::CheckBytes(std::vector<std::uint8_t> image) const {
+  Compare(*OpenDiskImage(std::move(image), KindOf(*format_)));
+}
+
+void TEditExpectation::Compare(TDiskImage& reader) const {
   TFiles found;
   try {
-    found = ReadFiles(std::move(image), *format_);
+    found = ReadFiles(reader);
   } catch (const TImageError& e) {
     throw TRefusal(std::string("The written image cannot be read back: ") + e.what() + ".");
   }

@@ -10,6 +10,10 @@
 
 #include "disk_format.h"
 
+namespace tolvan {
+class TDiskImage;
+}
+
 namespace tolvan::edit {
 
 // What the reader must find in an edited image: the files it lists, in order, with their
@@ -40,6 +44,8 @@ class TEditExpectation {
   const std::vector<TFile>& Files() const { return files_; }
 
  private:
+  void Compare(TDiskImage& reader) const;
+
   const cbm::TDiskFormat* format_;
   std::vector<TFile> files_;
 };

@@ -187,7 +187,7 @@ void TImageEditor::Scratch(std::int32_t index) {
   const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
   const TEntry& entry = entries_[static_cast<std::size_t>(index)];
   if (entry.locked()) {
-    throw TRefusal("\"" + EntryLabel(image_, slot) + "\" is locked.");
+    throw TRefusal(QuotedName(image_, slot) + " is locked.");
   }
   const std::vector<std::uint32_t> sectors = EntrySectors(image_, *geometry_, slot);
   image_[slot + d64::kSlotTypeOfs] = 0;
@@ -205,7 +205,7 @@ void TImageEditor::Scratch(std::int32_t index) {
 TAddResult TImageEditor::Replace(std::int32_t index, std::span<const std::uint8_t> data) {
   const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
   const std::uint8_t type = image_[slot + d64::kSlotTypeOfs];
-  const std::string label = "\"" + EntryLabel(image_, slot) + "\"";
+  const std::string label = QuotedName(image_, slot);
   if ((type & 0x40) != 0) throw TRefusal(label + " is locked.");
   const int kind = type & kTypeMask;
   if (kind == kRel || (kind == kCbm && &format_ == &cbm::kD81) ||

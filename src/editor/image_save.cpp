@@ -2,6 +2,8 @@
 // over the image.
 #include "image_save.h"
 
+#include <algorithm>
+
 #include "file_layer.h"
 #include "image_editor.h"
 
@@ -14,13 +16,21 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Whether the file at path holds exactly bytes: read whole, one byte past them asked for.
+// Whether the file at path holds exactly bytes, read a piece at a time: one byte past
+// them is asked for, to see that the file ends there.
 bool Holds(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   TFile file = TFile::OpenForReading(path);
-  std::vector<std::uint8_t> now(bytes.size() + 1);
-  const std::size_t n = file.ReadUpTo(now.data(), now.size());
-  file.Close();
-  return n == bytes.size() && std::equal(bytes.begin(), bytes.end(), now.begin());
+  std::vector<std::uint8_t> piece(std::min<std::size_t>(bytes.size() + 1, 1 << 16));
+  for (std::size_t at = 0;;) {
+    const std::size_t n = file.ReadUpTo(piece.data(), piece.size());
+    if (n > bytes.size() - at ||
+        !std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+      return false;
+    }
+    at += n;
+    if (n < piece.size()) return at == bytes.size();
+  }
 }
 
 }  // namespace
