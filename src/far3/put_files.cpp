@@ -19,6 +19,8 @@ namespace {
 // Larger than any disk holds: such a file is not read, it cannot go in.
 constexpr std::uint64_t kSourceLimit = 1024 * 1024;
 constexpr std::uint64_t kBlockData = 254;
+// How far a file too large to put is read to say how many blocks it needs.
+constexpr std::uint64_t kCountLimit = 64 * 1024 * 1024;
 
 std::string Joined(TStringView folder, TStringView name) {
   std::string path = Utf8FromHost(folder);
@@ -32,18 +34,41 @@ TStringView LastPart(TStringView name) {
   return slash == TStringView::npos ? name : name.substr(slash + 1);
 }
 
-std::vector<std::uint8_t> ReadSource(const std::string& path, std::uint64_t size) {
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(size) + 1);
+// A host file's bytes, through a link too; nothing, with its length in size, for one
+// longer than any disk holds, which is not read on. Throws TFileError.
+std::optional<std::vector<std::uint8_t>> ReadSource(const std::string& path, std::uint64_t& size) {
+  // A regular file's length as the name gives it saves reading a large one (a link's own
+  // length says nothing: its file is read).
+  const std::optional<TNameHolder> holder = LookAtName(path);
+  if (holder && holder->size > kSourceLimit) {
+    size = holder->size;
+    return std::nullopt;
+  }
   TFile file = TFile::OpenForReading(path);
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(kSourceLimit) + 1);
   std::size_t got = 0;
   while (got < data.size()) {
     const std::size_t n = file.ReadUpTo(data.data() + got, data.size() - got);
     if (n == 0) break;
     got += n;
   }
+  size = got;
+  if (got > kSourceLimit) {
+    // Counted on, up to a bound, for the message's figure.
+    std::size_t n = 0;
+    while (size < kCountLimit && (n = file.ReadUpTo(data.data(), data.size())) != 0) size += n;
+    return std::nullopt;
+  }
   file.Close();
   data.resize(got);
   return data;
+}
+
+edit::TAddResult TooBig(std::uint64_t size, const edit::TImageEditor& editor) {
+  edit::TAddResult result;
+  result.needed = static_cast<std::uint32_t>((size + kBlockData - 1) / kBlockData);
+  result.free = editor.BlocksFree();
+  return result;
 }
 
 TString NoRoomText(const edit::TAddResult& result) {
@@ -96,23 +121,22 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
   const PluginPanelItem& item = info_.PanelItem[i];
   const TStringView name = ViewOf(item.FileName);
   const std::string source = Joined(ViewOf(info_.SrcPath), name);
-  const std::optional<TNameHolder> holder = LookAtName(source);
-  if ((item.FileAttributes & kAttributeDirectory) != 0 || (holder && holder->folder)) {
+  // A folder, or a link to one, is no file to put.
+  if ((item.FileAttributes & kAttributeDirectory) != 0 || IsFolder(source)) {
     folders_.emplace_back(name);
     return TStep::kNext;
   }
   const TDiskFileName disk = DiskFileNameOf(LastPart(name));
   edit::TImageEditor& editor = change_->editor();
   std::vector<std::uint8_t> data;
-  if (holder && holder->size > kSourceLimit) {
-    edit::TAddResult too_big;
-    too_big.needed = static_cast<std::uint32_t>((holder->size + kBlockData - 1) / kBlockData);
-    too_big.free = editor.BlocksFree();
-    SayNotPut(disk.petscii, NoRoomText(too_big));
-    return TStep::kNext;
-  }
   try {
-    data = ReadSource(source, holder ? holder->size : kSourceLimit);
+    std::uint64_t size = 0;
+    std::optional<std::vector<std::uint8_t>> read = ReadSource(source, size);
+    if (!read) {
+      SayNotPut(disk.petscii, NoRoomText(TooBig(size, editor)));
+      return TStep::kNext;
+    }
+    data = std::move(*read);
   } catch (const TFileError& error) {
     failed_ = true;
     Say(TMsg::kCannotReadFile, HostFromUtf8(source), ReasonText(error));
@@ -251,14 +275,10 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   }
   std::vector<std::uint8_t> data;
   try {
-    const std::optional<TNameHolder> holder = LookAtName(source);
-    if (holder && holder->size > kSourceLimit) {
-      edit::TAddResult too_big;
-      too_big.needed = static_cast<std::uint32_t>((holder->size + kBlockData - 1) / kBlockData);
-      too_big.free = change->editor().BlocksFree();
-      return fail(NoRoomText(too_big));
-    }
-    data = ReadSource(source, holder ? holder->size : kSourceLimit);
+    std::uint64_t size = 0;
+    std::optional<std::vector<std::uint8_t>> read = ReadSource(source, size);
+    if (!read) return fail(NoRoomText(TooBig(size, change->editor())));
+    data = std::move(*read);
   } catch (const TFileError& error) {
     return fail(ReasonText(error));
   }

@@ -319,6 +319,25 @@ TEST_F(Far3WriteTest, MoveDeletesOnlyTheSourcesThatWentIn) {
   EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"SMALL", 0x82, Pattern(100, 1)}}));
 }
 
+// A link among the sources puts the file it leads to, whole; a link to a folder is a
+// folder. (Natively: Windows makes links only with a right of its own.)
+TEST_F(Far3WriteTest, LinksPutWhatTheyLeadTo) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no links without the right to make them";
+#else
+  Open(Disk({}));
+  WriteHostFile(dir_.File("real.bin"), Pattern(3000, 5));
+  fs::create_directory(dir_.File("folder"));
+  fs::create_symlink(dir_.File("real.bin"), dir_.File("src/link.prg"));
+  fs::create_directory_symlink(dir_.File("folder"), dir_.File("src/dir.prg"));
+  EXPECT_EQ(Put({"link.prg", "dir.prg"}), 0);
+  EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"LINK", 0x82, Pattern(3000, 5)}}));
+  ASSERT_EQ(dialogs_.calls().size(), 1u);
+  EXPECT_EQ(dialogs_.calls()[0].lines,
+            (TLines{"Folders are not put onto a disk; skipped:", "dir.prg"}));
+#endif
+}
+
 // A copy from another plugin's panel asks nothing, replaces nothing, and says with 0 that
 // something did not go in.
 TEST_F(Far3WriteTest, QuietPutsReplaceNothing) {
