@@ -145,7 +145,8 @@ void CheckDestination(const std::string& dest) {
 // them.
 std::vector<const TTreeItem*> Selection(const TOpenPanel& panel,
                                         const std::vector<std::string>& texts,
-                                        const std::string& image) {
+                                        const std::string& image,
+                                        const std::string& done = "copied") {
   const TNameForm& form = panel.session->Names();
   std::set<std::string> wanted;
   std::string problems;
@@ -162,7 +163,7 @@ std::vector<const TTreeItem*> Selection(const TOpenPanel& panel,
     }
     wanted.insert(*name);
   }
-  if (!problems.empty()) throw THostError("nothing copied:" + problems);
+  if (!problems.empty()) throw THostError("nothing " + done + ":" + problems);
 
   std::vector<const TTreeItem*> selected;
   selected.reserve(panel.tree.size());
@@ -295,7 +296,7 @@ int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
     TOpenPanel panel = OpenImage(options, image);
     // The panel stands at the root, where the files are deleted from.
     std::vector<const TListedFile*> selected;
-    for (const TTreeItem* item : Selection(panel, names, image)) {
+    for (const TTreeItem* item : Selection(panel, names, image, "deleted")) {
       if (!item->folders.empty()) {
         throw THostError("nothing deleted: " + item->name +
                          " is inside a folder, and files are deleted from the root only");
