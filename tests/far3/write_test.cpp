@@ -3,6 +3,8 @@
 // Each image is read back afterwards through the reader, and natively through cbmconvert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "disk_builder.h"
 #include "disk_names.h"
 #include "far3_host.h"
+#include "file_layer.h"
 #include "image_editor.h"
 #include "linked_exports.h"
 #include "new_disk.h"
@@ -317,6 +320,68 @@ TEST_F(Far3WriteTest, MoveDeletesOnlyTheSourcesThatWentIn) {
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Move",
                 {"Folders are not put onto a disk; skipped:", "sub"}, {"OK"});
   EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"SMALL", 0x82, Pattern(100, 1)}}));
+}
+
+// The image is written before any source goes: when the write fails, or another program
+// changed the image meanwhile, every source of the move stays and the user hears why.
+std::string hooked_image;
+int FailTheRename(THookPoint point, const std::string&) {
+#if defined(_WIN32)
+  constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
+#else
+  constexpr int kDiskFull = ENOSPC;
+#endif
+  return point == THookPoint::kReplace ? kDiskFull : 0;
+}
+int ChangeTheImage(THookPoint point, const std::string&) {
+  if (point == THookPoint::kCompare) {
+    TBytes changed = ReadHostFile(hooked_image);
+    changed[0x100] ^= 0xFF;
+    WriteHostFile(hooked_image, changed);
+  }
+  return 0;
+}
+
+TEST_F(Far3WriteTest, MoveKeepsEverySourceWhenTheImageIsNotWritten) {
+  struct TCase {
+    const char* what;
+    TFileHook hook;
+    const char* first_line;
+  };
+  const TCase cases[] = {
+      {"the rename fails", &FailTheRename, "Cannot write the disk image:"},
+      {"changed meanwhile", &ChangeTheImage, "The disk image was not changed:"},
+  };
+  const TBytes image = Disk({});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(image);
+    dialogs_.Clear();
+    Source("one.prg", Pattern(100, 1));
+    Source("two.prg", Pattern(200, 2));
+    const TBytes before = ReadHostFile(path_);
+    hooked_image = path_;
+    const TFileHook previous = SetFileHookForTesting(c.hook);
+    const std::intptr_t result = Put({"one.prg", "two.prg"}, 1);
+    SetFileHookForTesting(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadHostFile(dir_.File("src/one.prg")), Pattern(100, 1));
+    EXPECT_EQ(ReadHostFile(dir_.File("src/two.prg")), Pattern(200, 2));
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    EXPECT_EQ(dialogs_.calls()[0].title, "Move");
+    ASSERT_FALSE(dialogs_.calls()[0].lines.empty());
+    EXPECT_EQ(dialogs_.calls()[0].lines[0], c.first_line);
+    if (c.hook == &FailTheRename) {
+      EXPECT_EQ(ReadHostFile(path_), before);
+    }
+    TNames left;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (TNames{"disk.d64", "src"})) << "no temporary file stays";
+  }
 }
 
 // A link among the sources puts the file it leads to, whole; a link to a folder is a
