@@ -23,28 +23,104 @@ constexpr std::size_t kGeosBorderOfs = 0xAB;
 constexpr std::size_t kGeosSignatureOfs = 0xAD;
 constexpr char kGeosSignature[] = "GEOS format";
 
-// Follows a chain of sectors from t/s, handing each sector's index to take. Throws when it
-// loops or links outside the image.
+// What a chain belongs to, for the message that names it: built only when one is needed.
+struct TOwner {
+  std::uint32_t slot;
+  const char* part = "";  // "the side sectors of ", or "" for the entry's own chain
+  int record = -1;        // a VLIR record's number
+};
+
+std::string Describe(const TBytes& image, const TOwner& owner) {
+  const std::string record =
+      owner.record < 0 ? std::string() : "record " + std::to_string(owner.record) + " of ";
+  return owner.part + record + QuotedName(image, owner.slot);
+}
+
+// Follows chains of sectors, handing each sector's index to take; one walker serves every
+// chain of a directory, telling the chains apart by a number of their own.
+class TChainWalker {
+ public:
+  TChainWalker(const TBytes& image, const TGeometry& g)
+      : image_(image), g_(g), walk_of_(g.SectorCount()) {}
+
+  // Throws when the chain from t/s loops or links outside the image.
+  template <typename TTake>
+  void Walk(int track, int sector, const TOwner& owner, TTake take) {
+    ++walk_;
+    for (bool first = true;; first = false) {
+      if (!g_.Valid(track, sector)) {
+        throw TRefusal("The chain of " + Describe(image_, owner) +
+                       (first ? " starts at " : " breaks off: it links to ") +
+                       SectorName(track, sector) + ", which the disk does not have.");
+      }
+      const std::uint32_t index = g_.Index(track, sector);
+      if (walk_of_[index] == walk_) {
+        throw TRefusal("The chain of " + Describe(image_, owner) + " loops back to " +
+                       SectorName(track, sector) + ".");
+      }
+      walk_of_[index] = walk_;
+      take(index);
+      const std::uint32_t pos = index * cbm::kSectorSize;
+      if (image_[pos] == 0) return;
+      track = image_[pos];
+      sector = image_[pos + 1];
+    }
+  }
+
+ private:
+  const TBytes& image_;
+  const TGeometry& g_;
+  std::vector<std::uint32_t> walk_of_;  // by sector index: the last walk that passed it
+  std::uint32_t walk_ = 0;
+};
+
+// Hands take every sector that the entry of the slot reaches.
 template <typename TTake>
-void WalkChain(const TBytes& image, const TGeometry& g, int track, int sector,
-               const std::string& what, TTake take) {
-  std::vector<bool> seen(g.SectorCount());
-  for (bool first = true;; first = false) {
-    if (!g.Valid(track, sector)) {
-      throw TRefusal("The chain of " + what +
-                     (first ? " starts at " : " breaks off: it links to ") +
-                     SectorName(track, sector) + ", which the disk does not have.");
+void ForEachEntrySector(const TBytes& image, const TGeometry& g, TChainWalker& walker,
+                        std::uint32_t slot_pos, TTake take) {
+  const std::uint8_t* slot = image.data() + slot_pos;
+  const int kind = slot[d64::kSlotTypeOfs] & kTypeMask;
+  const int track = slot[d64::kSlotStartTrackOfs];
+  const int sector = slot[d64::kSlotStartSectorOfs];
+
+  if (kind == kCbm && &g.format() == &cbm::kD81) {
+    // A partition is a run of consecutive sectors, with no links.
+    const auto blocks =
+        static_cast<std::uint32_t>(slot[d64::kSlotBlocksOfs] | slot[d64::kSlotBlocksOfs + 1] << 8);
+    if (!g.Valid(track, sector) || g.Index(track, sector) + blocks > g.SectorCount()) {
+      throw TRefusal("The partition " + QuotedName(image, slot_pos) + " runs off the disk.");
     }
-    const std::uint32_t index = g.Index(track, sector);
-    if (seen[index]) {
-      throw TRefusal("The chain of " + what + " loops back to " + SectorName(track, sector) + ".");
+    for (std::uint32_t i = 0; i < blocks; ++i) take(g.Index(track, sector) + i);
+    return;
+  }
+  // The reader takes 0/0 for no chain, and any other start on track 0 for a chain.
+  if (track != 0 || sector != 0) walker.Walk(track, sector, TOwner{slot_pos}, take);
+  const int side_track = slot[kSlotSideOfs];
+  const int side_sector = slot[kSlotSideOfs + 1];
+  if (kind == kRel) {
+    if (side_track != 0) {
+      walker.Walk(side_track, side_sector, TOwner{slot_pos, "the side sectors of "}, take);
     }
-    seen[index] = true;
-    take(index);
-    const std::uint32_t pos = index * cbm::kSectorSize;
-    if (image[pos] == 0) return;
-    track = image[pos];
-    sector = image[pos + 1];
+    return;
+  }
+  if (slot[kSlotGeosTypeOfs] == 0) return;
+  // A GEOS file: one info block, and for a VLIR file the record chains that its first
+  // sector (the index) lists.
+  if (side_track != 0) {
+    if (!g.Valid(side_track, side_sector)) {
+      throw TRefusal("The GEOS info block of " + QuotedName(image, slot_pos) + " lies at " +
+                     SectorName(side_track, side_sector) + ", which the disk does not have.");
+    }
+    take(g.Index(side_track, side_sector));
+  }
+  if (slot[kSlotStructureOfs] == kVlir && g.Valid(track, sector)) {
+    const std::uint32_t index_pos = g.Pos(track, sector);
+    for (int r = 0; r < kVlirRecords; ++r) {
+      const int record_track = image[index_pos + 2 + 2 * static_cast<std::uint32_t>(r)];
+      const int record_sector = image[index_pos + 3 + 2 * static_cast<std::uint32_t>(r)];
+      if (record_track == 0) continue;
+      walker.Walk(record_track, record_sector, TOwner{slot_pos, "", r}, take);
+    }
   }
 }
 
@@ -66,52 +142,9 @@ std::string QuotedName(const TBytes& image, std::uint32_t slot_pos) {
 std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& g,
                                         std::uint32_t slot_pos) {
   std::vector<std::uint32_t> sectors;
-  const auto take = [&sectors](std::uint32_t index) { sectors.push_back(index); };
-  const std::uint8_t* slot = image.data() + slot_pos;
-  const int kind = slot[d64::kSlotTypeOfs] & kTypeMask;
-  const int track = slot[d64::kSlotStartTrackOfs];
-  const int sector = slot[d64::kSlotStartSectorOfs];
-  const std::string name = QuotedName(image, slot_pos);
-
-  if (kind == kCbm && &g.format() == &cbm::kD81) {
-    // A partition is a run of consecutive sectors, with no links.
-    const auto blocks =
-        static_cast<std::uint32_t>(slot[d64::kSlotBlocksOfs] | slot[d64::kSlotBlocksOfs + 1] << 8);
-    if (!g.Valid(track, sector) || g.Index(track, sector) + blocks > g.SectorCount()) {
-      throw TRefusal("The partition " + name + " runs off the disk.");
-    }
-    for (std::uint32_t i = 0; i < blocks; ++i) sectors.push_back(g.Index(track, sector) + i);
-    return sectors;
-  }
-  // The reader takes 0/0 for no chain, and any other start on track 0 for a chain.
-  if (track != 0 || sector != 0) WalkChain(image, g, track, sector, name, take);
-  const int side_track = slot[kSlotSideOfs];
-  const int side_sector = slot[kSlotSideOfs + 1];
-  if (kind == kRel) {
-    if (side_track != 0)
-      WalkChain(image, g, side_track, side_sector, "the side sectors of " + name, take);
-    return sectors;
-  }
-  if (slot[kSlotGeosTypeOfs] == 0) return sectors;
-  // A GEOS file: one info block, and for a VLIR file the record chains that its first
-  // sector (the index) lists.
-  if (side_track != 0) {
-    if (!g.Valid(side_track, side_sector)) {
-      throw TRefusal("The GEOS info block of " + name + " lies at " +
-                     SectorName(side_track, side_sector) + ", which the disk does not have.");
-    }
-    sectors.push_back(g.Index(side_track, side_sector));
-  }
-  if (slot[kSlotStructureOfs] == kVlir && track != 0) {
-    const std::uint32_t index_pos = g.Pos(track, sector);
-    for (int r = 0; r < kVlirRecords; ++r) {
-      const int record_track = image[index_pos + 2 + 2 * static_cast<std::uint32_t>(r)];
-      const int record_sector = image[index_pos + 3 + 2 * static_cast<std::uint32_t>(r)];
-      if (record_track == 0) continue;
-      WalkChain(image, g, record_track, record_sector,
-                "record " + std::to_string(r) + " of " + name, take);
-    }
-  }
+  TChainWalker walker(image, g);
+  ForEachEntrySector(image, g, walker, slot_pos,
+                     [&sectors](std::uint32_t index) { sectors.push_back(index); });
   return sectors;
 }
 
@@ -171,8 +204,10 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBam
     track = image[pos];
     sector = image[pos + 1];
   }
+  TChainWalker walker(image, g);
   for (const std::uint32_t slot : s.entry_slots) {
-    for (const std::uint32_t index : EntrySectors(image, g, slot)) s.reached[index] = true;
+    ForEachEntrySector(image, g, walker, slot,
+                       [&s](std::uint32_t index) { s.reached[index] = true; });
   }
   return s;
 }

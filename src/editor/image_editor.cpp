@@ -69,16 +69,16 @@ TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskForm
   }
   geometry_ = std::make_unique<TGeometry>(format, *tracks);
   bam_ = std::make_unique<TBamMap>(TBamMap::Read(image_, *geometry_));
-  ReadEntries();
+  Adopt(ReadStructure(image_, *geometry_, *bam_));
 }
 
 TImageEditor::TImageEditor(TImageEditor&&) noexcept = default;
 TImageEditor::~TImageEditor() = default;
 
-void TImageEditor::ReadEntries() {
-  const TDiskStructure s = ReadStructure(image_, *geometry_, *bam_);
+void TImageEditor::Adopt(TDiskStructure structure) {
+  structure_ = std::make_unique<TDiskStructure>(std::move(structure));
   entries_.clear();
-  slots_ = s.entry_slots;
+  slots_ = structure_->entry_slots;
   for (const std::uint32_t slot : slots_) {
     const std::uint8_t* bytes = image_.data() + slot;
     TEntry entry;
@@ -127,7 +127,7 @@ void TImageEditor::WriteChain(const std::vector<std::pair<int, int>>& sectors,
 TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
                              std::span<const std::uint8_t> data) {
   CheckName(name);
-  const TDiskStructure s = ReadStructure(image_, *geometry_, *bam_);
+  const TDiskStructure& s = *structure_;
   TAllocator allocator(*geometry_, *bam_, image_, s.reached);
   TAddResult result;
   result.needed = BlocksFor(data.size());
@@ -175,7 +175,7 @@ TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
   entry[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(result.needed & 0xFF);
   entry[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(result.needed >> 8);
   bam_->WriteMirrors(image_);
-  ReadEntries();
+  Adopt(ReadStructure(image_, *geometry_, *bam_));
 
   result.added = true;
   result.index =
@@ -193,13 +193,13 @@ void TImageEditor::Scratch(std::int32_t index) {
   image_[slot + d64::kSlotTypeOfs] = 0;
   // What the other structures still reach stays used: a chain drawn through the
   // directory, a sector two entries share.
-  const TDiskStructure s = ReadStructure(image_, *geometry_, *bam_);
+  TDiskStructure s = ReadStructure(image_, *geometry_, *bam_);
   for (const std::uint32_t i : sectors) {
     const auto [t, sector] = geometry_->TrackSectorOf(i);
     if (!s.reached[i] && bam_->Covers(t)) bam_->Release(image_, t, sector);
   }
   bam_->WriteMirrors(image_);
-  ReadEntries();
+  Adopt(std::move(s));
 }
 
 TAddResult TImageEditor::Replace(std::int32_t index, std::span<const std::uint8_t> data) {
@@ -241,7 +241,7 @@ TAddResult TImageEditor::Replace(std::int32_t index, std::span<const std::uint8_
   entry[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(result.needed & 0xFF);
   entry[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(result.needed >> 8);
   bam_->WriteMirrors(image_);
-  ReadEntries();
+  Adopt(ReadStructure(image_, *geometry_, *bam_));
   result.added = true;
   result.index = index;
   return result;

@@ -21,6 +21,7 @@ namespace tolvan::edit {
 
 class TGeometry;
 class TBamMap;
+struct TDiskStructure;
 
 // The image may not be changed, or the change may not be made: what() is one sentence
 // naming the fault ("the directory links back into itself at 18/4.").
@@ -95,8 +96,8 @@ class TImageEditor {
   const cbm::TDiskFormat& Format() const { return format_; }
 
  private:
-  // Lists the entries again after a change.
-  void ReadEntries();
+  // Takes the structures as read after a change, and lists the entries from them.
+  void Adopt(TDiskStructure structure);
   // Writes data through the sectors, linked in order, the last one closed.
   void WriteChain(const std::vector<std::pair<int, int>>& sectors,
                   std::span<const std::uint8_t> data);
@@ -105,6 +106,7 @@ class TImageEditor {
   const cbm::TDiskFormat& format_;
   std::unique_ptr<TGeometry> geometry_;
   std::unique_ptr<TBamMap> bam_;
+  std::unique_ptr<TDiskStructure> structure_;
   std::vector<TEntry> entries_;
   std::vector<std::uint32_t> slots_;  // each entry's slot, as a byte position
 };

@@ -251,7 +251,7 @@ void SetSlot(TBytes& image, int k, std::uint8_t type, int track, int sector,
 
 TBytes BamBytes(const TBytes& image) {
   const std::uint32_t header = Pos(cbm::kD64, 18, 0);
-  return TBytes(image.begin() + header + 4, image.begin() + header + 0x90);
+  return TBytes(image.data() + header + 4, image.data() + header + 0x90);
 }
 
 TEST(EditorReachTest, ScratchingDirectoryArtFreesNothingOfTheDirectory) {
