@@ -13,12 +13,14 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "d64_format.h"
+#include "disk_image.h"
 #include "host_text.h"
 #include "petscii.h"
 #include "uaccess.h"
@@ -403,6 +405,165 @@ void DriveTheFar3Exports(const TBytes& bytes, const TReading& reading) {
   CheckNothingElseChanged(bytes);
 }
 
+// Every disk format through OpenDiskImage: the kind the input's size tells (a D71's or a
+// D81's standard size, or else a D64), and the D71 and D81 rules on any input through the
+// reader itself, which needs no standard size. Each directory is checked against a walk by
+// the format's rules alone, and every sub-directory is entered, as deep as they nest.
+struct TFormatPlaces {
+  std::vector<std::uint32_t> first;  // the sector index of each track's sector 0
+  int max_track = 0;
+};
+
+TFormatPlaces PlacesOf(const tolvan::cbm::TDiskFormat& format) {
+  TFormatPlaces p;
+  p.max_track = format.MaxTrack;
+  p.first.resize(static_cast<std::size_t>(format.MaxTrack) + 1);
+  for (int t = 1; t <= format.MaxTrack; ++t) {
+    p.first[static_cast<std::size_t>(t)] = tolvan::cbm::FirstSectorOfTrack(format, t);
+  }
+  p.first[0] = p.first[1];
+  return p;
+}
+
+// The chain from start by the format's rules: its data bytes, compared with block in
+// place, and whether it ends bad.
+TWalk FormatWalk(const TBytes& image, const TFormatPlaces& p, tolvan::TTrackSector start,
+                 const TBytes* block, bool& same) {
+  TWalk walk;
+  same = true;
+  if (start == 0) return walk;
+  std::uint8_t track = tolvan::TrackOf(start);
+  std::uint8_t sector = tolvan::SectorOf(start);
+  std::vector<bool> seen(p.first.back() + 256);
+  for (;;) {
+    if (track > p.max_track) break;
+    const std::size_t index = p.first[track] + sector;
+    if (seen[index]) break;
+    seen[index] = true;
+    const std::size_t pos = index * 256;
+    if (pos + 2 > image.size()) break;
+    const std::uint8_t next_track = image[pos];
+    const std::uint8_t next_sector = image[pos + 1];
+    const std::size_t chunk = next_track != 0 ? 254 : next_sector >= 2 ? next_sector - 1u : 0;
+    if (pos + 2 + chunk > image.size()) break;
+    if (block != nullptr) {
+      same = same && walk.length + chunk <= block->size() &&
+             (chunk == 0 ||
+              std::memcmp(block->data() + walk.length, image.data() + pos + 2, chunk) == 0);
+    }
+    walk.length += chunk;
+    if (next_track == 0) {
+      if (block != nullptr) same = same && walk.length == block->size();
+      return walk;
+    }
+    track = next_track;
+    sector = next_sector;
+  }
+  if (block != nullptr) same = same && walk.length == block->size();
+  walk.bad = true;
+  return walk;
+}
+
+// Lists the directory at path (indexes of sub-directories from the root) and checks each
+// entry; then every sub-directory in it, one level deeper.
+void CheckFormatDirectory(const TBytes& bytes, const tolvan::cbm::TDiskFormat& format,
+                          std::optional<tolvan::TImageKind> kind,
+                          const std::vector<std::int32_t>& path) {
+  Check(path.size() <= 40, "sub-directories nest deeper than the tracks allow");
+  std::unique_ptr<tolvan::TDiskImage> via_kind;
+  std::optional<TD64> direct;
+  if (kind) {
+    via_kind = tolvan::OpenDiskImage(TBytes(bytes), *kind);
+  } else {
+    direct.emplace(TBytes(bytes), format);
+  }
+  auto items = [&]() -> const std::vector<TDirectoryItem>& {
+    return via_kind ? via_kind->Items() : direct->Items();
+  };
+  auto extract = [&](std::int32_t i) {
+    return via_kind ? via_kind->ExtractItem(i) : direct->ExtractItem(i);
+  };
+  auto enter = [&](std::int32_t i) {
+    return via_kind ? via_kind->EnterFolder(i) : direct->EnterFolder(i);
+  };
+  try {
+    for (std::int32_t i : path) Check(enter(i), "a listed sub-directory cannot be entered");
+    items();
+  } catch (const tolvan::TImageError&) {
+    Check(path.empty(), "a sub-directory's directory cannot be read");
+    return;
+  }
+  if (via_kind) {
+    via_kind->BlocksFree();
+    Check(via_kind->FormatText().starts_with(format.Name), "format text names another format");
+  } else {
+    direct->BlocksFree();
+  }
+  const TFormatPlaces places = PlacesOf(format);
+  const std::vector<TDirectoryItem> listed = items();
+  Check(listed.size() <= 255 * 8, "more entries than a system track's sectors hold");
+  std::set<tolvan::TTrackSector> extracted;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const TDirectoryItem& item = listed[i];
+    const auto index = static_cast<std::int32_t>(i);
+    const bool partition =
+        format.Zones == tolvan::cbm::TZones::k1581 && (item.FileType & 0x0F) == 5;
+    if (item.Folder) {
+      Check(partition && item.Size == 0, "a folder that is no partition");
+      std::vector<std::int32_t> deeper = path;
+      deeper.push_back(index);
+      CheckFormatDirectory(bytes, format, kind, deeper);
+      continue;
+    }
+    if (partition) {
+      // The run of sectors from its start, as far as the image and the last track hold it.
+      const std::uint8_t track = tolvan::TrackOf(item.Start);
+      std::size_t held = 0;
+      std::size_t first = 0;
+      if (track != 0 && track <= format.MaxTrack) {
+        first = places.first[track] + tolvan::SectorOf(item.Start);
+        const std::size_t end = std::min<std::size_t>(
+            bytes.size() / 256, tolvan::cbm::SectorsOfTracks(format, format.MaxTrack));
+        held = std::min<std::size_t>(item.Blocks, first < end ? end - first : 0);
+      }
+      Check(item.Size == held * 256, "a partition's size is not its sectors'");
+      if (held < item.Blocks || track == 0 || track > format.MaxTrack) {
+        Check(item.Name.starts_with(tolvan::kBadFileMark), "a cut partition not marked");
+      }
+      const TBytes block = extract(index);
+      Check(block.size() == item.Size &&
+                (block.empty() ||
+                 std::memcmp(block.data(), bytes.data() + first * 256, block.size()) == 0),
+            "a partition's bytes are not its sectors'");
+      continue;
+    }
+    bool same = true;
+    const bool fresh = extracted.insert(item.Start).second;
+    const TBytes block = fresh ? extract(index) : TBytes();
+    const TWalk walk = FormatWalk(bytes, places, item.Start, fresh ? &block : nullptr, same);
+    Check(item.Size == walk.length, "listed size is not the chain's data bytes (format)");
+    if (walk.bad)
+      Check(item.Name.starts_with(tolvan::kBadFileMark), "bad chain not marked (format)");
+    Check(same, "extracted bytes are not the chain's bytes (format)");
+  }
+}
+
+void ReadEveryFormat(const TBytes& bytes) {
+  namespace cbm = tolvan::cbm;
+  const auto standard = [&](const cbm::TDiskFormat& f) {
+    return bytes.size() == f.Sizes[0].Bytes || bytes.size() == f.Sizes[0].BytesWithErrors;
+  };
+  const tolvan::TImageKind kind = standard(cbm::kD71)   ? tolvan::TImageKind::kD71
+                                  : standard(cbm::kD81) ? tolvan::TImageKind::kD81
+                                                        : tolvan::TImageKind::kD64;
+  const cbm::TDiskFormat& format = kind == tolvan::TImageKind::kD71   ? cbm::kD71
+                                   : kind == tolvan::TImageKind::kD81 ? cbm::kD81
+                                                                      : cbm::kD64;
+  CheckFormatDirectory(bytes, format, kind, {});
+  if (kind != tolvan::TImageKind::kD71) CheckFormatDirectory(bytes, cbm::kD71, std::nullopt, {});
+  if (kind != tolvan::TImageKind::kD81) CheckFormatDirectory(bytes, cbm::kD81, std::nullopt, {});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -410,5 +571,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TReading reading = ReadWithTheReader(bytes);
   DriveTheExports(bytes, reading);
   DriveTheFar3Exports(bytes, reading);
+  ReadEveryFormat(bytes);
   return 0;
 }

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "costly_disk.h"
 #include "costly_image.h"
 #include "d64_builder.h"
+#include "disk_builder.h"
 
 namespace {
 
@@ -183,6 +185,69 @@ TImageBuilder CostlyManyHostFiles() {
   return b;
 }
 
+// Seeds of the other formats, written as their bytes with their own extension.
+struct TDiskSeed {
+  const char* name;
+  std::function<TBytes()> make;
+};
+
+using tolvan::testing::TDiskBuilder;
+
+TBytes FilesD71() {
+  TDiskBuilder b(tolvan::cbm::kD71, 0, "SEED D71", "71");
+  b.AddFile(TDiskBuilder::kRoot, Padded("SIDE ZERO"), Pattern(3000, 1));
+  b.AddFile(TDiskBuilder::kRoot, Padded("BOTH SIDES"), Pattern(700 * 254, 2));
+  b.AddFile(TDiskBuilder::kRoot, Padded("SMALL"), Pattern(20, 3));
+  return b.Bytes();
+}
+
+TBytes SubDirectoriesD81() {
+  TDiskBuilder b(tolvan::cbm::kD81, 0, "SEED D81", "81");
+  b.AddFile(TDiskBuilder::kRoot, Padded("ROOT FILE"), Pattern(5000, 1));
+  const int sub = b.AddPartition(TDiskBuilder::kRoot, Padded("SUB"), {41, 0}, 240, true);
+  b.AddPartition(TDiskBuilder::kRoot, Padded("PLAIN"), {5, 1}, 10, false);
+  b.AddEntry(TDiskBuilder::kRoot, Padded("OVER SUB"), {43, 5}, 0x85, 50);
+  const int inner = b.AddPartition(sub, Padded("INNER"), {44, 0}, 120, true);
+  b.AddFile(sub, Padded("SUB FILE"), Pattern(2000, 2));
+  b.AddFile(inner, Padded("INNER FILE"), Pattern(300, 3));
+  b.AddEntry(inner, Padded("BACK"), {41, 0}, 0x85, 240);
+  return b.Bytes();
+}
+
+TBytes LoopsD81() {
+  TDiskBuilder b(tolvan::cbm::kD81, 0, "LOOPS D81", "LP");
+  for (int i = 0; i < 9; ++i) {
+    b.AddFile(TDiskBuilder::kRoot, Padded("F" + std::to_string(i)), Pattern(300, 1));
+  }
+  b.SetLink(40, 4, 40, 3);  // the directory back to its start
+  b.SetLink(1, 0, 1, 0);    // the first file's chain on itself
+  return b.Bytes();
+}
+
+const std::vector<TDiskSeed>& DiskSeeds() {
+  static const std::vector<TDiskSeed> seeds = {
+      {"files.d71", FilesD71},
+      {"full.d71", [] { return tolvan::testing::FullDisk(tolvan::cbm::kD71); }},
+      {"subdirs.d81", SubDirectoriesD81},
+      {"loops.d81", LoopsD81},
+      {"full.d81", [] { return tolvan::testing::FullDisk(tolvan::cbm::kD81); }},
+      {"speed-40.d64",
+       [] {
+         TDiskBuilder b(tolvan::cbm::kD64, 40, "SPEED", "SD", &tolvan::cbm::kSpeedDosRun);
+         b.AddFile(TDiskBuilder::kRoot, Padded("LONG"), Pattern(700 * 254, 1));
+         return b.Bytes();
+       }},
+  };
+  return seeds;
+}
+
+const std::vector<TDiskSeed>& CostlyDiskSeeds() {
+  static const std::vector<TDiskSeed> seeds = {
+      {"costly.d81", [] { return tolvan::testing::CostliestDisk(tolvan::cbm::kD81); }},
+  };
+  return seeds;
+}
+
 const std::vector<TSeed>& CostlySeeds() {
   static const std::vector<TSeed> seeds = {
       {"costly-one-host", tolvan::hostile::CostliestImage},
@@ -223,6 +288,9 @@ int main(int argc, char** argv) {
   }
   for (const TSeed& seed : costly ? CostlySeeds() : Seeds()) {
     seed.make().WriteTo(std::string(argv[argc - 1]) + "/" + seed.name + ".d64");
+  }
+  for (const TDiskSeed& seed : costly ? CostlyDiskSeeds() : DiskSeeds()) {
+    tolvan::testing::WriteHostFile(std::string(argv[argc - 1]) + "/" + seed.name, seed.make());
   }
   return 0;
 }

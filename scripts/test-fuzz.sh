@@ -28,6 +28,6 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   build/fuzz/fuzz/image_fuzzer \
   -seed="${TOLVAN_FUZZ_SEED:-1}" \
   -max_total_time="${TOLVAN_FUZZ_SECONDS:-60}" \
-  -timeout=120 -rss_limit_mb=2048 -max_len=262144 \
+  -timeout=120 -rss_limit_mb=2048 -max_len=822400 \
   -print_final_stats=1 -artifact_prefix="$findings/" \
   "$work/corpus"

@@ -564,7 +564,8 @@ std::optional<cbm::TBamRun> TD64::ExtendedBamRun() {
       const std::size_t i = static_cast<std::size_t>(t - run.FirstTrack);
       const std::uint8_t count = header[run.CountOfs + i * run.CountStride];
       const std::uint8_t* map = header.data() + run.MapOfs + i * run.MapStride;
-      const std::uint32_t bits = map[0] | map[1] << 8 | static_cast<std::uint32_t>(map[2]) << 16;
+      const std::uint32_t bits = map[0] | static_cast<std::uint32_t>(map[1]) << 8 |
+                                 static_cast<std::uint32_t>(map[2]) << 16;
       const int sectors = cbm::SectorsOnTrack(cbm::kD64, t);
       if (count > sectors || bits >> sectors != 0 || std::popcount(bits) != count) return false;
       zero = zero && count == 0 && bits == 0;

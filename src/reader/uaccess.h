@@ -144,6 +144,8 @@ class TD64 {
   // The bytes the image holds (read first): as many as the file has, or as the reader can
   // reach of a longer one.
   std::size_t ImageSize() { return ImageFile_.Size(); }
+  // The image file's length before it is read (TImageBytes::FileSize); reads nothing.
+  std::optional<std::uint64_t> FileSize() const { return ImageFile_.FileSize(); }
 
   // Reads the header and the whole directory.
   void ReadDirectory();
