@@ -16,10 +16,9 @@ namespace tolvan {
 
 namespace {
 
-// The most of a file that is read. A tape holds at most 65,535 files of at most 64 KiB, but
-// real ones hold a few dozen: 16 MiB is far beyond any of them, and bounds what a hostile
-// file costs. Files past it are read as cut off by the end of the archive.
-constexpr std::size_t kMaxTapeSize = std::size_t{16} << 20;
+// A tape holds at most 65,535 files of at most 64 KiB, but real ones hold a few dozen:
+// kMaxTapeRead is far beyond any of them, and bounds what a hostile file costs.
+constexpr std::size_t kMaxTapeSize = kMaxTapeRead;
 // The first piece read: most tapes fit, and a larger one is read in doubling pieces.
 constexpr std::size_t kFirstRead = std::size_t{256} << 10;
 
