@@ -130,10 +130,7 @@ TEST(ExtractItemTest, EachEntryGivesItsOwnBytes) {
   b.AddEntry(Padded("LOOP"), {30, 0});
   TD64 image(b.Bytes());
   ASSERT_EQ(image.Count(), 5);
-  const std::vector<TBytes> expected = {Pattern(10, 1),
-                                        Pattern(600, 2),
-                                        Pattern(30, 3),
-                                        {},
+  const std::vector<TBytes> expected = {Pattern(10, 1), Pattern(600, 2), Pattern(30, 3), {},
                                         TBytes(b.Sector(30, 0) + 2, b.Sector(30, 0) + 256)};
   for (std::int32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
