@@ -121,15 +121,25 @@ const THostileTape kCases[] = {
          ASSERT_TRUE(item.Name.starts_with(kBadFileMark));
        }
      }},
-    // With no slot count, a first entry whose data lies in the directory ends it there.
-    {"NoSlotCountAndDataInTheDirectory",
+    // Slots never lie in a file's data: the first entry's data ends the directory, whatever
+    // the counts; an offset back into the header ends nothing.
+    {"DataInsideTheDirectory",
      [] {
-       return Tape(0, 0, 100, [](TBytes& t, std::size_t slot, std::size_t) {
-         PutLong(t, slot + t64::kEntryDataOfs, t64::kHeaderSize);
-         PutWord(t, slot + t64::kEntryEndOfs, 0x0801 + 100);
+       return Tape(0, 0, 100, [](TBytes& t, std::size_t slot, std::size_t k) {
+         PutLong(t, slot + t64::kEntryDataOfs, k == 0 ? t64::kHeaderSize + 2 * t64::kEntrySize : 0);
+         PutWord(t, slot + t64::kEntryEndOfs, 0x0801 + 10);
        });
      },
-     1},
+     2},
+    {"DataInsideTheDirectoryOfMostSlots",
+     [] {
+       return Tape(kMostSlots, 0, 100, [](TBytes& t, std::size_t slot, std::size_t k) {
+         PutLong(t, slot + t64::kEntryDataOfs,
+                 k == 0 ? 0 : t64::kHeaderSize + 50 * t64::kEntrySize);
+         PutWord(t, slot + t64::kEntryEndOfs, 0x0801 + 10);
+       });
+     },
+     50},
     // The bytes past the most that is read are not there: a file running past is cut, one
     // behind is empty, both marked.
     {"DataPastTheMostThatIsRead",

@@ -146,9 +146,10 @@ std::vector<TTape::TEntry> TTape::ReadEntries() {
   const std::uint8_t* archive = bytes_.data();
   const std::uint16_t slots = Word(archive + t64::kSlotCountOfs);
   const std::uint16_t used = Word(archive + t64::kUsedCountOfs);
-  // The slots the archive's bytes hold, whatever the header claims. A slot count of 0 says
-  // nothing: the directory then runs up to the first file's data, as far as the count field
-  // could have counted.
+  // The slots the archive's bytes hold, whatever the header claims; a slot count of 0 says
+  // nothing, and then the count field's most is taken. No slot lies in a file's data: the
+  // directory ends where the data of an entry read so far starts (an offset back into the
+  // header or the slots read is no directory's end, only a wrong offset).
   const std::size_t fitting = (size - t64::kHeaderSize) / t64::kEntrySize;
   const std::size_t last = std::min<std::size_t>(
       slots != 0 ? slots : std::numeric_limits<std::uint16_t>::max(), fitting);
@@ -160,7 +161,7 @@ std::vector<TTape::TEntry> TTape::ReadEntries() {
   entries.reserve(std::min(wanted, last));
   for (std::size_t k = 0; k < last && entries.size() < wanted; ++k) {
     const std::size_t pos = t64::kHeaderSize + k * t64::kEntrySize;
-    if (slots == 0 && pos + t64::kEntrySize > first_data) break;
+    if (pos + t64::kEntrySize > first_data) break;
     const std::uint8_t* slot = archive + pos;
     if (slot[t64::kEntryTypeOfs] == 0) continue;
     // Any other entry type (snapshots, tape blocks) is listed as a file too: its bytes are
@@ -171,7 +172,9 @@ std::vector<TTape::TEntry> TTape::ReadEntries() {
     entry.offset = Long(slot + t64::kEntryDataOfs);
     entry.file_type = FileTypeOf(slot[t64::kEntryFileTypeOfs]);
     entry.name = NameOf(slot + t64::kEntryNameOfs, t64::kEntryNameSize);
-    first_data = std::min<std::size_t>(first_data, entry.offset);
+    if (entry.offset >= pos + t64::kEntrySize) {
+      first_data = std::min<std::size_t>(first_data, entry.offset);
+    }
     entries.push_back(std::move(entry));
   }
   return entries;
