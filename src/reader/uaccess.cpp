@@ -649,7 +649,7 @@ std::string TD64::HostFolderName(const std::string& name) {
   while (!result.empty() && result.back() == ' ') result.pop_back();
   // Windows drops a final dot, and "." and ".." name no new folder anywhere.
   for (auto dot = result.rbegin(); dot != result.rend() && *dot == '.'; ++dot) *dot = '_';
-  if (result.empty()) result = "_";
+  if (result.empty()) result.push_back('_');
   if (IsDeviceName(result)) result.insert(result.begin(), '_');
   return result;
 }
