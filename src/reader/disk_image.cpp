@@ -58,7 +58,8 @@ class TDiskReader final : public TDiskImage {
  public:
   TDiskReader(const std::string& path, const cbm::TDiskFormat& format)
       : disk_(path, format), format_(format), what_("the image " + path) {
-    // The open file's own length: the name may be a link.
+    // The open file's own length: the name may be a link. A D64 has no size to check.
+    if (format_.Zones == cbm::TZones::k1541) return;
     if (const std::optional<std::uint64_t> size = disk_.FileSize()) {
       CheckSize(format_, what_, *size);
     }

@@ -138,6 +138,7 @@ class TD64 {
   std::string FormatText();
   // Makes the sub-directory at index the directory that the other calls read; false, with
   // nothing changed, when the entry is none (Folder unset). Reads the directory first.
+  // Throws TImageError, with nothing changed, when the image ends inside its directory.
   bool EnterFolder(std::int32_t index);
   // The names of the sub-directories entered, the outermost first; empty at the root.
   const std::vector<std::string>& FolderPath() const { return FolderPath_; }
