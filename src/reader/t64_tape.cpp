@@ -195,23 +195,33 @@ void TTape::ReadDirectory() {
   std::vector<TEntry> entries = ReadEntries();
   // The addresses are not to be trusted (CONV64 wrote one end address for every file): a
   // file ends at the latest where the next file's data starts, or at the archive's end.
-  std::vector<std::uint32_t> offsets;
-  offsets.reserve(entries.size());
-  for (const TEntry& e : entries) offsets.push_back(e.offset);
-  std::sort(offsets.begin(), offsets.end());
+  // The next greater offset of each entry comes from one sort by offset (entries sharing an
+  // offset share it), in O(n log n) for any number of slots.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_offset;  // offset, entry
+  by_offset.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    by_offset.emplace_back(entries[i].offset, static_cast<std::uint32_t>(i));
+  }
+  std::sort(by_offset.begin(), by_offset.end());
+  std::vector<std::uint64_t> nexts(entries.size());
+  std::uint64_t following = std::numeric_limits<std::uint64_t>::max();
+  for (std::size_t i = by_offset.size(); i-- > 0;) {
+    nexts[by_offset[i].second] = following;
+    if (i == 0 || by_offset[i - 1].first != by_offset[i].first) following = by_offset[i].first;
+  }
 
   items_.reserve(entries.size());
   data_.reserve(entries.size());
-  for (TEntry& e : entries) {
-    const auto later = std::upper_bound(offsets.begin(), offsets.end(), e.offset);
-    const std::uint64_t next =
-        later != offsets.end() ? *later : std::numeric_limits<std::uint64_t>::max();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    TEntry& e = entries[i];
+    const std::uint64_t next = nexts[i];
     const std::uint64_t limit = std::min<std::uint64_t>(next, size);
     const auto room = static_cast<std::uint32_t>(e.offset < limit ? limit - e.offset : 0);
     const std::optional<std::uint32_t> claim = ClaimedLength(e.start, e.end);
     std::uint32_t length = claim.value_or(0);
     // Cut short, and marked so: data that starts past the archive's end, or that the end
-    // cuts off where no other file follows. CONV64's end address claims nothing.
+    // cuts off where no other file follows. An end address of CONV64's that runs past it
+    // is no cut: that end says nothing of the file's length.
     bool cut = false;
     if (!claim || *claim > room) {
       length = room;
