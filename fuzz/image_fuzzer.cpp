@@ -1,11 +1,12 @@
 // The fuzz target: any bytes as a disk image, read by the reader and through the exports of
-// both front ends.
+// both front ends, and as a T64 tape, read by the tape reader.
 //
 // Every input is checked against what the reader promises: a listed name extracts again to
 // exactly its listed size, the bytes are the ones its chain holds, host names stay inside
 // the destination folder, and the exports list and copy what the reader reads: FAR 1.x by
 // name (the first entry of a name), FAR 3 by each item's own entry, its names through the
 // character table.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,8 @@
 #include "edit_step.h"
 #include "host_text.h"
 #include "petscii.h"
+#include "t64_format.h"
+#include "t64_tape.h"
 #include "uaccess.h"
 #include "ud64.h"
 #include "ufar3.h"
@@ -488,11 +491,21 @@ void CheckFormatDirectory(const TBytes& bytes, const tolvan::cbm::TDiskFormat& f
     return via_kind ? via_kind->EnterFolder(i) : direct->EnterFolder(i);
   };
   try {
-    for (std::int32_t i : path) Check(enter(i), "a listed sub-directory cannot be entered");
     items();
   } catch (const tolvan::TImageError&) {
-    Check(path.empty(), "a sub-directory's directory cannot be read");
     return;
+  }
+  for (std::size_t level = 0; level < path.size(); ++level) {
+    // A sub-directory whose directory runs past the image is not entered, and the reader
+    // stays in its parent.
+    const std::vector<TDirectoryItem> parent = items();
+    try {
+      Check(enter(path[level]), "a listed sub-directory cannot be entered");
+    } catch (const tolvan::TImageError&) {
+      Check(level + 1 == path.size(), "a sub-directory entered once cannot be entered again");
+      Check(items().size() == parent.size(), "a failed entry changed the directory");
+      return;
+    }
   }
   if (via_kind) {
     via_kind->BlocksFree();
@@ -565,6 +578,64 @@ void ReadEveryFormat(const TBytes& bytes) {
   if (kind != tolvan::TImageKind::kD81) CheckFormatDirectory(bytes, cbm::kD81, std::nullopt, {});
 }
 
+// The same bytes as a T64 tape, read from memory: a file that starts with the signature and
+// holds the header is readable, any other is refused. The items are the used slots in
+// order, each extracting to its own load address and then bytes that lie at its offset,
+// within the archive and before the next file's data; never more than the address claims,
+// save for CONV64's end address and an end below the start, which claim nothing.
+void CheckTheTapeReader(const TBytes& bytes) {
+  namespace t64 = tolvan::t64;
+  std::unique_ptr<tolvan::TDiskImage> tape = tolvan::OpenTapeImage(TBytes(bytes));
+  const bool signed_tape = bytes.size() >= 3 && std::memcmp(bytes.data(), "C64", 3) == 0;
+  try {
+    tape->Items();
+  } catch (const tolvan::TImageError&) {
+    Check(!signed_tape || bytes.size() < t64::kHeaderSize, "tape: a T64 archive refused");
+    return;
+  }
+  Check(signed_tape && bytes.size() >= t64::kHeaderSize, "tape: no T64 archive read");
+  const auto word = [&](std::size_t pos) { return bytes[pos] | bytes[pos + 1] << 8; };
+  const std::size_t slots = static_cast<std::size_t>(word(t64::kSlotCountOfs));
+  const std::size_t fitting = (bytes.size() - t64::kHeaderSize) / t64::kEntrySize;
+  const std::vector<TDirectoryItem>& items = tape->Items();
+  Check(items.size() <= std::min<std::size_t>(slots != 0 ? slots : 0xFFFF, fitting),
+        "tape: more items than slots");
+  std::vector<std::uint32_t> offsets;
+  std::vector<std::size_t> listed;
+  for (std::size_t k = 0; listed.size() < items.size(); ++k) {
+    Check(k < fitting, "tape: an item without a slot");
+    const std::size_t slot = t64::kHeaderSize + k * t64::kEntrySize;
+    if (bytes[slot + t64::kEntryTypeOfs] == 0) continue;
+    listed.push_back(slot);
+    offsets.push_back(static_cast<std::uint32_t>(word(slot + t64::kEntryDataOfs)) |
+                      static_cast<std::uint32_t>(word(slot + t64::kEntryDataOfs + 2)) << 16);
+  }
+  std::vector<std::uint32_t> sorted = offsets;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t slot = listed[i];
+    const TBytes prg = tape->ExtractItem(static_cast<std::int32_t>(i));
+    Check(prg.size() == items[i].Size && prg.size() >= 2, "tape: extracted size");
+    Check(prg[0] == bytes[slot + t64::kEntryStartOfs] &&
+              prg[1] == bytes[slot + t64::kEntryStartOfs + 1],
+          "tape: load address");
+    const std::size_t length = prg.size() - 2;
+    const std::uint64_t offset = offsets[i];
+    Check(length == 0 || offset + length <= bytes.size(), "tape: data past the archive");
+    Check(length == 0 || std::memcmp(prg.data() + 2, bytes.data() + offset, length) == 0,
+          "tape: data not at the offset");
+    const auto next = std::upper_bound(sorted.begin(), sorted.end(), offsets[i]);
+    Check(next == sorted.end() || offset + length <= *next, "tape: data into the next file");
+    const int start = word(slot + t64::kEntryStartOfs);
+    const int end = word(slot + t64::kEntryEndOfs);
+    const bool claims = end >= start || end == 0;
+    const std::size_t claim =
+        static_cast<std::size_t>(end >= start ? end - start : 0x10000 - start);
+    Check(!claims || end == t64::kConv64End || length <= claim,
+          "tape: more than the address claims");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -574,5 +645,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DriveTheFar3Exports(bytes, reading);
   ReadEveryFormat(bytes);
   tolvan::fuzz::CheckTheEditStep(bytes);
+  CheckTheTapeReader(bytes);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "costly_image.h"
 #include "d64_builder.h"
 #include "disk_builder.h"
+#include "t64_builder.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using tolvan::testing::Padded;
 using tolvan::testing::Pattern;
 using tolvan::testing::TBytes;
 using tolvan::testing::TImageBuilder;
+using tolvan::testing::TTapeBuilder;
 
 struct TSeed {
   const char* name;
@@ -230,6 +232,15 @@ const std::vector<TDiskSeed>& DiskSeeds() {
       {"full.d71", [] { return tolvan::testing::FullDisk(tolvan::cbm::kD71); }},
       {"subdirs.d81", SubDirectoriesD81},
       {"loops.d81", LoopsD81},
+      {"subdir-past.d81",
+       [] {
+         // A sub-directory whose directory runs on past the image.
+         TDiskBuilder b(tolvan::cbm::kD81, 0, "PAST", "PA");
+         const int sub = b.AddPartition(TDiskBuilder::kRoot, Padded("SUB"), {78, 0}, 120, true);
+         b.AddFile(sub, Padded("INSIDE"), Pattern(10, 1));
+         b.SetLink(78, 3, 78, 250);
+         return b.Bytes();
+       }},
       {"full.d81", [] { return tolvan::testing::FullDisk(tolvan::cbm::kD81); }},
       {"speed-40.d64",
        [] {
@@ -278,6 +289,95 @@ const std::vector<TSeed>& Seeds() {
   return seeds;
 }
 
+// T64 tapes, one per quirk of the converters that wrote them, and a few hostile ones.
+struct TTapeSeed {
+  const char* name;
+  std::function<TBytes()> make;
+};
+
+TTapeBuilder SomeTapeFiles() {
+  TTapeBuilder t;
+  t.name = "SEED TAPE";
+  t.Add("HELLO", Pattern(1000, 1));
+  t.Add("ONE BYTE", Pattern(1, 2), 0x1000);
+  t.Add("SIXTEEN BYTES!!!", Pattern(254, 3), 0xC000);
+  t.Add("EMPTY", {}, 0x2000);
+  return t;
+}
+
+TBytes TapeWith(const std::function<void(TTapeBuilder&)>& change) {
+  TTapeBuilder t = SomeTapeFiles();
+  change(t);
+  return t.Build();
+}
+
+const std::vector<TTapeSeed>& TapeSeeds() {
+  static const std::vector<TTapeSeed> seeds = {
+      {"files", [] { return SomeTapeFiles().Build(); }},
+      {"conv64-end",
+       [] {
+         return TapeWith([](TTapeBuilder& t) {
+           for (auto& e : t.entries) e.end = 0xC3C6;
+         });
+       }},
+      {"end-below-start",
+       [] { return TapeWith([](TTapeBuilder& t) { t.entries[0].end = 0x0400; }); }},
+      {"used-zero", [] { return TapeWith([](TTapeBuilder& t) { t.used = 0; }); }},
+      {"used-past-slots", [] { return TapeWith([](TTapeBuilder& t) { t.used = 60; }); }},
+      {"slots-zero",
+       [] {
+         return TapeWith([](TTapeBuilder& t) {
+           t.slots = 0;
+           t.used = 0;
+         });
+       }},
+      {"slots-spare", [] { return TapeWith([](TTapeBuilder& t) { t.slots = 30; }); }},
+      {"slots-most",
+       [] {
+         // The header claims every slot; the file holds the four entries' slots only.
+         TBytes b = TapeWith([](TTapeBuilder& t) { t.used = 0; });
+         b[0x22] = 0xFF;
+         b[0x23] = 0xFF;
+         return b;
+       }},
+      {"free-among-used",
+       [] {
+         return TapeWith([](TTapeBuilder& t) {
+           t.entries.insert(t.entries.begin() + 1, tolvan::testing::TTapeEntry{});
+           t.entries[1].entry_type = 0;
+         });
+       }},
+      {"offset-past-end",
+       [] {
+         return TapeWith(
+             [](TTapeBuilder& t) { t.Add("NOWHERE", Pattern(50)).offset = 0x7FFFFFF0; });
+       }},
+      {"types-and-kinds",
+       [] {
+         return TapeWith([](TTapeBuilder& t) {
+           t.entries[0].file_type = 0x01;
+           t.entries[1].file_type = 0x44;
+           t.entries[2].entry_type = 3;
+         });
+       }},
+      {"signature-short",
+       [] { return TapeWith([](TTapeBuilder& t) { t.signature = "C64 tape image file"; }); }},
+      {"cut-in-last",
+       [] {
+         TBytes b = SomeTapeFiles().Build();
+         b.resize(b.size() - 200);
+         return b;
+       }},
+      {"cut-in-directory",
+       [] {
+         TBytes b = SomeTapeFiles().Build();
+         b.resize(0x40 + 40);
+         return b;
+       }},
+  };
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -291,6 +391,12 @@ int main(int argc, char** argv) {
   }
   for (const TDiskSeed& seed : costly ? CostlyDiskSeeds() : DiskSeeds()) {
     tolvan::testing::WriteHostFile(std::string(argv[argc - 1]) + "/" + seed.name, seed.make());
+  }
+  if (!costly) {
+    for (const TTapeSeed& seed : TapeSeeds()) {
+      tolvan::testing::WriteHostFile(std::string(argv[argc - 1]) + "/tape-" + seed.name + ".t64",
+                                     seed.make());
+    }
   }
   return 0;
 }

@@ -95,11 +95,13 @@ const TQuirk kQuirks[] = {
     {"EndZeroRunsToTheTopOfMemory",
      [] {
        TTapeBuilder t;
-       t.Add("TOP", Pattern(0x1000, 4), 0xF000).end = 0;
        t.Add("AFTER", Pattern(10, 5));
-       return t.Build();
+       t.Add("TOP", Pattern(0x1000, 4), 0xF000).end = 0;
+       TBytes bytes = t.Build();
+       bytes.resize(bytes.size() + 100, 0xEE);  // not the file's
+       return bytes;
      },
-     {{"TOP", 0xF000, Pattern(0x1000, 4)}, {"AFTER", 0x0801, Pattern(10, 5)}}},
+     {{"AFTER", 0x0801, Pattern(10, 5)}, {"TOP", 0xF000, Pattern(0x1000, 4)}}},
     {"UsedCountZero",
      [] {
        TTapeBuilder t = ThreeFiles();

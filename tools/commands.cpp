@@ -17,9 +17,9 @@ namespace tolvan::host {
 
 namespace {
 
-// The deepest folder the host goes into: far below what a disk nests, and an end for a
-// plugin that would let it go on for ever.
-constexpr std::size_t kMaxFolderDepth = 32;
+// The deepest folder the host goes into: a 1581's sub-directories nest 38 deep at most,
+// and a plugin that would let the host go on for ever meets an end.
+constexpr std::size_t kMaxFolderDepth = 40;
 
 // One item of the panel's whole tree: its name as list prints it and copy takes it (the
 // folders it lies in before it, each followed by "/"), those folders, and the item as it

@@ -15,8 +15,10 @@
 
 namespace tolvan::far3 {
 
-// The deepest folder a panel goes into; a reader never nests deeper on a real disk.
-inline constexpr std::size_t kMaxFolderDepth = 16;
+// The deepest folder a panel goes into. A 1581's sub-directories nest 38 deep at most:
+// each lies inside its parent's tracks and clear of its parent's system track, so it is a
+// track smaller, from the 40 tracks of 41-80 down to 3.
+inline constexpr std::size_t kMaxFolderDepth = 40;
 
 // One sub-directory entered: the entry as it was listed.
 struct TFolderStep {

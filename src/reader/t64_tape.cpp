@@ -16,10 +16,9 @@ namespace tolvan {
 
 namespace {
 
-// The most of a file that is read. A tape holds at most 65,535 files of at most 64 KiB, but
-// real ones hold a few dozen: 16 MiB is far beyond any of them, and bounds what a hostile
-// file costs. Files past it are read as cut off by the end of the archive.
-constexpr std::size_t kMaxTapeSize = std::size_t{16} << 20;
+// A tape holds at most 65,535 files of at most 64 KiB, but real ones hold a few dozen:
+// kMaxTapeRead is far beyond any of them, and bounds what a hostile file costs.
+constexpr std::size_t kMaxTapeSize = kMaxTapeRead;
 // The first piece read: most tapes fit, and a larger one is read in doubling pieces.
 constexpr std::size_t kFirstRead = std::size_t{256} << 10;
 
@@ -147,9 +146,10 @@ std::vector<TTape::TEntry> TTape::ReadEntries() {
   const std::uint8_t* archive = bytes_.data();
   const std::uint16_t slots = Word(archive + t64::kSlotCountOfs);
   const std::uint16_t used = Word(archive + t64::kUsedCountOfs);
-  // The slots the archive's bytes hold, whatever the header claims. A slot count of 0 says
-  // nothing: the directory then runs up to the first file's data, as far as the count field
-  // could have counted.
+  // The slots the archive's bytes hold, whatever the header claims; a slot count of 0 says
+  // nothing, and then the count field's most is taken. No slot lies in a file's data: the
+  // directory ends where the data of an entry read so far starts (an offset back into the
+  // header or the slots read is no directory's end, only a wrong offset).
   const std::size_t fitting = (size - t64::kHeaderSize) / t64::kEntrySize;
   const std::size_t last = std::min<std::size_t>(
       slots != 0 ? slots : std::numeric_limits<std::uint16_t>::max(), fitting);
@@ -161,7 +161,7 @@ std::vector<TTape::TEntry> TTape::ReadEntries() {
   entries.reserve(std::min(wanted, last));
   for (std::size_t k = 0; k < last && entries.size() < wanted; ++k) {
     const std::size_t pos = t64::kHeaderSize + k * t64::kEntrySize;
-    if (slots == 0 && pos + t64::kEntrySize > first_data) break;
+    if (pos + t64::kEntrySize > first_data) break;
     const std::uint8_t* slot = archive + pos;
     if (slot[t64::kEntryTypeOfs] == 0) continue;
     // Any other entry type (snapshots, tape blocks) is listed as a file too: its bytes are
@@ -172,7 +172,9 @@ std::vector<TTape::TEntry> TTape::ReadEntries() {
     entry.offset = Long(slot + t64::kEntryDataOfs);
     entry.file_type = FileTypeOf(slot[t64::kEntryFileTypeOfs]);
     entry.name = NameOf(slot + t64::kEntryNameOfs, t64::kEntryNameSize);
-    first_data = std::min<std::size_t>(first_data, entry.offset);
+    if (entry.offset >= pos + t64::kEntrySize) {
+      first_data = std::min<std::size_t>(first_data, entry.offset);
+    }
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -193,23 +195,33 @@ void TTape::ReadDirectory() {
   std::vector<TEntry> entries = ReadEntries();
   // The addresses are not to be trusted (CONV64 wrote one end address for every file): a
   // file ends at the latest where the next file's data starts, or at the archive's end.
-  std::vector<std::uint32_t> offsets;
-  offsets.reserve(entries.size());
-  for (const TEntry& e : entries) offsets.push_back(e.offset);
-  std::sort(offsets.begin(), offsets.end());
+  // The next greater offset of each entry comes from one sort by offset (entries sharing an
+  // offset share it), in O(n log n) for any number of slots.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_offset;  // offset, entry
+  by_offset.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    by_offset.emplace_back(entries[i].offset, static_cast<std::uint32_t>(i));
+  }
+  std::sort(by_offset.begin(), by_offset.end());
+  std::vector<std::uint64_t> nexts(entries.size());
+  std::uint64_t following = std::numeric_limits<std::uint64_t>::max();
+  for (std::size_t i = by_offset.size(); i-- > 0;) {
+    nexts[by_offset[i].second] = following;
+    if (i == 0 || by_offset[i - 1].first != by_offset[i].first) following = by_offset[i].first;
+  }
 
   items_.reserve(entries.size());
   data_.reserve(entries.size());
-  for (TEntry& e : entries) {
-    const auto later = std::upper_bound(offsets.begin(), offsets.end(), e.offset);
-    const std::uint64_t next =
-        later != offsets.end() ? *later : std::numeric_limits<std::uint64_t>::max();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    TEntry& e = entries[i];
+    const std::uint64_t next = nexts[i];
     const std::uint64_t limit = std::min<std::uint64_t>(next, size);
     const auto room = static_cast<std::uint32_t>(e.offset < limit ? limit - e.offset : 0);
     const std::optional<std::uint32_t> claim = ClaimedLength(e.start, e.end);
     std::uint32_t length = claim.value_or(0);
     // Cut short, and marked so: data that starts past the archive's end, or that the end
-    // cuts off where no other file follows. CONV64's end address claims nothing.
+    // cuts off where no other file follows. An end address of CONV64's that runs past it
+    // is no cut: that end says nothing of the file's length.
     bool cut = false;
     if (!claim || *claim > room) {
       length = room;

@@ -391,5 +391,37 @@ TEST_F(Far3FolderTest, ATakenFolderNameIsAFailureTheUserHears) {
   EXPECT_EQ(NamesIn(out), (TNames{"PART/", "TOP.prg"})) << "the others go on";
 }
 
+// Sub-directories as deep as a 1581 nests them, each a track smaller than its parent: the
+// panel goes all the way down and back, and a copy of the outermost makes every folder.
+TEST_F(Far3FormatsTest, FoldersNestAsDeepAsADiskHoldsThem) {
+  TDiskBuilder disk(cbm::kD81, 0, "NESTED", "N1");
+  constexpr int kLevels = 38;
+  int dir = TDiskBuilder::kRoot;
+  std::string path;
+  std::string title = "NESTED [N1]";
+  for (int level = 1; level <= kLevels; ++level) {
+    const std::string name = "L" + std::to_string(level);
+    // From track 41 with 40 tracks; each next one from the track after its parent's start.
+    dir = disk.AddPartition(dir, Padded(name), {40 + level, 0}, (41 - level) * 40, true);
+    ASSERT_GE(dir, 0) << name;
+    path += (path.empty() ? "" : "/") + name;
+    title += "/" + name;
+  }
+  disk.AddFile(dir, Padded("DEEP"), Pattern(100, 9));
+  HANDLE panel = Open("nested.d81", disk.Bytes());
+  for (int level = 1; level <= kLevels; ++level) {
+    ASSERT_EQ(host_.SetDirectory(panel, "L" + std::to_string(level)), 1) << level;
+  }
+  EXPECT_EQ(Title(panel), title);
+  EXPECT_EQ(Listed(host_.Refresh(panel).items), (TNames{"DEEP PRG"}));
+  ASSERT_EQ(host_.SetDirectory(panel, "\\"), 1);
+  const std::string out = dir_.File("out");
+  fs::create_directory(out);
+  std::vector<THostItem> top = host_.Refresh(panel).items;
+  ASSERT_EQ(host_.GetFiles(panel, top, out), 1);
+  EXPECT_EQ(ReadHostFile(out + "/" + path + "/DEEP.prg"), Pattern(100, 9));
+  host_.Close(panel);
+}
+
 }  // namespace
 }  // namespace tolvan::far3

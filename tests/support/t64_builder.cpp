@@ -37,17 +37,6 @@ TTapeEntry& TTapeBuilder::Add(const std::string& file_name, TBytes data, std::ui
 
 void TTapeBuilder::AddFree() { entries.emplace_back().entry_type = 0; }
 
-std::uint32_t TTapeBuilder::OffsetOf(std::size_t i) const {
-  const std::size_t directory_slots = std::max<std::size_t>(slots.value_or(0), entries.size());
-  auto at = static_cast<std::uint32_t>(t64::kHeaderSize + directory_slots * t64::kEntrySize);
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    const TTapeEntry& e = entries[k];
-    if (k == i) return e.offset.value_or(at);
-    if (e.entry_type != 0 && !e.offset) at += static_cast<std::uint32_t>(e.data.size());
-  }
-  return at;
-}
-
 TBytes TTapeBuilder::Build() const {
   const std::size_t directory_slots = std::max<std::size_t>(slots.value_or(0), entries.size());
   TBytes bytes(t64::kHeaderSize + directory_slots * t64::kEntrySize, 0);
@@ -58,6 +47,7 @@ TBytes TTapeBuilder::Build() const {
   PutWord(bytes, t64::kSlotCountOfs, slots.value_or(static_cast<std::uint16_t>(entries.size())));
   PutWord(bytes, t64::kUsedCountOfs, used.value_or(in_use));
   PutText(bytes, t64::kTapeNameOfs, name, t64::kTapeNameSize, 0x20);
+  auto at = static_cast<std::uint32_t>(bytes.size());
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const TTapeEntry& e = entries[k];
     if (e.entry_type == 0) continue;
@@ -67,7 +57,8 @@ TBytes TTapeBuilder::Build() const {
     PutWord(bytes, slot + t64::kEntryStartOfs, e.start);
     PutWord(bytes, slot + t64::kEntryEndOfs,
             e.end.value_or(static_cast<std::uint16_t>(e.start + e.data.size())));
-    PutLong(bytes, slot + t64::kEntryDataOfs, OffsetOf(k));
+    PutLong(bytes, slot + t64::kEntryDataOfs, e.offset.value_or(at));
+    if (!e.offset) at += static_cast<std::uint32_t>(e.data.size());
     PutText(bytes, slot + t64::kEntryNameOfs, e.name, t64::kEntryNameSize, 0x20);
     if (!e.offset) bytes.insert(bytes.end(), e.data.begin(), e.data.end());
   }

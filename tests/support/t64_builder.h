@@ -37,8 +37,6 @@ struct TTapeBuilder {
   // The archive: the header, a directory of max(slots, entries) slots, then the data of each
   // entry that is not free and has no offset given, in entry order.
   TBytes Build() const;
-  // Where Build() puts the data of entry i (its given offset, or the laid-out one).
-  std::uint32_t OffsetOf(std::size_t i) const;
 };
 
 }  // namespace tolvan::testing
