@@ -231,7 +231,6 @@ TOutcome TCopyRun::CopyFolder(TLevel& level, std::int32_t index, const TDirector
   if (!inner) return Failed(TMsg::kCannotReadImage, image_text_, Text(TMsg::kImageChanged));
   // Never into a folder that was there before: its files could be anyone's.
   try {
-    if (progress_ != nullptr) progress_->Writing(target);
     CreateFolder(target);
   } catch (const TFileError& error) {
     return Failed(TMsg::kCannotWrite, HostFromUtf8(target), ReasonText(error));

@@ -136,6 +136,12 @@ Blocks used: 372
   host copy folders.d81 "$W/some" PART/NONE
   expect_rc 1
   expect_err 'not in the listing of folders.d81: "PART/NONE"'
+  # A folder of that name is there already: it is never written into.
+  rm "$W/all/PART/INNER.prg"
+  host copy folders.d81 "$W/all" PART
+  expect_rc 1
+  expect_plugin_says Error 'Cannot write the file | ' 'PART | ' '| answered: Skip'
+  [ ! -e "$W/all/PART/INNER.prg" ] || fail "the copy wrote into the folder that was there"
   finish
 }
 

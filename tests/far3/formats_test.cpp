@@ -12,6 +12,7 @@
 #include "far3_host.h"
 #include "linked_exports.h"
 #include "panel_registry.h"
+#include "scripted_console.h"
 #include "t64_builder.h"
 
 namespace tolvan::far3 {
@@ -389,6 +390,31 @@ TEST_F(Far3FolderTest, ATakenFolderNameIsAFailureTheUserHears) {
   EXPECT_EQ(failure.lines[0], "Cannot write the file");
   EXPECT_EQ(failure.lines[1], (fs::path(out) / "PART").string());
   EXPECT_EQ(NamesIn(out), (TNames{"PART/", "TOP.prg"})) << "the others go on";
+}
+
+// A long copy's progress counts the files inside the folders copied, and shows each file.
+TEST_F(Far3FolderTest, ProgressCountsTheFilesInsideFolders) {
+  const std::string out = dir_.File("out");
+  fs::create_directory(out);
+  testing::TScriptedDialogs dialogs(testing::LinkedExports());
+  testing::TScriptedConsole console(testing::kWideScreen, 600);  // every file drawn
+  dialogs.Script({testing::TDialogAnswer::Accept()});
+  std::vector<THostItem> items = testing::Named(host_.Refresh(panel_).items, {"TOP", "PART"});
+  ASSERT_EQ(host_.GetFiles(panel_, items, out), 1);
+  TNames shown;
+  std::uint64_t total = 0;
+  for (const testing::TProgressCall& call : dialogs.progress()) {
+    if (call.kind == testing::TProgressCall::TKind::kMessage) {
+      shown.push_back(call.message.lines.at(0) + " " + call.message.lines.at(1));
+    }
+    if (call.kind == testing::TProgressCall::TKind::kValue) total = call.total;
+  }
+  const fs::path root(out);
+  EXPECT_EQ(shown,
+            (TNames{"Copying file 1 of 3: " + (root / "TOP.prg").string(),
+                    "Copying file 2 of 3: " + (root / "PART" / "INNER.prg").string(),
+                    "Copying file 3 of 3: " + (root / "PART" / "SUB" / "DEEP.prg").string()}));
+  EXPECT_EQ(total, 500u + 9000u + 300u);
 }
 
 // Sub-directories as deep as a 1581 nests them, each a track smaller than its parent: the
