@@ -488,11 +488,21 @@ void CheckFormatDirectory(const TBytes& bytes, const tolvan::cbm::TDiskFormat& f
     return via_kind ? via_kind->EnterFolder(i) : direct->EnterFolder(i);
   };
   try {
-    for (std::int32_t i : path) Check(enter(i), "a listed sub-directory cannot be entered");
     items();
   } catch (const tolvan::TImageError&) {
-    Check(path.empty(), "a sub-directory's directory cannot be read");
     return;
+  }
+  for (std::size_t level = 0; level < path.size(); ++level) {
+    // A sub-directory whose directory runs past the image is not entered, and the reader
+    // stays in its parent.
+    const std::vector<TDirectoryItem> parent = items();
+    try {
+      Check(enter(path[level]), "a listed sub-directory cannot be entered");
+    } catch (const tolvan::TImageError&) {
+      Check(level + 1 == path.size(), "a sub-directory entered once cannot be entered again");
+      Check(items().size() == parent.size(), "a failed entry changed the directory");
+      return;
+    }
   }
   if (via_kind) {
     via_kind->BlocksFree();

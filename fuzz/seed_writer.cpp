@@ -230,6 +230,15 @@ const std::vector<TDiskSeed>& DiskSeeds() {
       {"full.d71", [] { return tolvan::testing::FullDisk(tolvan::cbm::kD71); }},
       {"subdirs.d81", SubDirectoriesD81},
       {"loops.d81", LoopsD81},
+      {"subdir-past.d81",
+       [] {
+         // A sub-directory whose directory runs on past the image.
+         TDiskBuilder b(tolvan::cbm::kD81, 0, "PAST", "PA");
+         const int sub = b.AddPartition(TDiskBuilder::kRoot, Padded("SUB"), {78, 0}, 120, true);
+         b.AddFile(sub, Padded("INSIDE"), Pattern(10, 1));
+         b.SetLink(78, 3, 78, 250);
+         return b.Bytes();
+       }},
       {"full.d81", [] { return tolvan::testing::FullDisk(tolvan::cbm::kD81); }},
       {"speed-40.d64",
        [] {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Speed and memory of the plugin under the file manager's call pattern, all from one run:
-#   1. the benchmarks of the exports (time and read system calls per call), and the copy of
+#   1. the benchmarks of the exports (time and read system calls per call), a listing of
+#      each disk format through OpenDiskImage (full and costliest disks), and the copy of
 #      a whole disk beside its floor, the same files written with bare system calls
 #      (medians of repetitions taken in turns);
 #   2. read system calls on the image per process, and system calls per host file of a
@@ -259,6 +260,17 @@ for case in ("empty_folder", "replacing"):
               bench[floor]["median"]["vs_floor"] <= 1.10, figures)
     else:
         print(f"      GetFiles over the files before, against bare system calls: {figures}")
+
+# Each disk format's listing through OpenDiskImage: the costliest directory against a full
+# disk, and a D81 of overlapping partitions against the full D81.
+for ordinary, hostile in (("d64_ordinary", "d64_hostile"), ("d71_ordinary", "d71_hostile"),
+                          ("d81_ordinary", "d81_hostile"), ("d81_ordinary", "d81_partitions")):
+    o = bench[f"BM_FormatListing/{ordinary}"]["median"]
+    h = bench[f"BM_FormatListing/{hostile}"]["median"]
+    check(f"listing {hostile} within 10x of {ordinary}", h["cpu_time"] <= 10 * o["cpu_time"],
+          f"{h['cpu_time']:.1f} / {o['cpu_time']:.1f} {o['time_unit']} CPU "
+          f"({h['cpu_time'] / o['cpu_time']:.2f}x); reads {h['reads']:g} / {o['reads']:g}, heap "
+          f"allocations {h['allocs']:.0f} / {o['allocs']:.0f} per call")
 
 calls = {case: open(os.path.join(work, f"calls.{case}")).read().split(" ", 1)
          for case in ("empty", "replacing")}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "disk_builder.h"
 
 namespace tolvan {
@@ -76,6 +78,16 @@ TEST(DiskImageTest, SizesOfEachKind) {
     }
   }
 }
+
+#ifndef _WIN32
+// The size is the file's, not that of a link that names it.
+TEST(DiskImageTest, SizeOfTheFileALinkLeadsTo) {
+  TScratchDir dir;
+  TDiskBuilder(cbm::kD81).WriteTo(dir.File("a.d81"));
+  std::filesystem::create_symlink(dir.File("a.d81"), dir.File("link.d81"));
+  EXPECT_EQ(OpenDiskImage(dir.File("link.d81"), TImageKind::kD81)->BlocksFree(), 3160u);
+}
+#endif
 
 // A file that changes between its opening and its reading is checked as it is read.
 TEST(DiskImageTest, SizeCheckedAgainWhenRead) {

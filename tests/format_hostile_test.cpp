@@ -191,6 +191,18 @@ TEST(FormatHostileTest, SubDirectoriesNestAsDeepAsTracksAllow) {
 
 // A directory full of partitions over one another: each is told from the others in one
 // sorted pass, and none is a sub-directory.
+TEST(FormatHostileTest, PartitionsOverOneAnotherFillTheDirectory) {
+  std::unique_ptr<TDiskImage> image =
+      OpenDiskImage(testing::OverlappingPartitionsDisk(), TImageKind::kD81);
+  const std::vector<TDirectoryItem>& items = image->Items();
+  ASSERT_EQ(items.size(), 2016u);
+  for (const TDirectoryItem& item : items) {
+    ASSERT_FALSE(item.Folder) << item.Name;
+    ASSERT_EQ(item.Size, 120u * 256u) << item.Name;
+  }
+  EXPECT_FALSE(image->EnterFolder(0));
+}
+
 TEST(FormatHostileTest, PartitionsOverOneAnother) {
   TDiskBuilder b(cbm::kD81);
   b.AddPartition(TDiskBuilder::kRoot, Padded("SUB"), {41, 0}, 120, true);

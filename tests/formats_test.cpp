@@ -203,6 +203,19 @@ TEST(FormatTest, D71BlocksFreeBothSides) {
   EXPECT_EQ(OpenDiskImage(b.Bytes(), TImageKind::kD71)->BlocksFree(), std::nullopt);
 }
 
+// The 1581 reads its directory from 40/3 whatever the header's link says; a 1541 follows
+// the link, as the FAR 1.x plugin always has.
+TEST(FormatTest, WhereTheDirectoryStarts) {
+  TDiskBuilder d81(cbm::kD81);
+  d81.AddFile(TDiskBuilder::kRoot, Padded("FILE"), Pattern(10, 1));
+  d81.SetLink(40, 0, 40, 1);  // to the BAM
+  EXPECT_EQ(OpenDiskImage(d81.Bytes(), TImageKind::kD81)->Items().size(), 1u);
+  TDiskBuilder d64(cbm::kD64);
+  d64.AddFile(TDiskBuilder::kRoot, Padded("FILE"), Pattern(10, 1));
+  d64.SetLink(18, 0, 17, 1);  // off the directory track: no directory
+  EXPECT_TRUE(OpenDiskImage(d64.Bytes(), TImageKind::kD64)->Items().empty());
+}
+
 TEST(FormatTest, D81BlocksFreeAndBadCounts) {
   TDiskBuilder b(cbm::kD81);
   EXPECT_EQ(OpenDiskImage(b.Bytes(), TImageKind::kD81)->BlocksFree(), 3160u);

@@ -184,6 +184,21 @@ TEST(SubDirectoryTest, EveryPlaceOfASubDirectory) {
   }
 }
 
+// A sub-directory whose directory runs past the image cannot be entered: the reader stays
+// where it was.
+TEST(SubDirectoryTest, ADirectoryPastTheImageLeavesTheReaderWhereItWas) {
+  TDiskBuilder b(cbm::kD81);
+  const int sub = b.AddPartition(TDiskBuilder::kRoot, Padded("SUB"), {78, 0}, 120, true);
+  b.AddFile(sub, Padded("INSIDE"), Pattern(10, 1));
+  b.SetLink(78, 3, 78, 250);  // 78/250 lies past track 80
+  std::unique_ptr<TDiskImage> image = OpenDiskImage(b.Bytes(), TImageKind::kD81);
+  ASSERT_TRUE(image->Items()[0].Folder);
+  EXPECT_THROW(image->EnterFolder(0), TImageError);
+  EXPECT_EQ(Names(*image), std::vector<std::string>{"SUB"});
+  EXPECT_TRUE(image->FolderPath().empty());
+  EXPECT_EQ(image->BlocksFree(), 3160u - 120u);
+}
+
 // CBM is a partition on a 1581 only: on a D64 and a D71 a type 5 entry is a chain.
 TEST(SubDirectoryTest, NoPartitionsOutsideTheD81) {
   for (const cbm::TDiskFormat* format : {&cbm::kD64, &cbm::kD71}) {

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <utility>
 
-#include "file_layer.h"
 #include "t64_tape.h"
 
 namespace tolvan {
@@ -56,8 +55,10 @@ void CheckSize(const cbm::TDiskFormat& format, const std::string& what, std::uin
 class TDiskReader final : public TDiskImage {
  public:
   TDiskReader(const std::string& path, const cbm::TDiskFormat& format)
-      : disk_(path, format), format_(format), what_("the image " + path), path_(path) {
-    if (const std::optional<std::uint64_t> size = ExistingFileSize(path)) {
+      : disk_(path, format), format_(format), what_("the image " + path) {
+    // The open file's own length: the name may be a link. A D64 has no size to check.
+    if (format_.Zones == cbm::TZones::k1541) return;
+    if (const std::optional<std::uint64_t> size = disk_.FileSize()) {
       CheckSize(format_, what_, *size);
     }
   }
@@ -84,12 +85,7 @@ class TDiskReader final : public TDiskImage {
   // opened.
   TD64& Disk() {
     if (!checked_) {
-      const std::size_t held = disk_.ImageSize();
-      if (!IsStandardSize(format_, held)) {
-        // A file longer than the reader's reach holds more than was read.
-        const std::optional<std::uint64_t> size = ExistingFileSize(path_);
-        CheckSize(format_, what_, size && *size > held ? *size : held);
-      }
+      CheckSize(format_, what_, disk_.ImageSize());
       checked_ = true;
     }
     return disk_;
@@ -98,7 +94,6 @@ class TDiskReader final : public TDiskImage {
   TD64 disk_;
   const cbm::TDiskFormat& format_;
   std::string what_;
-  std::string path_;
   bool checked_ = false;
 };
 

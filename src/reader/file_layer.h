@@ -78,6 +78,9 @@ class TFile {
   // intervals since 1601-01-01 UTC (0 for a time before then). Nothing when the system
   // cannot tell.
   std::optional<std::uint64_t> ModificationTime() const noexcept;
+  // The file's length in bytes, of the open file itself (a link is followed when opened);
+  // nothing when the system cannot tell.
+  std::optional<std::uint64_t> Size() const noexcept;
 
   const std::string& path() const { return path_; }
 

@@ -133,6 +133,12 @@ std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
          static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 100u;
 }
 
+std::optional<std::uint64_t> TFile::Size() const noexcept {
+  struct stat st {};
+  if (::fstat(Fd(handle_), &st) != 0 || st.st_size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
 std::optional<TExisting> CheckReplaceable(const std::string& path) {

@@ -206,6 +206,12 @@ std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
   return (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
 }
 
+std::optional<std::uint64_t> TFile::Size() const noexcept {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(Handle(handle_), &size) || size.QuadPart < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 bool RemoveFile(const std::string& path) noexcept {
   try {
     return ::DeleteFileW(SystemPath(path).c_str()) != 0;

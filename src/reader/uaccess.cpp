@@ -493,9 +493,18 @@ bool TD64::EnterFolder(std::int32_t index) {
   const std::uint8_t track = TrackOf(item.Start);
   const auto tracks = static_cast<std::uint32_t>(item.Blocks) /
                       static_cast<std::uint32_t>(cbm::SectorsOnTrack(*Format_, 1));
+  const TArea parent = Area_;
   Area_ = {track, track, static_cast<std::uint8_t>(track + tracks - 1)};
   FolderPath_.push_back(item.Name);
-  ReadDirectory();
+  try {
+    ReadDirectory();
+  } catch (const TImageError&) {
+    // Back where it was: the parent's directory read once already, from the same bytes.
+    Area_ = parent;
+    FolderPath_.pop_back();
+    ReadDirectory();
+    throw;
+  }
   return true;
 }
 

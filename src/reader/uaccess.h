@@ -135,12 +135,15 @@ class TD64 {
   std::string FormatText();
   // Makes the sub-directory at index the directory that the other calls read; false, with
   // nothing changed, when the entry is none (Folder unset). Reads the directory first.
+  // Throws TImageError, with nothing changed, when the image ends inside its directory.
   bool EnterFolder(std::int32_t index);
   // The names of the sub-directories entered, the outermost first; empty at the root.
   const std::vector<std::string>& FolderPath() const { return FolderPath_; }
   // The bytes the image holds (read first): as many as the file has, or as the reader can
   // reach of a longer one.
   std::size_t ImageSize() { return ImageFile_.Size(); }
+  // The image file's length before it is read (TImageBytes::FileSize); reads nothing.
+  std::optional<std::uint64_t> FileSize() const { return ImageFile_.FileSize(); }
 
   // Reads the header and the whole directory.
   void ReadDirectory();

@@ -47,6 +47,12 @@ class TImageBytes {
     if (file_) Load();
     return size_;
   }
+  // The length of the image file while it is still unread (nothing when the system cannot
+  // tell), or else the bytes read: reads nothing.
+  std::optional<std::uint64_t> FileSize() const {
+    if (file_) return file_->Size();
+    return size_;
+  }
   // When the image file was last changed (TFile::ModificationTime), taken from the open
   // file as it is read; 0 for an image held in memory, or when the system cannot tell.
   std::uint64_t ModificationTime() {

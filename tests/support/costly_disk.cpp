@@ -95,4 +95,34 @@ TBytes CostliestDisk(const cbm::TDiskFormat& format) {
   return b.Bytes();
 }
 
+TBytes OverlappingPartitionsDisk() {
+  const cbm::TDiskFormat& format = cbm::kD81;
+  TDiskBuilder b(format, 0, "PARTITIONS", "PA");
+  for (int t = 1; t <= format.Tracks; ++t) {
+    if (t == format.DirTrack) continue;
+    for (int bam = 1; bam <= 2; ++bam) {
+      b.SetByte(b.Position(t, bam) + 2, format.DosVersion);
+      b.SetByte(b.Position(t, bam) + 3, static_cast<std::uint8_t>(~format.DosVersion));
+    }
+  }
+  const int t = format.DirTrack;
+  int n = 0;
+  for (int s = format.FirstDirSector; s <= kLastDirSector; ++s) {
+    const bool last = s == kLastDirSector;
+    std::uint8_t* sector = b.Sector(t, s);
+    for (int k = 0; k < 8; ++k, ++n) {
+      std::uint8_t* slot = sector + k * 32;
+      slot[0x02] = 0x85;
+      slot[0x03] = static_cast<std::uint8_t>(41 + n % 38);
+      slot[0x04] = 0;
+      slot[0x1E] = 120;
+      const TBytes name = Padded("PART " + std::to_string(n));
+      std::copy(name.begin(), name.end(), slot + 0x05);
+    }
+    b.SetLink(t, s, last ? 0 : static_cast<std::uint8_t>(t),
+              static_cast<std::uint8_t>(last ? 0xFF : s + 1));
+  }
+  return b.Bytes();
+}
+
 }  // namespace tolvan::testing

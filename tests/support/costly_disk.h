@@ -29,4 +29,9 @@ TBytes CostliestDisk(const cbm::TDiskFormat& format);
 std::size_t CostliestEntries(const cbm::TDiskFormat& format);
 std::uint32_t CostliestChainBytes(const cbm::TDiskFormat& format);
 
+// A D81 whose directory (as CostliestDisk's) holds only partitions that would each be a
+// sub-directory but that they overlap one another: 2,016 entries of three tracks from a
+// sector 0, every track marked as a sub-directory's system track.
+TBytes OverlappingPartitionsDisk();
+
 }  // namespace tolvan::testing
