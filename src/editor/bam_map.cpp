@@ -217,9 +217,9 @@ void TBamMap::SetTrack(TBytes& image, int track, bool free) const {
   for (int i = 0; i < place.map_bytes; ++i) {
     const int bits = std::clamp(sectors - 8 * i, 0, 8);
     image[place.map + static_cast<std::uint32_t>(i)] =
-        free ? static_cast<std::uint8_t>((1u << bits) - 1) : 0;
+        static_cast<std::uint8_t>(free ? (1u << bits) - 1 : 0u);
   }
-  image[place.count] = free ? static_cast<std::uint8_t>(sectors) : 0;
+  image[place.count] = static_cast<std::uint8_t>(free ? sectors : 0);
 }
 
 int TBamMap::Count(const TBytes& image, int track) const { return image[Place(track).count]; }
