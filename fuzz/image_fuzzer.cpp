@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "d64_format.h"
+#include "disk_format.h"
 #include "disk_image.h"
 #include "edit_step.h"
 #include "host_text.h"
@@ -53,16 +54,24 @@ struct TWalk {
   bool bad = false;
 };
 
+// The highest track a chain reaches: the FAR 1.x reading stops above 40, the FAR 3 one,
+// which reads the larger images too, above 42.
+constexpr int kFar1MaxTrack = tolvan::d64::kMaxTrack;
+constexpr int kFar3MaxTrack = tolvan::cbm::kD64.MaxTrack;
+
 template <typename TTake>
-TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, TTake take) {
+TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, TTake take,
+                    int max_track = kFar1MaxTrack) {
   TWalk walk;
   if (start == 0) return walk;
   std::uint8_t track = tolvan::TrackOf(start);
   std::uint8_t sector = tolvan::SectorOf(start);
-  std::vector<bool> seen(tolvan::d64::kReachableSize / 256);
+  std::vector<bool> seen(tolvan::cbm::SectorsOfTracks(tolvan::cbm::kD64, kFar3MaxTrack) + 256);
   for (;;) {
-    if (track > tolvan::d64::kMaxTrack) break;
-    const std::size_t pos = tolvan::TrackOffsets[track] + 256u * sector;
+    if (track > max_track) break;
+    const std::size_t pos =
+        (track == 0 ? 0 : tolvan::cbm::FirstSectorOfTrack(tolvan::cbm::kD64, track) * 256u) +
+        256u * sector;
     if (seen[pos / 256]) break;
     seen[pos / 256] = true;
     if (pos + 2 > image.size()) break;
@@ -80,22 +89,28 @@ TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start, TTake take)
   return walk;
 }
 
-TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start) {
-  return ReferenceWalk(image, start, [](const std::uint8_t*, std::size_t) {});
+TWalk ReferenceWalk(const TBytes& image, tolvan::TTrackSector start,
+                    int max_track = kFar1MaxTrack) {
+  return ReferenceWalk(
+      image, start, [](const std::uint8_t*, std::size_t) {}, max_track);
 }
 
 // Whether block holds exactly the data bytes of the chain from start. They are compared in
 // place, with no copy of the chain: a costly image asks this thousands of times, and every
 // block freed under AddressSanitizer stays in its quarantine for a while.
-bool HoldsTheChain(const TBytes& image, tolvan::TTrackSector start, const TBytes& block) {
+bool HoldsTheChain(const TBytes& image, tolvan::TTrackSector start, const TBytes& block,
+                   int max_track = kFar1MaxTrack) {
   std::size_t at = 0;
   bool same = true;
-  ReferenceWalk(image, start, [&](const std::uint8_t* data, std::size_t n) {
-    // An empty block may have no storage at all, which memcmp must not be given.
-    same =
-        same && n <= block.size() - at && (n == 0 || std::memcmp(block.data() + at, data, n) == 0);
-    at += n;
-  });
+  ReferenceWalk(
+      image, start,
+      [&](const std::uint8_t* data, std::size_t n) {
+        // An empty block may have no storage at all, which memcmp must not be given.
+        same = same && n <= block.size() - at &&
+               (n == 0 || std::memcmp(block.data() + at, data, n) == 0);
+        at += n;
+      },
+      max_track);
   return same && at == block.size();
 }
 
@@ -123,7 +138,36 @@ struct TReading {
   // The same for FAR 3, which copies each item's own entry, one of 0 bytes too (as an empty
   // file): the last item wins.
   std::map<std::string, std::size_t> far3_host_files;
+  // The highest track the reading's chains reach.
+  int max_track = kFar1MaxTrack;
 };
+
+// What the FAR 3 panel reads from the same bytes: the D64 format's reading, whose chains
+// reach tracks 41 and 42 and whose blocks free count an extended BAM.
+TReading ReadAsTheFar3PanelDoes(const TBytes& bytes) {
+  TReading reading;
+  reading.max_track = kFar3MaxTrack;
+  std::unique_ptr<tolvan::TDiskImage> image =
+      tolvan::OpenDiskImage(TBytes(bytes), tolvan::TImageKind::kD64);
+  try {
+    image->Items();
+  } catch (const tolvan::TImageError&) {
+    return reading;
+  }
+  reading.readable = true;
+  reading.title = image->DiskName() + " [" + image->DiskId() + "]";
+  reading.blocks_free = image->BlocksFree();
+  for (const TDirectoryItem& item : image->Items()) {
+    const TWalk walk = ReferenceWalk(bytes, item.Start, kFar3MaxTrack);
+    Check(item.Size == walk.length, "FAR 3 reading: listed size is not the chain's data bytes");
+    Check(walk.bad == item.Name.starts_with(tolvan::kBadFileMark),
+          "FAR 3 reading: a bad chain is not marked, or a good one is");
+    reading.items.push_back(item);
+    reading.blocks_used += item.Blocks;
+    reading.far3_host_files[TD64::HostFileName(item.Name)] = reading.items.size() - 1;
+  }
+  return reading;
+}
 
 TReading ReadWithTheReader(const TBytes& bytes) {
   TReading reading;
@@ -267,7 +311,7 @@ void CheckTheCopies(const fs::path& folder, const TBytes& bytes, const TReading&
     const TDirectoryItem& item = reading.items[expected->second];
     Check(entry.file_size() == item.Size, "copied size differs from the listed size: " + host);
     ReadWholeFile(entry.path(), ReadBuffer());
-    Check(HoldsTheChain(bytes, item.Start, ReadBuffer()),
+    Check(HoldsTheChain(bytes, item.Start, ReadBuffer(), reading.max_track),
           "copied file differs from the reader's data: " + host);
     ++found;
   }
@@ -356,13 +400,13 @@ void DriveTheFar3Exports(const TBytes& bytes, const TReading& reading) {
   Check(info.FreeSize == (figure ? std::uint64_t{*reading.blocks_free} * 254 : 0),
         "FAR 3: free size");
   Check(info.InfoLinesNumber == (!reading.readable ? 0u
-                                 : figure          ? 7u
-                                                   : 6u),
+                                 : figure          ? 8u
+                                                   : 7u),
         "FAR 3: number of info lines");
   if (reading.readable) {
-    Check(info.InfoLines[4].Data == far3::HostFromAscii(std::to_string(reading.items.size())),
+    Check(info.InfoLines[5].Data == far3::HostFromAscii(std::to_string(reading.items.size())),
           "FAR 3: info line of the files");
-    Check(info.InfoLines[5].Data == far3::HostFromAscii(std::to_string(reading.blocks_used)),
+    Check(info.InfoLines[6].Data == far3::HostFromAscii(std::to_string(reading.blocks_used)),
           "FAR 3: info line of the blocks used");
   }
   Check(info.CurDir != nullptr && info.CurDir[0] == 0, "FAR 3: CurDir is not empty");
@@ -642,7 +686,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TBytes bytes(data, data + size);
   const TReading reading = ReadWithTheReader(bytes);
   DriveTheExports(bytes, reading);
-  DriveTheFar3Exports(bytes, reading);
+  DriveTheFar3Exports(bytes, ReadAsTheFar3PanelDoes(bytes));
   ReadEveryFormat(bytes);
   tolvan::fuzz::CheckTheEditStep(bytes);
   CheckTheTapeReader(bytes);

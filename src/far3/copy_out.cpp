@@ -34,9 +34,6 @@ bool IsFile(const PluginPanelItem& item) {
   return (item.FileAttributes & kAttributeDirectory) == 0;
 }
 
-// The type of a 1581 partition that is no sub-directory: its blocks copy as one file.
-constexpr std::uint8_t kPartitionType = 5;
-
 // A partition's host file: its blocks, named as a folder would be, with ".cbm".
 std::string PartitionFileName(const std::string& name) {
   std::string result = TD64::HostFolderName(name);
@@ -181,9 +178,9 @@ TOutcome TCopyRun::CopyFile(TLevel& level, std::int32_t index, const TDirectoryI
   try {
     data = level.image->ExtractItem(index);
     listed_name = entry.Name;
-    const bool partition = (entry.FileType & 0x0Fu) == kPartitionType;
+    // Type 5 is a partition on a 1581 alone; elsewhere the entry is a chain like any file.
     target = level.folder + kPathSeparator +
-             (partition ? PartitionFileName(entry.Name) : TD64::HostFileName(entry.Name));
+             (entry.Partition ? PartitionFileName(entry.Name) : TD64::HostFileName(entry.Name));
     if (progress_ != nullptr) progress_->Writing(target);
   } catch (const TFileError& error) {
     // Without a user to tell, a read that fails ends the call, as the image would.

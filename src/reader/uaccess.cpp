@@ -391,7 +391,8 @@ void TD64::ReadEntries() {
       item.FileType = slot[d64::kSlotTypeOfs];
       item.Name = CleanName(UpToZero(slot + d64::kSlotNameOfs, d64::kSlotNameSize));
       // A partition has no chain: MarkPartitions() gives it its size.
-      if (!IsPartition(item)) {
+      item.Partition = IsPartition(item);
+      if (!item.Partition) {
         item.Size = ChainLength(item.Start);
         if (BadChain_) item.Name.insert(0, kBadFileMark);
       }

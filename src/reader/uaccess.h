@@ -37,6 +37,7 @@ struct TDirectoryItem {
   TTrackSector Start = 0;     // first sector of the chain
   std::uint16_t Blocks = 0;   // the slot's block count (bytes 0x1E-0x1F), as the drive lists it
   bool Folder = false;        // a D81 sub-directory that can be entered (TDiskImage)
+  bool Partition = false;     // a D81 partition (type CBM): its blocks, not a chain
 };
 
 inline constexpr char kBadFileMark[] = "[BADFILE] ";
