@@ -308,8 +308,10 @@ TDestination LookAtDestination(TStringView dest) {
 }
 
 TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, std::size_t count,
-                      TStringView dest, const TDialogs* dialogs, std::vector<TCopiedItem>* copied) {
+                      TStringView dest, const TDialogs* dialogs, std::vector<TCopiedItem>* copied,
+                      std::vector<bool>* whole) {
   TCopyRun run(location, dest, dialogs);
+  if (whole != nullptr) whole->assign(count, false);
   run.Record(copied);
   // With a user, the progress of the files among the items (not the host's ".."), those
   // inside folders counted too.
@@ -338,8 +340,10 @@ TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, st
       case TOutcome::kFailed:
         result = TCopyResult::kNotAll;
         break;
-      case TOutcome::kPassedOver:
       case TOutcome::kCopied:
+        if (whole != nullptr) (*whole)[i] = true;
+        [[fallthrough]];
+      case TOutcome::kPassedOver:
         items[i].Flags &= ~PPIF_SELECTED;
         break;
     }

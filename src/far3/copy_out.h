@@ -57,9 +57,12 @@ struct TCopiedItem {
 // Throws what the reader throws when the image cannot be opened or its directory read
 // (TFolderGone when the location no longer holds): then nothing is written. Without
 // dialogs also when an item cannot be read. Where copied is given, each file written at
-// the root of the image is added to it.
+// the root of the image is added to it. Where whole is given, it gets one flag per item:
+// whether that item was copied whole (a folder with everything in it), not passed over,
+// skipped or failed.
 TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, std::size_t count,
                       TStringView dest, const TDialogs* dialogs,
-                      std::vector<TCopiedItem>* copied = nullptr);
+                      std::vector<TCopiedItem>* copied = nullptr,
+                      std::vector<bool>* whole = nullptr);
 
 }  // namespace tolvan::far3

@@ -157,11 +157,6 @@ void TDialogs::SayUnreadable(TStringView path, TStringView reason) const {
        {Text(TMsg::kCannotReadImage), Shortened(path), reason}, {TMsg::kButtonOk});
 }
 
-void TDialogs::SayReadOnly(TMsg title) const {
-  Show(kReadOnlyId, FMSG_WARNING, title, {Text(TMsg::kReadOnly), Text(TMsg::kReadOnlyFilesStay)},
-       {TMsg::kButtonOk});
-}
-
 void TDialogs::ShowProgress(std::initializer_list<TStringView> lines, bool redraw) const {
   Show(kProgressId, FMSG_LEFTALIGN | (redraw ? FMSG_KEEPBACKGROUND : 0), TMsg::kTitleCopy, lines,
        {});

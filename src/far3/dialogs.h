@@ -26,8 +26,6 @@ inline constexpr TGuid kCopyFailedId = {
     0xb6863f14, 0x9cf2, 0x45a3, {0x9b, 0x74, 0x41, 0x41, 0x20, 0x21, 0x23, 0x49}};
 inline constexpr TGuid kUnreadableImageId = {
     0x7b54f33c, 0xd23f, 0x44e0, {0x98, 0xcc, 0x76, 0xf9, 0x10, 0xf4, 0x60, 0x6c}};
-inline constexpr TGuid kReadOnlyId = {
-    0x392f20ef, 0x0839, 0x45dd, {0x81, 0xc3, 0xe9, 0x9d, 0xea, 0x28, 0x94, 0xb5}};
 inline constexpr TGuid kProgressId = {
     0xef9aabd5, 0x84de, 0x4b33, {0x91, 0x8a, 0x2f, 0x46, 0x59, 0xd8, 0x45, 0xe0}};
 inline constexpr TGuid kStopId = {
@@ -79,9 +77,6 @@ class TDialogs {
   TFailureAnswer AskAfterFailure(TMsg what, TStringView path, TStringView reason) const;
   // Says that the image at path cannot be read, and why.
   void SayUnreadable(TStringView path, TStringView reason) const;
-  // Says that the image is only read, under the title of what was asked (kTitleMove,
-  // kTitleDelete, kTitleCopy).
-  void SayReadOnly(TMsg title) const;
 
   // Changing an image (change_dialogs.cpp).
   // Whether to replace the disk's file name (as the panel shows it), existing blocks

@@ -51,8 +51,11 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("There is not enough memory"),
     TOLVAN_TEXT("Something unexpected went wrong"),
 
-    TOLVAN_TEXT("The disk image is opened read-only:"),
-    TOLVAN_TEXT("files are only copied out of it, and stay in it."),
+    TOLVAN_TEXT("The files were copied; they stay in the disk image, which cannot be changed:"),
+    TOLVAN_TEXT("The files were copied; they stay in the disk image, which was not written:"),
+    TOLVAN_TEXT("These were copied, and stay in the disk image:"),
+    TOLVAN_TEXT("A locked file stays on the disk."),
+    TOLVAN_TEXT("Folders and partitions stay on the disk: only files are moved out."),
 
     TOLVAN_TEXT("Copying file %1 of %2:"),
     TOLVAN_TEXT("%1 of %2 bytes"),

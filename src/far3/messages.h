@@ -58,9 +58,12 @@ enum class TMsg : std::uint16_t {
   kOutOfMemory,
   kUnexpectedFailure,
 
-  // What F6, F8 and copying into the panel are told.
-  kReadOnly,
-  kReadOnlyFilesStay,
+  // F6 out of the panel: what was copied but stays in the image, and why.
+  kMoveNotChangeable,
+  kMoveNotWritten,
+  kMoveKept,
+  kKeptLocked,
+  kKeptFolder,
 
   // A long copy: its progress (%1 of %2: files, then bytes), and the question after Esc.
   kProgressFile,

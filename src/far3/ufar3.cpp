@@ -17,6 +17,7 @@
 #include "item_identity.h"
 #include "listing.h"
 #include "messages.h"
+#include "move_out.h"
 #include "new_disk.h"
 #include "panel_registry.h"
 #include "put_files.h"
@@ -73,8 +74,14 @@ bool Fits(const T* info) {
 // reader throws.
 void CheckReadable(TPanel& panel) { OpenAt(panel.Location())->Items(); }
 
+// Whether a GetFilesW with Move moves: FAR extracts for viewing, editing and searching
+// with copies only, and such a call never takes the files out of the image.
+bool MovesOut(const GetFilesInfo& info) {
+  return info.Move != 0 && (info.OpMode & (OPM_VIEW | OPM_EDIT | OPM_QUICKVIEW | OPM_FIND)) == 0;
+}
+
 // F5 and F6 with a user to ask: the copy dialog, the destination it gives checked, the
-// copy, and after F6 the word that the files stay in the image.
+// copy, and after F6 the scratch of what was copied (move_out).
 std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialogs) {
   std::size_t files = 0;
   TStringView one_name;
@@ -108,13 +115,13 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   }
   TCopyResult result;
   try {
+    if (MovesOut(info)) return MoveItems(panel, info.PanelItem, info.ItemsNumber, dest, &dialogs);
     result = CopyItems(panel.Location(), info.PanelItem, info.ItemsNumber, dest, &dialogs);
   } catch (const std::exception& error) {
     dialogs.SayUnreadable(panel.host_path(), ReasonText(error));
     return 0;
   }
   if (result == TCopyResult::kCancelled) return -1;
-  if (info.Move != 0) dialogs.SayReadOnly(TMsg::kTitleMove);
   return result == TCopyResult::kAllCopied ? 1 : 0;
 }
 
@@ -264,7 +271,7 @@ void TOLVAN_FAR3_WINAPI FreeFindDataW(const FreeFindDataInfo* info) {
 }
 
 std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
-  // Move copies too: the image is never changed, so the files stay in it.
+  // After F6 the plugin removes the files from the image itself: the host does not.
   try {
     if (!Fits(info)) return 0;
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
@@ -276,6 +283,8 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     // extracted for editing is remembered, for the save back.
     const TStringView dest = ViewOf(info->DestPath);
     if (dest.empty()) return 0;
+    if (MovesOut(*info))
+      return MoveItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr);
     std::vector<TCopiedItem> copied;
     const bool edit = (info->OpMode & OPM_EDIT) != 0;
     if (CopyItems(panel->Location(), info->PanelItem, info->ItemsNumber, dest, nullptr,

@@ -121,13 +121,19 @@ TEST_F(Far3CopyTest, DestinationWithATrailingSeparator) {
   EXPECT_EQ(FilesIn(dir_.path()), (TNames{"disk.d64", "out"}));
 }
 
-// F6 copies too: the image is only read, so the files stay in it.
-TEST_F(Far3CopyTest, MoveCopiesAndLeavesTheImageAsItWas) {
+// F6 without a user (another plugin's panel moving from ours): the host files are written,
+// then their entries go from the image, asking nothing.
+TEST_F(Far3CopyTest, QuietMoveTakesTheFilesOutOfTheImage) {
   std::vector<THostItem> items = At({0, 1});
   EXPECT_EQ(host_.GetFiles(panel_, items, out_, 1), 1);
   EXPECT_EQ(Out("GAME.prg"), Pattern(5000, 1));
-  EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
-  EXPECT_EQ(host_.Refresh(panel_).items.size(), 9u);
+  EXPECT_EQ(Out("TWICE.prg"), Pattern(10, 2));
+  EXPECT_EQ(Selection(items), (std::vector<bool>{false, false}));
+  const std::vector<THostItem> left = host_.Refresh(panel_).items;
+  ASSERT_EQ(left.size(), 7u);
+  EXPECT_EQ(left[0].name, items_[2].name);
+  EXPECT_EQ(left[1].name, items_[3].name);
+  EXPECT_EQ(left[1].size, 20u);
 }
 
 // F3, F4, Ctrl+Q and Alt+F7 ask for one file in a fresh temporary folder, and take the

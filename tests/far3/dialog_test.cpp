@@ -41,9 +41,6 @@ TDialogAnswer Button(std::intptr_t index) { return TDialogAnswer::Button(index);
 
 const TLines kOverwriteButtons = {"&Overwrite", "&Skip", "Overwrite &all", "S&kip all", "&Cancel"};
 const TLines kFailureButtons = {"&Skip", "S&kip all", "&Cancel"};
-const TLines kReadOnlyLines = {"The disk image is opened read-only:",
-                               "files are only copied out of it, and stay in it."};
-
 TNames FilesIn(const std::string& folder) {
   TNames names;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -166,8 +163,9 @@ TEST_F(Far3DialogTest, CopyDialogOffersTheHostsFolder) {
   const TCase cases[] = {
       {{0, 1, 2}, 0, "Copy 3 files to:", {"GAME.prg", "TWICE.prg", "_con.prg"}},
       {{3}, 0, "Copy \"\xE2\x99\xA0/\xC2\xA3:\" to:", {"____.prg"}},
-      {{0}, 1, "Copy \"GAME\" to:", {"GAME.prg"}},
       {{5}, 0, "Copy \"NIL\" to:", {"NIL.prg"}},
+      // Last: the move takes GAME out of the image, asking nothing more.
+      {{0}, 1, "Copy \"GAME\" to:", {"GAME.prg"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.subtitle);
@@ -178,7 +176,7 @@ TEST_F(Far3DialogTest, CopyDialogOffersTheHostsFolder) {
     std::vector<THostItem> items;
     for (std::size_t place : c.places) items.push_back(items_.at(place));
     EXPECT_EQ(host_.GetFiles(panel_, items, out_, c.move), 1);
-    ASSERT_EQ(dialogs_.calls().size(), c.move != 0 ? 2u : 1u);
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
     const TDialogCall& call = dialogs_.calls()[0];
     EXPECT_TRUE(call.input_box);
     EXPECT_TRUE(testing::SameGuid(call.plugin_id, kPluginGuid));
@@ -592,38 +590,6 @@ TEST_F(Far3DialogTest, ImageChangedSinceTheListingIsAskedAbout) {
   EXPECT_EQ(Selection(items), (std::vector<bool>{true, false}));
 }
 
-// F6 copies, then says that the files stay in the image; not when the copy was cancelled.
-TEST_F(Far3DialogTest, MoveCopiesThenSaysTheImageIsOnlyRead) {
-  struct TCase {
-    const char* what;
-    std::vector<TDialogAnswer> answers;
-    std::intptr_t result;
-    bool note;
-  };
-  const TCase cases[] = {
-      {"all copied", {kAccept}, 1, true},
-      {"one skipped", {kAccept, Button(1)}, 0, true},
-      {"cancelled at the question", {kAccept, Button(4)}, -1, false},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(out_);
-    fs::create_directory(out_);
-    if (c.answers.size() > 1) WriteHostFile(HostPath(out_, "TWICE.prg"), {0xEE});
-    dialogs_.Clear();
-    dialogs_.Script(c.answers);
-    std::vector<THostItem> items = At({0, 1});
-    EXPECT_EQ(host_.GetFiles(panel_, items, out_, 1), c.result);
-    EXPECT_EQ(Out("GAME.prg"), Pattern(5000, 1));
-    ASSERT_EQ(dialogs_.calls().size(), c.answers.size() + (c.note ? 1 : 0));
-    if (c.note) {
-      ExpectMessage(dialogs_.calls().back(), kReadOnlyId, "Move", kReadOnlyLines, {"OK"});
-    }
-    EXPECT_EQ(ReadHostFile(path_), image_.Bytes());
-    EXPECT_EQ(host_.Refresh(panel_).items.size(), 6u);
-  }
-}
-
 // Whatever else the mode says, a silent call asks nothing and does what it always did:
 // replaces host files, fails quietly, refuses quietly. So does a search (OPM_FIND).
 TEST_F(Far3DialogTest, SilentCallsAskNothing) {
@@ -637,6 +603,11 @@ TEST_F(Far3DialogTest, SilentCallsAskNothing) {
     EXPECT_EQ(host_.GetFiles(panel_, items, out_, 0, mode), 1);
     EXPECT_EQ(Out("GAME.prg"), Pattern(5000, 1));
     EXPECT_EQ(host_.GetFiles(panel_, items, out_, 1, mode), 1);
+    // A quiet move takes the file out of the image; one for viewing, editing or a search
+    // only copies.
+    const bool moves = (mode & (OPM_VIEW | OPM_EDIT | OPM_QUICKVIEW | OPM_FIND)) == 0;
+    EXPECT_EQ(host_.Refresh(panel_).items.size(), moves ? 5u : 6u);
+    image_.WriteTo(path_);
     EXPECT_EQ(host_.GetFiles(panel_, items, dir_.File("nowhere"), 0, mode), 0);
     fs::create_directory(HostPath(out_, "TWICE.prg"));
     std::vector<THostItem> twice = At({1});

@@ -1,0 +1,140 @@
+// move_out: the change loaded first, the copy, then the scratches of what was copied whole,
+// from the last entry up as a delete makes them.
+#include "move_out.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "copy_out.h"
+#include "image_change.h"
+#include "item_identity.h"
+#include "petscii.h"
+
+namespace tolvan::far3 {
+namespace {
+
+constexpr std::uint8_t kLockedBit = 0x40;
+
+// The entries copied but kept in the image, by the reason they stay: one message each.
+class TKept {
+ public:
+  void Add(TStringView reason, TStringView name) {
+    for (auto& [why, names] : groups_) {
+      if (why == reason) {
+        names += TOLVAN_TEXT(", ");
+        names += name;
+        return;
+      }
+    }
+    groups_.emplace_back(TString(reason), TString(name));
+  }
+  void Say(const TDialogs& dialogs) const {
+    for (const auto& [why, names] : groups_) {
+      dialogs.SayFailure(TMsg::kTitleMove, TMsg::kMoveKept, names, why);
+    }
+  }
+
+ private:
+  std::vector<std::pair<TString, TString>> groups_;  // reason, names
+};
+
+}  // namespace
+
+std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count, TStringView dest,
+                        const TDialogs* dialogs) {
+  auto say = [&](TMsg first, TStringView reason) {
+    if (dialogs != nullptr) dialogs->SayFailure(TMsg::kTitleMove, first, panel.host_path(), reason);
+  };
+  // Loaded before the copy: the save writes only over the very bytes it loaded, so what is
+  // scratched is what the host files were copied from.
+  std::optional<TImageChange> change;
+  TString refused;
+  try {
+    change.emplace(panel.Location());
+  } catch (const TNotChangeable& refusal) {
+    refused = Text(refusal.why());
+  } catch (const edit::TRefusal& refusal) {
+    refused = HostFromUtf8(refusal.what());
+  } catch (const std::exception& error) {
+    refused = ReasonText(error);
+  }
+  std::vector<std::uint64_t> flags(count);
+  for (std::size_t i = 0; i < count; ++i) flags[i] = items[i].Flags;
+  // Whatever is still in the image stays selected as it came; the copy cleared its own.
+  auto keep_selection = [&] {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (DecodeIdentity(items[i].UserData.Data)) items[i].Flags = flags[i];
+    }
+  };
+  std::vector<bool> whole;
+  const TCopyResult copied =
+      CopyItems(panel.Location(), items, count, dest, dialogs, nullptr, &whole);
+  keep_selection();
+  if (copied == TCopyResult::kCancelled) return -1;
+  if (!change) {
+    if (std::find(whole.begin(), whole.end(), true) != whole.end()) {
+      say(TMsg::kMoveNotChangeable, refused);
+    }
+    return 0;
+  }
+  bool all = copied == TCopyResult::kAllCopied;
+  TKept kept;
+  const std::vector<TDirectoryItem>& before = change->before().Items();
+  std::vector<std::pair<std::int32_t, std::size_t>> places;  // entry, item
+  for (std::size_t i = 0; i < count; ++i) {
+    const PluginPanelItem& item = items[i];
+    const std::optional<TItemIdentity> identity = DecodeIdentity(item.UserData.Data);
+    if (!identity) continue;
+    if (!whole[i]) {
+      all = false;
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(identity->index);
+    if (at >= before.size() || before[at].Start != identity->start ||
+        DisplayText(before[at].Name) != ViewOf(item.FileName)) {
+      all = false;
+      kept.Add(Text(TMsg::kImageChanged), ViewOf(item.FileName));
+    } else if (before[at].Folder || before[at].Partition) {
+      all = false;
+      kept.Add(Text(TMsg::kKeptFolder), ViewOf(item.FileName));
+    } else if ((before[at].FileType & kLockedBit) != 0) {
+      all = false;
+      kept.Add(Text(TMsg::kKeptLocked), ViewOf(item.FileName));
+    } else {
+      places.emplace_back(identity->index, i);
+    }
+  }
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }),
+               places.end());
+  std::vector<std::size_t> scratched;
+  for (auto place = places.rbegin(); place != places.rend(); ++place) {
+    try {
+      change->editor().Scratch(place->first);
+      change->Scratched(place->first);
+      scratched.push_back(place->second);
+    } catch (const edit::TRefusal& refusal) {
+      all = false;
+      kept.Add(HostFromUtf8(refusal.what()), ViewOf(items[place->second].FileName));
+    }
+  }
+  if (!scratched.empty()) {
+    try {
+      change->Save();
+    } catch (const edit::TRefusal& refusal) {
+      say(TMsg::kMoveNotWritten, HostFromUtf8(refusal.what()));
+      return 0;
+    } catch (const std::exception& error) {
+      say(TMsg::kMoveNotWritten, ReasonText(error));
+      return 0;
+    }
+  }
+  for (std::size_t i : scratched) items[i].Flags &= ~PPIF_SELECTED;
+  if (dialogs != nullptr) kept.Say(*dialogs);
+  return all ? 1 : 0;
+}
+
+}  // namespace tolvan::far3
