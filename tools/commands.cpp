@@ -388,6 +388,7 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
         places.push_back(item->folders);
       }
     }
+    const std::vector<TListedFile> before = panel.files;
     TWriteWatch watch(dest);
     TCopyResult result = TCopyResult::kWritten;
     for (const std::vector<std::string>& place : places) {
@@ -406,7 +407,7 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
       for (const TListedFile& file : here) {
         if (picked.count(file.name) != 0) files.push_back(&file);
       }
-      const TCopyResult copied = panel.session->GetFiles(files, dest);
+      const TCopyResult copied = panel.session->GetFiles(files, dest, options.move);
       if (!place.empty() &&
           (!panel.session->SetDirectory("\\") || !panel.session->ReadListing(panel.files))) {
         throw THostError("cannot go back to the root of " + image);
@@ -418,6 +419,15 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
       if (copied == TCopyResult::kFailed) result = copied;
     }
     for (const std::string& name : watch.Written()) Print(out, JoinPath(dest, name) + "\n");
+    if (options.move) {
+      // The root is read again, as the file manager reads it after the move: files are
+      // removed from there only.
+      panel.session->Title();
+      if (!panel.session->ReadListing(panel.files)) {
+        throw THostError("cannot read the disk image " + image + " after the move");
+      }
+      PrintChanges(panel, before, false, out);
+    }
     // A plugin that passes over files without data does so silently; the user hears of
     // them. One that writes them has printed their host files above.
     const TNameForm& form = panel.session->Names();
@@ -431,6 +441,10 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
       case TCopyResult::kWritten:
         break;
       case TCopyResult::kFailed:
+        if (options.move) {
+          throw THostError("not every file was moved out of " + image + " into " + dest +
+                           " (the plugin said why)");
+        }
         throw THostError("not every file could be written into " + dest +
                          " (the plugin removed any it could not finish)");
       case TCopyResult::kCancelled:

@@ -75,7 +75,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
 std::string UsageText() {
   return R"(Usage:
   tolvan-host [--plugin PATH] list IMAGE
-  tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]
+  tolvan-host [--plugin PATH] [--move] copy IMAGE DEST [NAME ...]
   tolvan-host [--plugin PATH] [--move] put IMAGE FILE [FILE ...]
   tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
   tolvan-host [--plugin PATH] new IMAGE "NAME,ID"
@@ -99,7 +99,10 @@ GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR Manager 1.
          NAME is a name as list prints it, escapes and folders ("PART/NAME") included; a
          name that several files carry copies each of them, in listing order, so where
          they give one host file the last one's bytes stay. A NAME that begins with "-"
-         goes after "--".
+         goes after "--". With --move as F6 does: the plugin then removes the files it
+         copied from the image (a FAR 3 plugin; files of the root only, not folders,
+         partitions or locked files), and each disk file removed is printed after the
+         host files ("removed NAME").
   put    puts the host files into the image panel, as F5 from a folder panel does (with
          --move as F6, which deletes the host files that went in); prints each disk
          file added ("added NAME"), and "removed NAME" first for one it replaced.
@@ -124,11 +127,12 @@ Options:
                  folder of this program)
   --help         this text
   --version      the version of tolvan-host
-  --move         put: delete the host files that went onto the disk
+  --move         put: delete the host files that went onto the disk; copy: remove
+                 the files copied out from the disk
 
 Exit status: 0 when everything asked for was done; 1 when the plugin, the image, a name
-or the destination fails, the plugin cancels the copy, or anything put, deleted or
-created was refused (a message on stderr says which); 2 for a wrong command line.
+or the destination fails, the plugin cancels the copy, or anything put, deleted,
+created or moved out was refused or kept (a message on stderr says which); 2 for a wrong command line.
 )";
 }
 

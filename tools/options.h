@@ -10,7 +10,7 @@ namespace tolvan::host {
 struct TOptions {
   bool help = false;
   bool version = false;
-  bool move = false;                   // put: the host files go, as after F6
+  bool move = false;                   // put and copy: as F6, the files go from their side
   std::string plugin;                  // empty: the plugin beside the program
   std::string command;                 // "list" or "copy"
   std::vector<std::string> arguments;  // what follows the command

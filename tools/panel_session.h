@@ -62,9 +62,10 @@ class TPanelSession {
   // again after.
   virtual bool SetDirectory(const std::string& /*dir*/) { return false; }
   // Copies the given files of the listing into folder, as one copy from the panel into a
-  // folder the user chose; gives the plugin's verdict.
+  // folder the user chose (with move as F6, after which the plugin removes them from the
+  // image); gives the plugin's verdict.
   virtual TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
-                               const std::string& folder) = 0;
+                               const std::string& folder, bool move) = 0;
 
   // Puts the host files and folders at paths (each full) into the panel, as F5 (or F6
   // with move) from a folder panel with them selected does: one call per folder that holds

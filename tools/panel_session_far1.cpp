@@ -59,8 +59,8 @@ class TFar1Session : public TPanelSession {
   TOpenResult Open(const std::string& image_path) override;
   std::string Title() override;
   bool ReadListing(std::vector<TListedFile>& files) override;
-  TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
-                       const std::string& folder) override;
+  TCopyResult GetFiles(const std::vector<const TListedFile*>& files, const std::string& folder,
+                       bool move) override;
   const TNameForm& Names() const override { return kByteNames; }
   bool SkipsEmptyFiles() const override { return true; }
 
@@ -137,7 +137,9 @@ bool TFar1Session::ReadListing(std::vector<TListedFile>& files) {
 }
 
 TCopyResult TFar1Session::GetFiles(const std::vector<const TListedFile*>& files,
-                                   const std::string& folder) {
+                                   const std::string& folder, bool move) {
+  // The FAR 1.x plugin only reads: a move would leave the files in the image.
+  if (move) throw THostError("this plugin only reads disk images: nothing is moved out of one");
   std::vector<PluginPanelItem> records;
   records.reserve(files.size());
   for (const TListedFile* file : files) records.push_back(records_.at(file->item));

@@ -103,8 +103,8 @@ class TFar3Session : public TPanelSession {
   std::vector<TInfoLine> InfoLines() override { return info_lines_; }
   bool ReadListing(std::vector<TListedFile>& files) override;
   bool SetDirectory(const std::string& dir) override;
-  TCopyResult GetFiles(const std::vector<const TListedFile*>& files,
-                       const std::string& folder) override;
+  TCopyResult GetFiles(const std::vector<const TListedFile*>& files, const std::string& folder,
+                       bool move) override;
   TCopyResult PutFiles(const std::vector<std::string>& paths, bool move) override;
   TCopyResult DeleteFiles(const std::vector<const TListedFile*>& files) override;
   TMenuResult ChooseMenuEntry(const std::string& entry,
@@ -283,7 +283,7 @@ std::vector<far3::PluginPanelItem> TFar3Session::Copies(
 }
 
 TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
-                                   const std::string& folder) {
+                                   const std::string& folder, bool move) {
   // The file manager's copies of the selected items, built from its list.
   std::vector<std::vector<const far3::TChar*>> columns;
   std::vector<far3::PluginPanelItem> selected = Copies(files, columns);
@@ -293,7 +293,7 @@ TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
   info.hPanel = panel_;
   info.PanelItem = selected.data();
   info.ItemsNumber = selected.size();
-  info.Move = 0;
+  info.Move = move ? 1 : 0;
   info.DestPath = dest.c_str();
   info.OpMode = 0;
   switch (exports_.GetFilesW(&info)) {

@@ -96,6 +96,34 @@ case_delete_asks_and_scratches() {
   finish
 }
 
+case_copy_move_takes_the_files_out() {
+  host_ok new disk.d64 'GAMES,01'
+  make_file one.prg 500 1
+  make_file two.prg 600 2
+  make_file three.prg 700 3
+  host_ok put disk.d64 one.prg two.prg three.prg
+  mkdir out
+  host_ok --move copy disk.d64 out ONE THREE
+  expect_eq "copy --move prints" \
+    "$(printf 'out/ONE.prg\nout/THREE.prg\nremoved ONE\nremoved THREE')" "$OUT"
+  expect_same_file "ONE moved out" one.prg out/ONE.prg
+  expect_same_file "THREE moved out" three.prg out/THREE.prg
+  cbm_extract disk.d64 cbm
+  expect_eq "cbmconvert's files" "two.prg" "$(ls cbm)"
+  expect_eq "blocks free (cc1541)" $((664 - 3)) "$(cc1541_free disk.d64)"
+  # A locked file is copied and stays, and says so.
+  set_bytes disk.d64 $(($(offset_of 18 1) + 32 + 2)) 194
+  mkdir out2
+  host --move copy disk.d64 out2 TWO
+  expect_rc 1
+  expect_plugin_says Move 'These were copied, and stay in the disk image: | TWO' \
+    'A locked file stays on the disk.'
+  expect_eq "copy --move prints" "out2/TWO.prg" "$OUT"
+  expect_same_file "TWO copied" two.prg out2/TWO.prg
+  expect_eq "files left" "two.prg" "$(cbm_extract disk.d64 cbm2; ls cbm2)"
+  finish
+}
+
 case_new_never_replaces_a_file() {
   make_file disk.d64 1000 1
   cp disk.d64 kept.bin
