@@ -75,7 +75,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
 std::string UsageText() {
   return R"(Usage:
   tolvan-host [--plugin PATH] list IMAGE
-  tolvan-host [--plugin PATH] [--move] copy IMAGE DEST [NAME ...]
+  tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]
+  tolvan-host [--plugin PATH] --move copy IMAGE DEST [NAME ...]
   tolvan-host [--plugin PATH] [--move] put IMAGE FILE [FILE ...]
   tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
   tolvan-host [--plugin PATH] new IMAGE "NAME,ID"

@@ -36,7 +36,7 @@ case_command_line() {
   done
   host --help
   expect_rc 0
-  grep -qF 'tolvan-host [--plugin PATH] [--move] copy IMAGE DEST [NAME ...]' <<<"$OUT" ||
+  grep -qF 'tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]' <<<"$OUT" ||
     fail "--help lacks the copy usage: $OUT"
   grep -qF '\xHH' <<<"$OUT" || fail "--help does not tell how names are escaped: $OUT"
   grep -qF '\uHHHH' <<<"$OUT" || fail "--help does not tell how FAR 3 names are escaped: $OUT"
