@@ -105,7 +105,7 @@ case_copy_move_takes_the_files_out() {
   mkdir out
   host_ok --move copy disk.d64 out ONE THREE
   expect_eq "copy --move prints" \
-    "$(printf 'out/ONE.prg\nout/THREE.prg\nremoved ONE\nremoved THREE')" "$OUT"
+    "$(printf 'out/ONE.prg\nout/THREE.prg\nremoved ONE\nremoved THREE')" "${OUT//\\//}"
   expect_same_file "ONE moved out" one.prg out/ONE.prg
   expect_same_file "THREE moved out" three.prg out/THREE.prg
   cbm_extract disk.d64 cbm
@@ -118,7 +118,7 @@ case_copy_move_takes_the_files_out() {
   expect_rc 1
   expect_plugin_says Move 'These were copied, and stay in the disk image: | TWO' \
     'A locked file stays on the disk.'
-  expect_eq "copy --move prints" "out2/TWO.prg" "$OUT"
+  expect_eq "copy --move prints" "out2/TWO.prg" "${OUT//\\//}"
   expect_same_file "TWO copied" two.prg out2/TWO.prg
   expect_eq "files left" "two.prg" "$(cbm_extract disk.d64 cbm2; ls cbm2)"
   finish

@@ -3,9 +3,11 @@
 // image is read back through the reader, and once natively through cbmconvert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "d64_builder.h"
