@@ -56,6 +56,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("These were copied, and stay in the disk image:"),
     TOLVAN_TEXT("A locked file stays on the disk."),
     TOLVAN_TEXT("Folders and partitions stay on the disk: only files are moved out."),
+    TOLVAN_TEXT("A later file of the same host name replaced its copy."),
 
     TOLVAN_TEXT("Copying file %1 of %2:"),
     TOLVAN_TEXT("%1 of %2 bytes"),

@@ -64,6 +64,7 @@ enum class TMsg : std::uint16_t {
   kMoveKept,
   kKeptLocked,
   kKeptFolder,
+  kKeptReplaced,
 
   // A long copy: its progress (%1 of %2: files, then bytes), and the question after Esc.
   kProgressFile,

@@ -3,7 +3,10 @@
 #include "move_out.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +43,27 @@ class TKept {
   std::vector<std::pair<TString, TString>> groups_;  // reason, names
 };
 
+// A host file's path as the file system tells names apart: Windows takes letters in either
+// case as the same.
+std::string NameKey(std::string path) {
+#if defined(_WIN32)
+  for (char& c : path) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+#endif
+  return path;
+}
+
+// The entries whose host file holds their bytes after the copy: of several written to one
+// host file, the last.
+std::set<std::int32_t> LastWritten(const std::vector<TCopiedItem>& copied) {
+  std::map<std::string, std::int32_t> last;
+  for (const TCopiedItem& item : copied) last[NameKey(item.target)] = item.source.index;
+  std::set<std::int32_t> entries;
+  for (const auto& [target, index] : last) entries.insert(index);
+  return entries;
+}
+
 }  // namespace
 
 std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count, TStringView dest,
@@ -69,8 +93,9 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
     }
   };
   std::vector<bool> whole;
+  std::vector<TCopiedItem> written;
   const TCopyResult copied =
-      CopyItems(panel.Location(), items, count, dest, dialogs, nullptr, &whole);
+      CopyItems(panel.Location(), items, count, dest, dialogs, &written, &whole);
   keep_selection();
   if (copied == TCopyResult::kCancelled) return -1;
   if (!change) {
@@ -80,6 +105,7 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
     return 0;
   }
   bool all = copied == TCopyResult::kAllCopied;
+  const std::set<std::int32_t> holding = LastWritten(written);
   TKept kept;
   const std::vector<TDirectoryItem>& before = change->before().Items();
   std::vector<std::pair<std::int32_t, std::size_t>> places;  // entry, item
@@ -99,6 +125,10 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
     } else if (before[at].Folder || before[at].Partition) {
       all = false;
       kept.Add(Text(TMsg::kKeptFolder), ViewOf(item.FileName));
+    } else if (holding.count(identity->index) == 0) {
+      // A later file of the same host name replaced its copy.
+      all = false;
+      kept.Add(Text(TMsg::kKeptReplaced), ViewOf(item.FileName));
     } else if ((before[at].FileType & kLockedBit) != 0) {
       all = false;
       kept.Add(Text(TMsg::kKeptLocked), ViewOf(item.FileName));

@@ -204,6 +204,22 @@ TEST_F(Far3MoveTest, WhatIsNotCopiedWholeOrIsLockedStays) {
   }
 }
 
+// Two entries of one name give one host file: after Overwrite it holds the later one's
+// bytes, and only that entry leaves the disk; the other's bytes are nowhere else.
+TEST_F(Far3MoveTest, AnEntryWhoseCopyWasReplacedStays) {
+  tolvan::testing::TImageBuilder image;
+  image.AddFile(Padded("TWICE"), Pattern(10, 2));
+  image.AddFile(Padded("TWICE"), Pattern(20, 4));
+  std::vector<THostItem> items = Open(image.Bytes());
+  EXPECT_EQ(Move(items, {Button(0)}), 0);
+  EXPECT_EQ(Out("TWICE.prg"), Pattern(20, 4));
+  EXPECT_EQ(Said(),
+            (std::vector<TLines>{{"These were copied, and stay in the disk image:", "TWICE",
+                                  "A later file of the same host name replaced its copy."}}));
+  EXPECT_EQ(OnDisk(path_), (std::map<std::string, TBytes>{{"TWICE", Pattern(10, 2)}}));
+  EXPECT_EQ(Selection(items), (std::vector<bool>{true, false}));
+}
+
 // Where the image may not be changed the files are copied all the same, and stay: one
 // message says so, and why. Folders and partitions on a changeable disk are copied and
 // stay too, while the files beside them go.
