@@ -94,18 +94,19 @@ std::intptr_t TDialogs::Show(const TGuid& id, std::uint64_t flags, TMsg title,
 }
 
 std::optional<TString> TDialogs::AskDestination(std::size_t count, TStringView one_name,
-                                                TStringView offered) const {
+                                                TStringView offered, bool move) const {
   const TString subtitle = count == 1
-                               ? Format(TMsg::kCopyOneTo, {one_name})
-                               : Format(TMsg::kCopyManyTo, {HostFromAscii(std::to_string(count))});
+                               ? Format(move ? TMsg::kMoveOneTo : TMsg::kCopyOneTo, {one_name})
+                               : Format(move ? TMsg::kMoveManyTo : TMsg::kCopyManyTo,
+                                        {HostFromAscii(std::to_string(count))});
   const TString source(offered);
   std::vector<TChar> typed(kPathRoom, TChar(0));
   // The folder offered is shown as it is, not the last one typed; a '&' in a C64 name is
   // a character, not the mark of a key.
   const std::intptr_t accepted =
-      input_box_(&kPluginGuid, &kCopyDialogId, Text(TMsg::kTitleCopy), subtitle.c_str(),
-                 kCopyHistory, source.c_str(), typed.data(), typed.size(), nullptr,
-                 FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+      input_box_(&kPluginGuid, &kCopyDialogId, Text(move ? TMsg::kTitleMove : TMsg::kTitleCopy),
+                 subtitle.c_str(), kCopyHistory, source.c_str(), typed.data(), typed.size(),
+                 nullptr, FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
   if (accepted == 0) return std::nullopt;
   typed.back() = TChar(0);  // a host that filled the room leaves no terminator
   return Trimmed(ViewOf(typed.data()));

@@ -62,10 +62,11 @@ class TDialogs {
   static std::optional<TDialogs> For(std::uint64_t op_mode);
 
   // The copy dialog, offering the destination the host gave: "Copy "NAME" to:" for one
-  // file, "Copy N files to:" for more. Gives the text the user accepted, surrounding
-  // spaces and one pair of quotes taken off; nothing for Esc.
+  // file, "Copy N files to:" for more; for a move (F6) "Move ..." under the title "Move".
+  // Gives the text the user accepted, surrounding spaces and one pair of quotes taken off;
+  // nothing for Esc.
   std::optional<TString> AskDestination(std::size_t count, TStringView one_name,
-                                        TStringView offered) const;
+                                        TStringView offered, bool move = false) const;
   // Says that nothing was copied into path, and why: the first line, kNoSuchFolder,
   // kNotAFolder or kNotAValidFolderName.
   void SayNoFolder(TStringView path, TMsg why) const;

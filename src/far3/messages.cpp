@@ -32,6 +32,8 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
 
     TOLVAN_TEXT("Copy \"%1\" to:"),
     TOLVAN_TEXT("Copy %1 files to:"),
+    TOLVAN_TEXT("Move \"%1\" to:"),
+    TOLVAN_TEXT("Move %1 files to:"),
 
     TOLVAN_TEXT("The folder does not exist:"),
     TOLVAN_TEXT("This is not a folder:"),

@@ -36,6 +36,8 @@ enum class TMsg : std::uint16_t {
   // The copy dialog's line above the destination: %1 the one file's name, or the count.
   kCopyOneTo,
   kCopyManyTo,
+  kMoveOneTo,
+  kMoveManyTo,
 
   // A destination the copy cannot go to.
   kNoSuchFolder,

@@ -93,7 +93,8 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   }
   if (files == 0) return 1;
   const TStringView offered = ViewOf(info.DestPath);
-  const std::optional<TString> typed = dialogs.AskDestination(files, one_name, offered);
+  const std::optional<TString> typed =
+      dialogs.AskDestination(files, one_name, offered, MovesOut(info));
   if (!typed) return -1;
   // One full path from here on: the one checked, asked about, written into and shown. The
   // host reads it back after the call, for the files' descriptions.

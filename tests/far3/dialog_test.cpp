@@ -165,7 +165,7 @@ TEST_F(Far3DialogTest, CopyDialogOffersTheHostsFolder) {
       {{3}, 0, "Copy \"\xE2\x99\xA0/\xC2\xA3:\" to:", {"____.prg"}},
       {{5}, 0, "Copy \"NIL\" to:", {"NIL.prg"}},
       // Last: the move takes GAME out of the image, asking nothing more.
-      {{0}, 1, "Copy \"GAME\" to:", {"GAME.prg"}},
+      {{0}, 1, "Move \"GAME\" to:", {"GAME.prg"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.subtitle);
@@ -181,7 +181,7 @@ TEST_F(Far3DialogTest, CopyDialogOffersTheHostsFolder) {
     EXPECT_TRUE(call.input_box);
     EXPECT_TRUE(testing::SameGuid(call.plugin_id, kPluginGuid));
     EXPECT_TRUE(testing::SameGuid(call.id, kCopyDialogId));
-    EXPECT_EQ(call.title, "Copy");
+    EXPECT_EQ(call.title, c.move != 0 ? "Move" : "Copy");
     EXPECT_EQ(call.lines, TLines{c.subtitle});
     EXPECT_EQ(call.source, out_);
     EXPECT_EQ(call.history, "Copy");
@@ -242,7 +242,8 @@ TEST_F(Far3DialogTest, EscAtTheCopyDialogCopiesNothing) {
     EXPECT_EQ(host_.GetFiles(panel_, items, out_, move), -1);
     EXPECT_EQ(FilesIn(out_), TNames{});
     EXPECT_EQ(Selection(items), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(dialogs_.Titles(), TNames{"InputBox Copy"}) << "nothing more after Esc";
+    EXPECT_EQ(dialogs_.Titles(), TNames{move != 0 ? "InputBox Move" : "InputBox Copy"})
+        << "nothing more after Esc";
   }
 }
 
