@@ -29,6 +29,7 @@ TImageKind KindOf(const cbm::TDiskFormat& format) {
 TFiles ReadFiles(TDiskImage& reader) {
   TFiles files;
   const std::vector<TDirectoryItem>& items = reader.Items();
+  files.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     files.push_back({items[i].Name, reader.ExtractItem(static_cast<std::int32_t>(i))});
   }
@@ -64,24 +65,24 @@ void TEditExpectation::CheckBytes(std::vector<std::uint8_t> image) const {
 }
 
 void TEditExpectation::Compare(TDiskImage& reader) const {
-  TFiles found;
+  // Each file compared where the written image holds it, in directory order.
   try {
-    found = ReadFiles(reader);
+    const std::vector<TDirectoryItem>& items = reader.Items();
+    for (std::size_t i = 0; i < std::max(items.size(), files_.size()); ++i) {
+      if (i >= items.size()) {
+        throw TRefusal("The written image does not list \"" + files_[i].name + "\".");
+      }
+      if (i >= files_.size() || items[i].Name != files_[i].name) {
+        throw TRefusal("The written image lists \"" + items[i].Name + "\" where " +
+                       (i < files_.size() ? "\"" + files_[i].name + "\"" : std::string("nothing")) +
+                       " was expected.");
+      }
+      if (!reader.ItemHolds(static_cast<std::int32_t>(i), files_[i].bytes)) {
+        throw TRefusal("\"" + items[i].Name + "\" reads back otherwise than it was written.");
+      }
+    }
   } catch (const TImageError& e) {
     throw TRefusal(std::string("The written image cannot be read back: ") + e.what() + ".");
-  }
-  for (std::size_t i = 0; i < std::max(found.size(), files_.size()); ++i) {
-    if (i >= found.size()) {
-      throw TRefusal("The written image does not list \"" + files_[i].name + "\".");
-    }
-    if (i >= files_.size() || found[i].name != files_[i].name) {
-      throw TRefusal("The written image lists \"" + found[i].name + "\" where " +
-                     (i < files_.size() ? "\"" + files_[i].name + "\"" : std::string("nothing")) +
-                     " was expected.");
-    }
-    if (found[i].bytes != files_[i].bytes) {
-      throw TRefusal("\"" + found[i].name + "\" reads back otherwise than it was written.");
-    }
   }
 }
 

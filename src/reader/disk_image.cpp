@@ -82,6 +82,9 @@ class TDiskReader final : public TDiskImage {
   std::vector<std::uint8_t> ExtractItem(std::int32_t index) override {
     return Disk().ExtractItem(index);
   }
+  bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) override {
+    return Disk().ItemHolds(index, bytes);
+  }
   std::uint64_t ModificationTime() override { return disk_.ModificationTime(); }
   std::string FormatText() override { return Disk().FormatText(); }
   bool EnterFolder(std::int32_t index) override { return Disk().EnterFolder(index); }

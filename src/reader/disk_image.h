@@ -57,6 +57,12 @@ class TDiskImage {
   // The contents of the entry at index as a host file gets them (a tape's file with its
   // two-byte start address in front). REQUIRES: 0 <= index < Items().size().
   virtual std::vector<std::uint8_t> ExtractItem(std::int32_t index) = 0;
+  // Whether ExtractItem(index) would give exactly bytes; a disk compares them where the
+  // image holds them, without a copy. REQUIRES: as ExtractItem().
+  virtual bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) {
+    const std::vector<std::uint8_t> found = ExtractItem(index);
+    return std::equal(found.begin(), found.end(), bytes.begin(), bytes.end());
+  }
   // As TD64::ModificationTime().
   virtual std::uint64_t ModificationTime() = 0;
   // The format's name for the info panel, with the tracks the image holds:

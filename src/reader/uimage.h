@@ -37,6 +37,10 @@ class TImageBytes {
     std::memcpy(out, data_ + pos, n);
     return true;
   }
+  // True when the n bytes at pos lie within the image and equal those at bytes.
+  bool Equals(std::uint32_t pos, const std::uint8_t* bytes, std::size_t n) {
+    return Holds(pos, n) && std::memcmp(data_ + pos, bytes, n) == 0;
+  }
   // True when the n bytes at pos lie within the image.
   bool Holds(std::uint32_t pos, std::size_t n) {
     if (file_) Load();
