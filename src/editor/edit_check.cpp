@@ -13,8 +13,6 @@ namespace tolvan::edit {
 
 namespace {
 
-using TFiles = std::vector<TEditExpectation::TFile>;
-
 // The name as the reader lists it: up to the first zero byte, cleaned.
 std::string ListedName(const std::string& name) {
   return CleanName(std::string_view(name).substr(0, name.find('\0')));
@@ -26,26 +24,22 @@ TImageKind KindOf(const cbm::TDiskFormat& format) {
   return TImageKind::kD64;
 }
 
-TFiles ReadFiles(TDiskImage& reader) {
-  TFiles files;
-  const std::vector<TDirectoryItem>& items = reader.Items();
-  files.reserve(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    files.push_back({items[i].Name, reader.ExtractItem(static_cast<std::int32_t>(i))});
-  }
-  return files;
-}
-
 }  // namespace
 
 TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
                                    const cbm::TDiskFormat& format)
-    : format_(&format), files_(ReadFiles(*OpenDiskImage(loaded, KindOf(format)))) {}
+    : format_(&format), loaded_(OpenDiskImage(loaded, KindOf(format))) {
+  const std::vector<TDirectoryItem>& items = loaded_->Items();
+  files_.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    files_.push_back({items[i].Name, static_cast<std::int32_t>(i), {}});
+  }
+}
 
 void TEditExpectation::Added(std::int32_t index, const std::string& name,
                              std::span<const std::uint8_t> data) {
   files_.insert(files_.begin() + static_cast<std::ptrdiff_t>(index),
-                TFile{ListedName(name), std::vector<std::uint8_t>(data.begin(), data.end())});
+                TFile{ListedName(name), -1, std::vector<std::uint8_t>(data.begin(), data.end())});
 }
 
 void TEditExpectation::Scratched(std::int32_t index) {
@@ -53,7 +47,9 @@ void TEditExpectation::Scratched(std::int32_t index) {
 }
 
 void TEditExpectation::Replaced(std::int32_t index, std::span<const std::uint8_t> data) {
-  files_[static_cast<std::size_t>(index)].bytes.assign(data.begin(), data.end());
+  TFile& file = files_[static_cast<std::size_t>(index)];
+  file.loaded_index = -1;
+  file.bytes.assign(data.begin(), data.end());
 }
 
 void TEditExpectation::Check(const std::string& path) const {
@@ -77,13 +73,44 @@ void TEditExpectation::Compare(TDiskImage& reader) const {
                        (i < files_.size() ? "\"" + files_[i].name + "\"" : std::string("nothing")) +
                        " was expected.");
       }
-      if (!reader.ItemHolds(static_cast<std::int32_t>(i), files_[i].bytes)) {
+      if (!SameContents(files_[i], reader, static_cast<std::int32_t>(i))) {
         throw TRefusal("\"" + items[i].Name + "\" reads back otherwise than it was written.");
       }
     }
   } catch (const TImageError& e) {
     throw TRefusal(std::string("The written image cannot be read back: ") + e.what() + ".");
   }
+}
+
+bool TEditExpectation::SameContents(const TFile& file, TDiskImage& reader,
+                                    std::int32_t index) const {
+  if (file.loaded_index < 0) return reader.ItemHolds(index, file.bytes);
+  // The loaded file's pieces, then the written file's compared with them as they come.
+  std::vector<std::span<const std::uint8_t>> expected;
+  loaded_->VisitItem(file.loaded_index, [&expected](std::span<const std::uint8_t> piece) {
+    expected.push_back(piece);
+  });
+  std::size_t k = 0;
+  std::size_t at = 0;  // within expected[k]
+  bool same = true;
+  reader.VisitItem(index, [&](std::span<const std::uint8_t> piece) {
+    while (same && !piece.empty()) {
+      if (k == expected.size()) {
+        same = false;
+        break;
+      }
+      const std::size_t n = std::min(piece.size(), expected[k].size() - at);
+      same = std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n),
+                        expected[k].begin() + static_cast<std::ptrdiff_t>(at));
+      piece = piece.subspan(n);
+      at += n;
+      if (at == expected[k].size()) {
+        ++k;
+        at = 0;
+      }
+    }
+  });
+  return same && k == expected.size();
 }
 
 }  // namespace tolvan::edit

@@ -85,6 +85,10 @@ class TDiskReader final : public TDiskImage {
   bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) override {
     return Disk().ItemHolds(index, bytes);
   }
+  void VisitItem(std::int32_t index,
+                 const std::function<void(std::span<const std::uint8_t>)>& sink) override {
+    Disk().VisitItem(index, sink);
+  }
   std::uint64_t ModificationTime() override { return disk_.ModificationTime(); }
   std::string FormatText() override { return Disk().FormatText(); }
   bool EnterFolder(std::int32_t index) override { return Disk().EnterFolder(index); }

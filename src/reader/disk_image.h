@@ -2,9 +2,12 @@
 // tapes) through one interface, and how an image file is opened by its name and size.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +65,14 @@ class TDiskImage {
   virtual bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) {
     const std::vector<std::uint8_t> found = ExtractItem(index);
     return std::equal(found.begin(), found.end(), bytes.begin(), bytes.end());
+  }
+  // Hands sink the bytes that ExtractItem(index) would give, in pieces that a disk points
+  // into its image, without a copy; no piece is empty. The pieces are valid while this
+  // object lives. REQUIRES: as ExtractItem().
+  virtual void VisitItem(std::int32_t index,
+                         const std::function<void(std::span<const std::uint8_t>)>& sink) {
+    const std::vector<std::uint8_t> found = ExtractItem(index);
+    if (!found.empty()) sink(found);
   }
   // As TD64::ModificationTime().
   virtual std::uint64_t ModificationTime() = 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -109,6 +110,11 @@ class TD64 {
   // Whether ExtractItem(index) would give exactly bytes, compared in the image without a
   // copy; LastFileSize() unchanged. REQUIRES: 0 <= index < Count().
   bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes);
+  // Hands sink the bytes ExtractItem(index) would give, in pieces that point into the
+  // image (a chain's sectors), valid while this object lives; no piece is empty.
+  // LastFileSize() unchanged. REQUIRES: 0 <= index < Count().
+  void VisitItem(std::int32_t index,
+                 const std::function<void(std::span<const std::uint8_t>)>& sink);
   std::uint32_t LastFileSize() const { return LastFileSize_; }
 
   // The host file name for a disk file name; reads nothing from the image. It always ends

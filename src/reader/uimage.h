@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class TImageBytes {
   // True when the n bytes at pos lie within the image and equal those at bytes.
   bool Equals(std::uint32_t pos, const std::uint8_t* bytes, std::size_t n) {
     return Holds(pos, n) && std::memcmp(data_ + pos, bytes, n) == 0;
+  }
+  // The n bytes at pos, which REQUIRE Holds(pos, n); valid while this object lives.
+  std::span<const std::uint8_t> Span(std::uint32_t pos, std::size_t n) const {
+    return {data_ + pos, n};
   }
   // True when the n bytes at pos lie within the image.
   bool Holds(std::uint32_t pos, std::size_t n) {
