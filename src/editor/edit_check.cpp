@@ -28,7 +28,7 @@ TImageKind KindOf(const cbm::TDiskFormat& format) {
 
 TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
                                    const cbm::TDiskFormat& format)
-    : format_(&format), loaded_(OpenDiskImage(loaded, KindOf(format))) {
+    : format_(&format), loaded_(OpenDiskImageCopy(loaded, KindOf(format))) {
   const std::vector<TDirectoryItem>& items = loaded_->Items();
   files_.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {

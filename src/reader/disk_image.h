@@ -94,5 +94,8 @@ class TDiskImage {
 std::unique_ptr<TDiskImage> OpenDiskImage(const std::string& path, TImageKind kind);
 // The same for an image held in memory, for tools and tests.
 std::unique_ptr<TDiskImage> OpenDiskImage(std::vector<std::uint8_t> bytes, TImageKind kind);
+// The same for a copy of bytes, kept in memory that readers reuse: a reader made for each
+// check costs no fresh memory.
+std::unique_ptr<TDiskImage> OpenDiskImageCopy(std::span<const std::uint8_t> bytes, TImageKind kind);
 
 }  // namespace tolvan

@@ -234,6 +234,11 @@ TD64::TD64(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format, bool
   SetGeometry();
 }
 
+TD64::TD64(std::span<const std::uint8_t> image, const cbm::TDiskFormat& format)
+    : ImageFile_(image), Format_(&format), Classic_(false), MaxTrack_(MaxTrackOf(format, false)) {
+  SetGeometry();
+}
+
 void TD64::SetGeometry() {
   for (int t = 1; t <= MaxTrack_; ++t) {
     TrackFirst_[static_cast<std::size_t>(t)] = cbm::FirstSectorOfTrack(*Format_, t);

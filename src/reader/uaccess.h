@@ -80,6 +80,8 @@ class TD64 {
   // The same, read by a format's own rules. REQUIRES: format outlives the reader.
   TD64(const std::string& path, const cbm::TDiskFormat& format);
   TD64(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format);
+  // A copy of image, kept in memory that readers reuse (TImageBytes).
+  TD64(std::span<const std::uint8_t> image, const cbm::TDiskFormat& format);
   TD64(const TD64&) = delete;
   TD64& operator=(const TD64&) = delete;
   // Destroy: closes the image file.

@@ -27,6 +27,9 @@ class TImageBytes {
   explicit TImageBytes(const std::string& path, std::uint32_t reach = d64::kReachableSize);
   // An image already in memory.
   explicit TImageBytes(std::vector<std::uint8_t> bytes);
+  // A copy of an image held in memory, in a buffer that readers take turns with, so that a
+  // reader made for every check costs no fresh memory.
+  explicit TImageBytes(std::span<const std::uint8_t> bytes);
   ~TImageBytes();
   TImageBytes(const TImageBytes&) = delete;
   TImageBytes& operator=(const TImageBytes&) = delete;
