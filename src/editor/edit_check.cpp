@@ -2,6 +2,7 @@
 #include "edit_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "disk_image.h"
@@ -64,6 +65,7 @@ void TEditExpectation::Compare(TDiskImage& reader) const {
   // Each file compared where the written image holds it, in directory order.
   try {
     const std::vector<TDirectoryItem>& items = reader.Items();
+    TScratch scratch;
     for (std::size_t i = 0; i < std::max(items.size(), files_.size()); ++i) {
       if (i >= items.size()) {
         throw TRefusal("The written image does not list \"" + files_[i].name + "\".");
@@ -73,7 +75,7 @@ void TEditExpectation::Compare(TDiskImage& reader) const {
                        (i < files_.size() ? "\"" + files_[i].name + "\"" : std::string("nothing")) +
                        " was expected.");
       }
-      if (!SameContents(files_[i], reader, static_cast<std::int32_t>(i))) {
+      if (!SameContents(files_[i], reader, static_cast<std::int32_t>(i), scratch)) {
         throw TRefusal("\"" + items[i].Name + "\" reads back otherwise than it was written.");
       }
     }
@@ -82,35 +84,44 @@ void TEditExpectation::Compare(TDiskImage& reader) const {
   }
 }
 
-bool TEditExpectation::SameContents(const TFile& file, TDiskImage& reader,
-                                    std::int32_t index) const {
+namespace {
+
+using TPieces = TEditExpectation::TPieces;
+
+// Whether two runs of pieces hold the same bytes, wherever their pieces are cut.
+bool SameBytes(const TPieces& a, const TPieces& b) {
+  std::size_t i = 0, j = 0;  // the pieces
+  std::size_t x = 0, y = 0;  // within them
+  while (i < a.size() && j < b.size()) {
+    const std::size_t n = std::min(a[i].size() - x, b[j].size() - y);
+    if (std::memcmp(a[i].data() + x, b[j].data() + y, n) != 0) return false;
+    x += n;
+    y += n;
+    if (x == a[i].size()) ++i, x = 0;
+    if (y == b[j].size()) ++j, y = 0;
+  }
+  return i == a.size() && j == b.size();
+}
+
+// The pieces of the entry at index, or else its extracted bytes kept in copy.
+const TPieces& PiecesOf(TDiskImage& reader, std::int32_t index, TPieces& pieces,
+                        std::vector<std::uint8_t>& copy) {
+  pieces.clear();
+  if (!reader.ItemPieces(index, pieces)) {
+    copy = reader.ExtractItem(index);
+    if (!copy.empty()) pieces.push_back(copy);
+  }
+  return pieces;
+}
+
+}  // namespace
+
+bool TEditExpectation::SameContents(const TFile& file, TDiskImage& reader, std::int32_t index,
+                                    TScratch& scratch) const {
   if (file.loaded_index < 0) return reader.ItemHolds(index, file.bytes);
-  // The loaded file's pieces, then the written file's compared with them as they come.
-  std::vector<std::span<const std::uint8_t>> expected;
-  loaded_->VisitItem(file.loaded_index, [&expected](std::span<const std::uint8_t> piece) {
-    expected.push_back(piece);
-  });
-  std::size_t k = 0;
-  std::size_t at = 0;  // within expected[k]
-  bool same = true;
-  reader.VisitItem(index, [&](std::span<const std::uint8_t> piece) {
-    while (same && !piece.empty()) {
-      if (k == expected.size()) {
-        same = false;
-        break;
-      }
-      const std::size_t n = std::min(piece.size(), expected[k].size() - at);
-      same = std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n),
-                        expected[k].begin() + static_cast<std::ptrdiff_t>(at));
-      piece = piece.subspan(n);
-      at += n;
-      if (at == expected[k].size()) {
-        ++k;
-        at = 0;
-      }
-    }
-  });
-  return same && k == expected.size();
+  // The loaded file's bytes and the written file's, where each image holds them.
+  return SameBytes(PiecesOf(*loaded_, file.loaded_index, scratch.expected, scratch.expected_copy),
+                   PiecesOf(reader, index, scratch.found, scratch.found_copy));
 }
 
 }  // namespace tolvan::edit

@@ -45,9 +45,17 @@ class TEditExpectation {
     std::vector<std::uint8_t> bytes;  // the new contents
   };
 
+  using TPieces = std::vector<std::span<const std::uint8_t>>;
+
  private:
   void Compare(TDiskImage& reader) const;
-  bool SameContents(const TFile& file, TDiskImage& reader, std::int32_t index) const;
+  // Room that the comparison of one file after another reuses.
+  struct TScratch {
+    TPieces expected, found;
+    std::vector<std::uint8_t> expected_copy, found_copy;
+  };
+  bool SameContents(const TFile& file, TDiskImage& reader, std::int32_t index,
+                    TScratch& scratch) const;
 
   const cbm::TDiskFormat* format_;
   // The loaded image, read by the reader once: the files that did not change are compared

@@ -89,9 +89,8 @@ class TDiskReader final : public TDiskImage {
   bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) override {
     return Disk().ItemHolds(index, bytes);
   }
-  void VisitItem(std::int32_t index,
-                 const std::function<void(std::span<const std::uint8_t>)>& sink) override {
-    Disk().VisitItem(index, sink);
+  bool ItemPieces(std::int32_t index, std::vector<std::span<const std::uint8_t>>& pieces) override {
+    return Disk().ItemPieces(index, pieces);
   }
   std::uint64_t ModificationTime() override { return disk_.ModificationTime(); }
   std::string FormatText() override { return Disk().FormatText(); }

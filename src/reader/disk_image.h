@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -66,13 +65,13 @@ class TDiskImage {
     const std::vector<std::uint8_t> found = ExtractItem(index);
     return std::equal(found.begin(), found.end(), bytes.begin(), bytes.end());
   }
-  // Hands sink the bytes that ExtractItem(index) would give, in pieces that a disk points
-  // into its image, without a copy; no piece is empty. The pieces are valid while this
-  // object lives. REQUIRES: as ExtractItem().
-  virtual void VisitItem(std::int32_t index,
-                         const std::function<void(std::span<const std::uint8_t>)>& sink) {
-    const std::vector<std::uint8_t> found = ExtractItem(index);
-    if (!found.empty()) sink(found);
+  // Appends to pieces the bytes that ExtractItem(index) would give, as pieces of the image
+  // that hold them (valid while this object lives), and gives true; gives false, appending
+  // nothing, when the entry's bytes are not held that way (a tape's file, a partition).
+  // REQUIRES: as ExtractItem().
+  virtual bool ItemPieces(std::int32_t /*index*/,
+                          std::vector<std::span<const std::uint8_t>>& /*pieces*/) {
+    return false;
   }
   // As TD64::ModificationTime().
   virtual std::uint64_t ModificationTime() = 0;

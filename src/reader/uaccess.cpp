@@ -559,20 +559,15 @@ bool TD64::ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) {
   return same;
 }
 
-void TD64::VisitItem(std::int32_t index,
-                     const std::function<void(std::span<const std::uint8_t>)>& sink) {
+bool TD64::ItemPieces(std::int32_t index, std::vector<std::span<const std::uint8_t>>& pieces) {
   EnsureLoaded();
   assert(index >= 0 && static_cast<std::size_t>(index) < Items_.size());
   const TDirectoryItem& found = Items_[static_cast<std::size_t>(index)];
-  if (found.Size == 0) return;
-  if (IsPartition(found)) {
-    const std::uint32_t last = LastFileSize_;
-    const std::vector<std::uint8_t> block = ExtractAt(static_cast<std::size_t>(index));
-    LastFileSize_ = last;
-    sink(block);
-    return;
-  }
-  ForEachChunk(found, [&](std::uint32_t pos, std::size_t n) { sink(ImageFile_.Span(pos, n)); });
+  if (IsPartition(found)) return false;
+  if (found.Size == 0) return true;
+  ForEachChunk(
+      found, [&](std::uint32_t pos, std::size_t n) { pieces.push_back(ImageFile_.Span(pos, n)); });
+  return true;
 }
 
 std::string TD64::GetDosType() {

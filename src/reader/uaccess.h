@@ -5,7 +5,6 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -112,11 +111,11 @@ class TD64 {
   // Whether ExtractItem(index) would give exactly bytes, compared in the image without a
   // copy; LastFileSize() unchanged. REQUIRES: 0 <= index < Count().
   bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes);
-  // Hands sink the bytes ExtractItem(index) would give, in pieces that point into the
-  // image (a chain's sectors), valid while this object lives; no piece is empty.
-  // LastFileSize() unchanged. REQUIRES: 0 <= index < Count().
-  void VisitItem(std::int32_t index,
-                 const std::function<void(std::span<const std::uint8_t>)>& sink);
+  // Appends to pieces the bytes ExtractItem(index) would give, as pieces of the image (a
+  // chain's sectors; none empty) valid while this object lives, and gives true; false,
+  // appending nothing, for a partition. LastFileSize() unchanged.
+  // REQUIRES: 0 <= index < Count().
+  bool ItemPieces(std::int32_t index, std::vector<std::span<const std::uint8_t>>& pieces);
   std::uint32_t LastFileSize() const { return LastFileSize_; }
 
   // The host file name for a disk file name; reads nothing from the image. It always ends
