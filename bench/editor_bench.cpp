@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ TBytes ReadWhole(const std::string& path) {
   return bytes;
 }
 
+// The image as it was before the edit, written and flushed, so that the save replaces a
+// file the system has already written out, as the floor does (the file that its last
+// rename left), and as a user's image is. (A file still being written out costs the rename
+// that replaces it the rest of that work.)
+void ResetImage(const std::string& path) {
+  const TBytes& image = FullImage();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const bool ok = fd >= 0 &&
+                  ::write(fd, image.data(), image.size()) == static_cast<ssize_t>(image.size()) &&
+                  ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!ok) std::abort();
+}
+
 enum class TEdit { kPut, kScratch };
 
 void BM_EditorSave(benchmark::State& state, TEdit edit) {
@@ -54,7 +69,7 @@ void BM_EditorSave(benchmark::State& state, TEdit edit) {
   const TBytes data = testing::Pattern(2000, 7);
   for (auto _ : state) {
     state.PauseTiming();
-    testing::WriteHostFile(path, FullImage());
+    ResetImage(path);
     state.ResumeTiming();
     const TBytes loaded = ReadWhole(path);
     edit::TImageEditor editor(loaded, cbm::kD81);
@@ -75,7 +90,7 @@ void BM_Floor(benchmark::State& state, bool flush) {
   TScratchDir dir;
   const std::string path = dir.File("disk.d81");
   const std::string temporary = dir.File(".disk.d81.tmp");
-  testing::WriteHostFile(path, FullImage());
+  ResetImage(path);
   for (auto _ : state) {
     const TBytes loaded = ReadWhole(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,16 +38,29 @@ class TEditExpectation {
   // The same for an image held in memory.
   void CheckBytes(std::vector<std::uint8_t> image) const;
 
+  // A file the reader must list: one of the loaded image's, or one with new contents.
   struct TFile {
-    std::string name;  // as the reader lists it
-    std::vector<std::uint8_t> bytes;
+    std::string name;                 // as the reader lists it
+    std::int32_t loaded_index = -1;   // its place in the loaded image, or -1 for new bytes
+    std::vector<std::uint8_t> bytes;  // the new contents
   };
-  const std::vector<TFile>& Files() const { return files_; }
+
+  using TPieces = std::vector<std::span<const std::uint8_t>>;
 
  private:
   void Compare(TDiskImage& reader) const;
+  // Room that the comparison of one file after another reuses.
+  struct TScratch {
+    TPieces expected, found;
+    std::vector<std::uint8_t> expected_copy, found_copy;
+  };
+  bool SameContents(const TFile& file, TDiskImage& reader, std::int32_t index,
+                    TScratch& scratch) const;
 
   const cbm::TDiskFormat* format_;
+  // The loaded image, read by the reader once: the files that did not change are compared
+  // with it where both images hold them. Shared by copies; only read.
+  std::shared_ptr<TDiskImage> loaded_;
   std::vector<TFile> files_;
 };
 

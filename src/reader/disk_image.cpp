@@ -26,9 +26,14 @@ const cbm::TDiskFormat& FormatOf(TImageKind kind) {
 
 // 819200 as "819,200".
 std::string WithThousands(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return digits;
+  const std::string digits = std::to_string(n);
+  std::string text;
+  text.reserve(digits.size() + digits.size() / 3);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+    text.push_back(digits[i]);
+  }
+  return text;
 }
 
 // Whether size is one of the format's standard image sizes.
@@ -68,6 +73,10 @@ class TDiskReader final : public TDiskImage {
       : disk_(std::move(bytes), format), format_(format), what_("the image") {
     CheckSize(format_, what_, disk_.ImageSize());
   }
+  TDiskReader(std::span<const std::uint8_t> bytes, const cbm::TDiskFormat& format)
+      : disk_(bytes, format), format_(format), what_("the image") {
+    CheckSize(format_, what_, disk_.ImageSize());
+  }
 
   const std::vector<TDirectoryItem>& Items() override { return Disk().Items(); }
   const std::string& DiskName() override { return Disk().DiskName(); }
@@ -76,6 +85,12 @@ class TDiskReader final : public TDiskImage {
   std::optional<std::uint32_t> BlocksFree() override { return Disk().BlocksFree(); }
   std::vector<std::uint8_t> ExtractItem(std::int32_t index) override {
     return Disk().ExtractItem(index);
+  }
+  bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) override {
+    return Disk().ItemHolds(index, bytes);
+  }
+  bool ItemPieces(std::int32_t index, std::vector<std::span<const std::uint8_t>>& pieces) override {
+    return Disk().ItemPieces(index, pieces);
   }
   std::uint64_t ModificationTime() override { return disk_.ModificationTime(); }
   std::string FormatText() override { return Disk().FormatText(); }
@@ -126,6 +141,14 @@ std::unique_ptr<TDiskImage> OpenDiskImage(const std::string& path, TImageKind ki
 std::unique_ptr<TDiskImage> OpenDiskImage(std::vector<std::uint8_t> bytes, TImageKind kind) {
   if (kind == TImageKind::kT64) return OpenTapeImage(std::move(bytes));
   return std::make_unique<TDiskReader>(std::move(bytes), FormatOf(kind));
+}
+
+std::unique_ptr<TDiskImage> OpenDiskImageCopy(std::span<const std::uint8_t> bytes,
+                                              TImageKind kind) {
+  if (kind == TImageKind::kT64) {
+    return OpenTapeImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  }
+  return std::make_unique<TDiskReader>(bytes, FormatOf(kind));
 }
 
 }  // namespace tolvan

@@ -2,9 +2,11 @@
 // tapes) through one interface, and how an image file is opened by its name and size.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +59,20 @@ class TDiskImage {
   // The contents of the entry at index as a host file gets them (a tape's file with its
   // two-byte start address in front). REQUIRES: 0 <= index < Items().size().
   virtual std::vector<std::uint8_t> ExtractItem(std::int32_t index) = 0;
+  // Whether ExtractItem(index) would give exactly bytes; a disk compares them where the
+  // image holds them, without a copy. REQUIRES: as ExtractItem().
+  virtual bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) {
+    const std::vector<std::uint8_t> found = ExtractItem(index);
+    return std::equal(found.begin(), found.end(), bytes.begin(), bytes.end());
+  }
+  // Appends to pieces the bytes that ExtractItem(index) would give, as pieces of the image
+  // that hold them (valid while this object lives), and gives true; gives false, appending
+  // nothing, when the entry's bytes are not held that way (a tape's file, a partition).
+  // REQUIRES: as ExtractItem().
+  virtual bool ItemPieces(std::int32_t /*index*/,
+                          std::vector<std::span<const std::uint8_t>>& /*pieces*/) {
+    return false;
+  }
   // As TD64::ModificationTime().
   virtual std::uint64_t ModificationTime() = 0;
   // The format's name for the info panel, with the tracks the image holds:
@@ -77,5 +93,8 @@ class TDiskImage {
 std::unique_ptr<TDiskImage> OpenDiskImage(const std::string& path, TImageKind kind);
 // The same for an image held in memory, for tools and tests.
 std::unique_ptr<TDiskImage> OpenDiskImage(std::vector<std::uint8_t> bytes, TImageKind kind);
+// The same for a copy of bytes, kept in memory that readers reuse: a reader made for each
+// check costs no fresh memory.
+std::unique_ptr<TDiskImage> OpenDiskImageCopy(std::span<const std::uint8_t> bytes, TImageKind kind);
 
 }  // namespace tolvan

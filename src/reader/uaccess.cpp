@@ -234,6 +234,11 @@ TD64::TD64(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format, bool
   SetGeometry();
 }
 
+TD64::TD64(std::span<const std::uint8_t> image, const cbm::TDiskFormat& format)
+    : ImageFile_(image), Format_(&format), Classic_(false), MaxTrack_(MaxTrackOf(format, false)) {
+  SetGeometry();
+}
+
 void TD64::SetGeometry() {
   for (int t = 1; t <= MaxTrack_; ++t) {
     TrackFirst_[static_cast<std::size_t>(t)] = cbm::FirstSectorOfTrack(*Format_, t);
@@ -279,38 +284,6 @@ const std::string& TD64::DiskName() {
 const std::string& TD64::DiskId() {
   EnsureLoaded();
   return DiskId_;
-}
-
-template <typename Sink>
-std::uint32_t TD64::WalkChain(TTrackSector start, Sink&& sink) {
-  BadChain_ = false;
-  if (start == 0) return 0;
-  if (TrackOf(start) > MaxTrack_) {
-    BadChain_ = true;
-    return 0;
-  }
-  // A chain that comes back to a sector it has read would repeat itself for ever: it ends
-  // there, marked bad.
-  const TChainPlaces places{TrackFirst_.data(), MaxTrack_, Positions_};
-  std::bitset<kMostPositions> seen;
-  std::uint32_t index = SectorIndex(TrackOf(start), SectorOf(start));
-  std::uint32_t total = 0;
-  for (;;) {
-    if (seen[index]) {
-      BadChain_ = true;
-      break;
-    }
-    seen.set(index);
-    const TChainStep step = StepAt(ImageFile_, places, index);
-    if (step.chunk != 0) sink(index * kSectorSize + d64::kDataOfs, step.chunk);
-    total += step.chunk;
-    if (step.ends) {
-      BadChain_ = step.bad;
-      break;
-    }
-    index = step.next;
-  }
-  return total;
 }
 
 std::uint32_t TD64::ChainLength(TTrackSector start) {
@@ -526,6 +499,26 @@ std::vector<std::uint8_t> TD64::ExtractItem(std::int32_t index) {
   return ExtractAt(static_cast<std::size_t>(index));
 }
 
+template <typename Sink>
+void TD64::ForEachChunk(const TDirectoryItem& item, Sink&& sink) {
+  // The image is read once per object, so the walk meets exactly the sectors the listing
+  // measured, and the measured length ends it: a chain that loops ends where it comes back
+  // to a sector it has read, after exactly that many bytes. (Every sector that links on
+  // holds 254 bytes, so the walk takes at most one step per 254 bytes.)
+  const TChainPlaces places{TrackFirst_.data(), MaxTrack_, Positions_};
+  std::uint32_t index = SectorIndex(TrackOf(item.Start), SectorOf(item.Start));
+  std::size_t left = item.Size;
+  while (left != 0) {
+    const TChainStep step = StepAt(ImageFile_, places, index);
+    const std::size_t take = std::min<std::size_t>(step.chunk, left);
+    if (take != 0) sink(index * kSectorSize + static_cast<std::uint32_t>(d64::kDataOfs), take);
+    left -= take;
+    if (step.ends) break;
+    index = step.next;
+  }
+  assert(left == 0);
+}
+
 std::vector<std::uint8_t> TD64::ExtractAt(std::size_t index) {
   const TDirectoryItem& found = Items_[index];
   LastFileSize_ = found.Size;
@@ -537,15 +530,44 @@ std::vector<std::uint8_t> TD64::ExtractAt(std::size_t index) {
     ImageFile_.ReadAt(run.first * kSectorSize, block.data(), block.size());
     return block;
   }
-  // The image is read once per object, so the walk meets exactly the bytes it measured.
   std::size_t filled = 0;
-  WalkChain(found.Start, [&](std::uint32_t pos, std::size_t n) {
-    const std::size_t take = std::min(n, block.size() - filled);
-    ImageFile_.ReadAt(pos, block.data() + filled, take);
-    filled += take;
+  ForEachChunk(found, [&](std::uint32_t pos, std::size_t n) {
+    ImageFile_.ReadAt(pos, block.data() + filled, n);
+    filled += n;
   });
-  assert(filled == found.Size);
   return block;
+}
+
+bool TD64::ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) {
+  EnsureLoaded();
+  assert(index >= 0 && static_cast<std::size_t>(index) < Items_.size());
+  const TDirectoryItem& found = Items_[static_cast<std::size_t>(index)];
+  if (found.Size != bytes.size()) return false;
+  if (found.Size == 0) return true;
+  if (IsPartition(found)) {
+    const std::uint32_t last = LastFileSize_;
+    const std::vector<std::uint8_t> block = ExtractAt(static_cast<std::size_t>(index));
+    LastFileSize_ = last;
+    return std::equal(block.begin(), block.end(), bytes.begin(), bytes.end());
+  }
+  bool same = true;
+  std::size_t at = 0;
+  ForEachChunk(found, [&](std::uint32_t pos, std::size_t n) {
+    same = same && ImageFile_.Equals(pos, bytes.data() + at, n);
+    at += n;
+  });
+  return same;
+}
+
+bool TD64::ItemPieces(std::int32_t index, std::vector<std::span<const std::uint8_t>>& pieces) {
+  EnsureLoaded();
+  assert(index >= 0 && static_cast<std::size_t>(index) < Items_.size());
+  const TDirectoryItem& found = Items_[static_cast<std::size_t>(index)];
+  if (IsPartition(found)) return false;
+  if (found.Size == 0) return true;
+  ForEachChunk(
+      found, [&](std::uint32_t pos, std::size_t n) { pieces.push_back(ImageFile_.Span(pos, n)); });
+  return true;
 }
 
 std::string TD64::GetDosType() {

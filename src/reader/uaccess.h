@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,6 +79,8 @@ class TD64 {
   // The same, read by a format's own rules. REQUIRES: format outlives the reader.
   TD64(const std::string& path, const cbm::TDiskFormat& format);
   TD64(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format);
+  // A copy of image, kept in memory that readers reuse (TImageBytes).
+  TD64(std::span<const std::uint8_t> image, const cbm::TDiskFormat& format);
   TD64(const TD64&) = delete;
   TD64& operator=(const TD64&) = delete;
   // Destroy: closes the image file.
@@ -105,6 +108,14 @@ class TD64 {
   // LastFileSize(): an entry is found by its place when names repeat.
   // REQUIRES: 0 <= index < Count().
   std::vector<std::uint8_t> ExtractItem(std::int32_t index);
+  // Whether ExtractItem(index) would give exactly bytes, compared in the image without a
+  // copy; LastFileSize() unchanged. REQUIRES: 0 <= index < Count().
+  bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes);
+  // Appends to pieces the bytes ExtractItem(index) would give, as pieces of the image (a
+  // chain's sectors; none empty) valid while this object lives, and gives true; false,
+  // appending nothing, for a partition. LastFileSize() unchanged.
+  // REQUIRES: 0 <= index < Count().
+  bool ItemPieces(std::int32_t index, std::vector<std::span<const std::uint8_t>>& pieces);
   std::uint32_t LastFileSize() const { return LastFileSize_; }
 
   // The host file name for a disk file name; reads nothing from the image. It always ends
@@ -180,12 +191,11 @@ class TD64 {
   bool IsSubDirectory(const TDirectoryItem& item);
   bool IsPartition(const TDirectoryItem& item) const;
   std::optional<cbm::TBamRun> ExtendedBamRun();
-  // Follows the chain from start; hands each chunk of data bytes to sink when given.
-  // Gives the total length and sets BadChain_.
-  template <typename Sink>
-  std::uint32_t WalkChain(TTrackSector start, Sink&& sink);
   void EnsureLoaded();
   std::vector<std::uint8_t> ExtractAt(std::size_t index);
+  // Hands sink(pos, n) each run of the chain item's data bytes, item.Size of them in all.
+  template <typename Sink>
+  void ForEachChunk(const TDirectoryItem& item, Sink&& sink);
   void ReadHeaderField(std::uint32_t pos, std::size_t n, const char* what);
 
   std::string FileName_;

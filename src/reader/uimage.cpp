@@ -74,6 +74,21 @@ TImageBytes::~TImageBytes() {
 TImageBytes::TImageBytes(std::vector<std::uint8_t> bytes)
     : given_(std::move(bytes)), data_(given_.data()), size_(given_.size()) {}
 
+TImageBytes::TImageBytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > UINT32_MAX) {
+    given_.assign(bytes.begin(), bytes.end());
+    data_ = given_.data();
+    size_ = given_.size();
+    return;
+  }
+  TBuffer buffer = Shelf().Take(static_cast<std::uint32_t>(std::max<std::size_t>(bytes.size(), 1)));
+  loaded_ = std::move(buffer.bytes);
+  capacity_ = buffer.capacity;
+  if (!bytes.empty()) std::memcpy(loaded_.get(), bytes.data(), bytes.size());
+  data_ = loaded_.get();
+  size_ = bytes.size();
+}
+
 void TImageBytes::Load() {
   // No track and sector byte 0..255 of the format reaches further, so bytes beyond are never
   // asked.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class TImageBytes {
   explicit TImageBytes(const std::string& path, std::uint32_t reach = d64::kReachableSize);
   // An image already in memory.
   explicit TImageBytes(std::vector<std::uint8_t> bytes);
+  // A copy of an image held in memory, in a buffer that readers take turns with, so that a
+  // reader made for every check costs no fresh memory.
+  explicit TImageBytes(std::span<const std::uint8_t> bytes);
   ~TImageBytes();
   TImageBytes(const TImageBytes&) = delete;
   TImageBytes& operator=(const TImageBytes&) = delete;
@@ -36,6 +40,14 @@ class TImageBytes {
     if (!Holds(pos, n)) return false;
     std::memcpy(out, data_ + pos, n);
     return true;
+  }
+  // True when the n bytes at pos lie within the image and equal those at bytes.
+  bool Equals(std::uint32_t pos, const std::uint8_t* bytes, std::size_t n) {
+    return Holds(pos, n) && std::memcmp(data_ + pos, bytes, n) == 0;
+  }
+  // The n bytes at pos, which REQUIRE Holds(pos, n); valid while this object lives.
+  std::span<const std::uint8_t> Span(std::uint32_t pos, std::size_t n) const {
+    return {data_ + pos, n};
   }
   // True when the n bytes at pos lie within the image.
   bool Holds(std::uint32_t pos, std::size_t n) {

@@ -222,6 +222,70 @@ TEST_P(EditorTest, ReplaceKeepsTheSlotNameAndTypeAndFreesTheOldChain) {
   EXPECT_EQ(editor.Bytes(), before);
 }
 
+// The read-back check: a disk with files A, B and C, then NEW put in. Each change made to
+// the written bytes behind the editor's back is refused, naming the file it touched.
+struct TReadBackCase {
+  const char* what;
+  int entry;       // the entry whose chain is changed (0 A, 1 B, 2 C, 3 NEW), or -1
+  int sector;      // which sector of its chain
+  int offset;      // the byte in that sector: 0 the link track, 1 the link sector
+  bool scratch_a;  // the expectation also told that A was scratched
+  const char* sentence;
+};
+constexpr TReadBackCase kReadBack[] = {
+    {"as written", -1, 0, 0, false, nullptr},
+    {"a byte of an unchanged file", 1, 1, 40, false,
+     "\"B\" reads back otherwise than it was written."},
+    {"an unchanged file's last byte", 2, 0, 11, false,
+     "\"C\" reads back otherwise than it was written."},
+    {"an unchanged file cut short", 1, 2, 1, false,
+     "\"B\" reads back otherwise than it was written."},
+    {"a byte of the new file", 3, 7, 100, false,
+     "\"NEW\" reads back otherwise than it was written."},
+    {"a file listed that should be gone", -1, 0, 0, true,
+     "The written image lists \"A\" where \"B\" was expected."},
+};
+
+TEST_P(EditorTest, ReadBackRefusesAnyDifferenceNamingTheFile) {
+  const TFormatCase& c = GetParam();
+  TImageEditor before(Blank(c), *c.format);
+  before.Add("A", TFileKind::kPrg, Data(300, 1));
+  before.Add("B", TFileKind::kPrg, Data(600, 2));
+  before.Add("C", TFileKind::kSeq, Data(10, 3));
+  const TBytes loaded = before.Bytes();
+  for (const TReadBackCase& k : kReadBack) {
+    SCOPED_TRACE(k.what);
+    TImageEditor editor(loaded, *c.format);
+    TEditExpectation expect(loaded, *c.format);
+    const TBytes data = Data(2000, 4);
+    const TAddResult added = editor.Add("NEW", TFileKind::kPrg, data);
+    ASSERT_TRUE(added.added);
+    expect.Added(added.index, "NEW", data);
+    if (k.scratch_a) expect.Scratched(0);
+    TBytes written = editor.Bytes();
+    if (k.entry >= 0) {
+      // Along the chain to the sector asked for.
+      TTrackSector at = editor.Entries()[static_cast<std::size_t>(k.entry)].start;
+      for (int i = 0; i < k.sector; ++i) {
+        const std::uint32_t pos = Pos(*c.format, TrackOf(at), SectorOf(at));
+        at = MakeTrackSector(written[pos], written[pos + 1]);
+      }
+      written[Pos(*c.format, TrackOf(at), SectorOf(at)) + static_cast<std::uint32_t>(k.offset)] ^=
+          k.offset == 1 ? 0x10 : 0xFF;
+    }
+    if (k.sentence == nullptr) {
+      EXPECT_NO_THROW(expect.CheckBytes(written));
+      continue;
+    }
+    try {
+      expect.CheckBytes(written);
+      ADD_FAILURE() << "not refused";
+    } catch (const TRefusal& e) {
+      EXPECT_STREQ(e.what(), k.sentence);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, EditorTest, ::testing::ValuesIn(FormatCases()),
                          [](const auto& param_info) { return PrintFormat(param_info.param); });
 
