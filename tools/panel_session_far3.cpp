@@ -306,6 +306,17 @@ TCopyResult TFar3Session::GetFiles(const std::vector<const TListedFile*>& files,
   }
 }
 
+// Where path's last separator stands (npos for none).
+std::size_t LastSeparator(const std::string& path) {
+  return path.find_last_of(kSeparator == '/' ? "/" : "/\\");
+}
+
+// The folder that holds path: "/" for one at the root.
+std::string FolderOf(const std::string& path) {
+  const std::size_t cut = LastSeparator(path);
+  return cut == 0 ? path.substr(0, 1) : path.substr(0, cut);
+}
+
 TCopyResult Verdict(std::intptr_t result) {
   switch (result) {
     case 1:
@@ -324,15 +335,12 @@ TCopyResult TFar3Session::PutFiles(const std::vector<std::string>& paths, bool m
   TCopyResult verdict = TCopyResult::kWritten;
   std::size_t i = 0;
   while (i < paths.size()) {
-    const std::size_t cut = paths[i].find_last_of(kSeparator == '/' ? "/" : "/\\");
-    const std::string folder = cut == 0 ? paths[i].substr(0, 1) : paths[i].substr(0, cut);
+    const std::string folder = FolderOf(paths[i]);
     std::vector<TFarString> names;
     std::vector<far3::PluginPanelItem> items;
     for (; i < paths.size(); ++i) {
-      const std::size_t at = paths[i].find_last_of(kSeparator == '/' ? "/" : "/\\");
-      const std::string holder = at == 0 ? paths[i].substr(0, 1) : paths[i].substr(0, at);
-      if (holder != folder) break;
-      names.push_back(FarPath(paths[i].substr(at + 1)));
+      if (FolderOf(paths[i]) != folder) break;
+      names.push_back(FarPath(paths[i].substr(LastSeparator(paths[i]) + 1)));
       far3::PluginPanelItem item{};
       if (KindOf(paths[i]) == TPathKind::kFolder) {
         item.FileAttributes = far3::kAttributeDirectory;

@@ -34,23 +34,7 @@ TOverwriteAnswer TDialogs::AskReplaceEntry(TStringView name, std::uint32_t exist
                                            std::uint32_t blocks) const {
   const TString new_line = TString(Text(TMsg::kNewSize)) + TChar(' ') + BlocksText(blocks);
   const TString old_line = TString(Text(TMsg::kExistingSize)) + TChar(' ') + BlocksText(existing);
-  const std::intptr_t pressed =
-      Show(kReplaceEntryId, FMSG_WARNING, TMsg::kTitleWarning,
-           {Text(TMsg::kEntryExists), name, new_line, old_line},
-           {TMsg::kButtonOverwrite, TMsg::kButtonSkip, TMsg::kButtonOverwriteAll,
-            TMsg::kButtonSkipAll, TMsg::kButtonCancel});
-  switch (pressed) {
-    case 0:
-      return TOverwriteAnswer::kOverwrite;
-    case 1:
-      return TOverwriteAnswer::kSkip;
-    case 2:
-      return TOverwriteAnswer::kOverwriteAll;
-    case 3:
-      return TOverwriteAnswer::kSkipAll;
-    default:
-      return TOverwriteAnswer::kCancel;
-  }
+  return AskReplace(kReplaceEntryId, {Text(TMsg::kEntryExists), name, new_line, old_line});
 }
 
 bool TDialogs::AskDelete(std::size_t count, TStringView one_name, TStringView image_name) const {

@@ -2,14 +2,15 @@
 // from the last entry up so that the places of those before stay as listed.
 #include "delete_files.h"
 
-#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dialogs.h"
 #include "image_change.h"
 #include "item_identity.h"
 #include "petscii.h"
+#include "scratch_entries.h"
 
 namespace tolvan::far3 {
 namespace {
@@ -53,7 +54,7 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   }
   const std::vector<TDirectoryItem>& before = change->before().Items();
   bool failed = false;
-  std::vector<std::pair<std::int32_t, std::size_t>> places;  // entry, item
+  std::vector<TEntryPlace> places;
   for (std::size_t i : ours) {
     const PluginPanelItem& item = info.PanelItem[i];
     const TItemIdentity identity = *DecodeIdentity(item.UserData.Data);
@@ -66,22 +67,11 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
     }
     places.emplace_back(identity.index, i);
   }
-  std::sort(places.begin(), places.end());
-  places.erase(std::unique(places.begin(), places.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first; }),
-               places.end());
-  std::vector<std::size_t> scratched;
-  for (auto place = places.rbegin(); place != places.rend(); ++place) {
-    try {
-      change->editor().Scratch(place->first);
-      change->Scratched(place->first);
-      scratched.push_back(place->second);
-    } catch (const edit::TRefusal& refusal) {
-      failed = true;
-      say(TMsg::kNotDeleted, ViewOf(info.PanelItem[place->second].FileName),
-          HostFromUtf8(refusal.what()));
-    }
-  }
+  const std::vector<std::size_t> scratched =
+      ScratchEntries(*change, std::move(places), [&](std::size_t i, const edit::TRefusal& refusal) {
+        failed = true;
+        say(TMsg::kNotDeleted, ViewOf(info.PanelItem[i].FileName), HostFromUtf8(refusal.what()));
+      });
   if (scratched.empty()) return 0;
   try {
     change->Save();

@@ -120,9 +120,14 @@ void TDialogs::SayNoFolder(TStringView path, TMsg why) const {
 TOverwriteAnswer TDialogs::AskOverwrite(TStringView path, std::uint64_t existing,
                                         std::uint64_t size) const {
   const auto [new_line, existing_line] = SizeLines(size, existing);
+  return AskReplace(kOverwriteId,
+                    {Text(TMsg::kFileExists), Shortened(path), new_line, existing_line});
+}
+
+TOverwriteAnswer TDialogs::AskReplace(const TGuid& id,
+                                      std::initializer_list<TStringView> lines) const {
   const std::intptr_t pressed =
-      Show(kOverwriteId, FMSG_WARNING, TMsg::kTitleWarning,
-           {Text(TMsg::kFileExists), Shortened(path), new_line, existing_line},
+      Show(id, FMSG_WARNING, TMsg::kTitleWarning, lines,
            {TMsg::kButtonOverwrite, TMsg::kButtonSkip, TMsg::kButtonOverwriteAll,
             TMsg::kButtonSkipAll, TMsg::kButtonCancel});
   switch (pressed) {

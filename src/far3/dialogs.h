@@ -113,6 +113,9 @@ class TDialogs {
   std::intptr_t Show(const TGuid& id, std::uint64_t flags, TMsg title,
                      std::initializer_list<TStringView> lines,
                      std::initializer_list<TMsg> buttons) const;
+  // The question whether to replace what lines name (under the title "Warning": Overwrite,
+  // Skip, Overwrite all, Skip all, Cancel). Esc counts as Cancel.
+  TOverwriteAnswer AskReplace(const TGuid& id, std::initializer_list<TStringView> lines) const;
 
   MessageFn message_;
   InputBoxFn input_box_;

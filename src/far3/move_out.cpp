@@ -14,6 +14,7 @@
 #include "image_change.h"
 #include "item_identity.h"
 #include "petscii.h"
+#include "scratch_entries.h"
 
 namespace tolvan::far3 {
 namespace {
@@ -108,7 +109,7 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
   const std::set<std::int32_t> holding = LastWritten(written);
   TKept kept;
   const std::vector<TDirectoryItem>& before = change->before().Items();
-  std::vector<std::pair<std::int32_t, std::size_t>> places;  // entry, item
+  std::vector<TEntryPlace> places;
   for (std::size_t i = 0; i < count; ++i) {
     const PluginPanelItem& item = items[i];
     const std::optional<TItemIdentity> identity = DecodeIdentity(item.UserData.Data);
@@ -136,21 +137,11 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
       places.emplace_back(identity->index, i);
     }
   }
-  std::sort(places.begin(), places.end());
-  places.erase(std::unique(places.begin(), places.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first; }),
-               places.end());
-  std::vector<std::size_t> scratched;
-  for (auto place = places.rbegin(); place != places.rend(); ++place) {
-    try {
-      change->editor().Scratch(place->first);
-      change->Scratched(place->first);
-      scratched.push_back(place->second);
-    } catch (const edit::TRefusal& refusal) {
-      all = false;
-      kept.Add(HostFromUtf8(refusal.what()), ViewOf(items[place->second].FileName));
-    }
-  }
+  const std::vector<std::size_t> scratched =
+      ScratchEntries(*change, std::move(places), [&](std::size_t i, const edit::TRefusal& refusal) {
+        all = false;
+        kept.Add(HostFromUtf8(refusal.what()), ViewOf(items[i].FileName));
+      });
   if (!scratched.empty()) {
     try {
       change->Save();
