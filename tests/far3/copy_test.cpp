@@ -12,6 +12,8 @@ namespace tolvan::far3 {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FilesIn;
+using testing::Selection;
 using testing::Text;
 using testing::THostItem;
 using testing::TText;
@@ -23,21 +25,6 @@ using tolvan::testing::TImageBuilder;
 using tolvan::testing::TScratchDir;
 using tolvan::testing::WriteHostFile;
 using TNames = std::vector<std::string>;
-
-TNames FilesIn(const std::string& folder) {
-  TNames names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<bool> Selection(const std::vector<THostItem>& items) {
-  std::vector<bool> selected;
-  for (const THostItem& item : items) selected.push_back(item.selected);
-  return selected;
-}
 
 class Far3CopyTest : public ::testing::Test {
  protected:

@@ -21,6 +21,9 @@ namespace tolvan::far3 {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FilesIn;
+using testing::HostPath;
+using testing::Selection;
 using testing::TDialogAnswer;
 using testing::TDialogCall;
 using testing::Text;
@@ -41,26 +44,6 @@ TDialogAnswer Button(std::intptr_t index) { return TDialogAnswer::Button(index);
 
 const TLines kOverwriteButtons = {"&Overwrite", "&Skip", "Overwrite &all", "S&kip all", "&Cancel"};
 const TLines kFailureButtons = {"&Skip", "S&kip all", "&Cancel"};
-TNames FilesIn(const std::string& folder) {
-  TNames names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<bool> Selection(const std::vector<THostItem>& items) {
-  std::vector<bool> selected;
-  for (const THostItem& item : items) selected.push_back(item.selected);
-  return selected;
-}
-
-// A host file's path as the plugin names it: the folder, one separator, the name.
-std::string HostPath(const std::string& folder, const std::string& name) {
-  return (fs::path(folder) / name).string();
-}
-
 // The system's words for a file that is not there, as the file layer gives them.
 void ExpectMissingFileReason(const std::string& reason, const std::string& path) {
 #if defined(_WIN32)

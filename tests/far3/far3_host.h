@@ -127,5 +127,12 @@ std::vector<THostItem> AtPlaces(const std::vector<THostItem>& items,
 // The items of a refresh whose names are among names, in listing order.
 std::vector<THostItem> Named(const std::vector<THostItem>& items,
                              const std::vector<std::string>& utf8_names);
+// Whether each item is still selected, in order.
+std::vector<bool> Selection(const std::vector<THostItem>& items);
+
+// The names of the entries of a host folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
+// A host file's path as the plugin names it: the folder, one separator, the name.
+std::string HostPath(const std::string& folder, const std::string& name);
 
 }  // namespace tolvan::far3::testing

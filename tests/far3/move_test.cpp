@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "change_fixtures.h"
 #include "d64_builder.h"
 #include "dialog_host.h"
 #include "dialogs.h"
@@ -26,6 +27,12 @@ namespace tolvan::far3 {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChangeTheImage;
+using testing::Disk;
+using testing::FailTheRename;
+using testing::FilesIn;
+using testing::HookImage;
+using testing::Selection;
 using testing::TDialogAnswer;
 using testing::THostItem;
 using tolvan::testing::Padded;
@@ -45,16 +52,6 @@ TDialogAnswer Button(std::intptr_t index) { return TDialogAnswer::Button(index);
 // The first entry's type byte of a D64 (track 18, sector 1, slot 0).
 constexpr std::size_t kFirstSlotType = 358 * 256 + 2;
 
-// A blank D64 with each file added, as the drive would have written them.
-TBytes Disk(const std::vector<std::pair<std::string, TBytes>>& files) {
-  edit::TImageEditor editor(edit::TImageEditor::BlankImage(cbm::kD64, 35, "GAMES", "01"),
-                            cbm::kD64);
-  for (const auto& [name, data] : files) {
-    EXPECT_TRUE(editor.Add(name, edit::TFileKind::kPrg, data).added) << name;
-  }
-  return editor.Bytes();
-}
-
 // The names the reader finds on a D64, each with its bytes.
 std::map<std::string, TBytes> OnDisk(const std::string& path) {
   TD64 image(path);
@@ -63,21 +60,6 @@ std::map<std::string, TBytes> OnDisk(const std::string& path) {
     files[image.GetItem(i).Name] = image.ExtractItem(i);
   }
   return files;
-}
-
-TNames FilesIn(const std::string& folder) {
-  TNames names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<bool> Selection(const std::vector<THostItem>& items) {
-  std::vector<bool> selected;
-  for (const THostItem& item : items) selected.push_back(item.selected);
-  return selected;
 }
 
 class Far3MoveTest : public ::testing::Test {
@@ -309,23 +291,6 @@ TEST_F(Far3MoveTest, ReadOnlyImageKeepsWhatWasCopiedUnprivileged) {
 // The image is changed only after every host file is written; when its write fails, or
 // another program changed it meanwhile, every entry stays, the host copies stay, and one
 // message says why.
-std::string hooked_image;
-int FailTheRename(THookPoint point, const std::string&) {
-#if defined(_WIN32)
-  constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
-#else
-  constexpr int kDiskFull = ENOSPC;
-#endif
-  return point == THookPoint::kReplace ? kDiskFull : 0;
-}
-int ChangeTheImage(THookPoint point, const std::string&) {
-  if (point == THookPoint::kCompare) {
-    TBytes changed = ReadHostFile(hooked_image);
-    changed[0x100] ^= 0xFF;
-    WriteHostFile(hooked_image, changed);
-  }
-  return 0;
-}
 
 TEST_F(Far3MoveTest, AnImageNotWrittenKeepsEveryEntryAndTheCopies) {
   struct TCase {
@@ -340,7 +305,7 @@ TEST_F(Far3MoveTest, AnImageNotWrittenKeepsEveryEntryAndTheCopies) {
     fs::remove_all(out_);
     fs::create_directory(out_);
     std::vector<THostItem> items = Open(image);
-    hooked_image = path_;
+    HookImage(path_);
     const TFileHook previous = SetFileHookForTesting(c.hook);
     const std::intptr_t result = Move(items);
     SetFileHookForTesting(previous);

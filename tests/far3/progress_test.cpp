@@ -19,6 +19,8 @@ namespace tolvan::far3 {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FilesIn;
+using testing::HostPath;
 using testing::TDialogAnswer;
 using testing::TDialogCall;
 using testing::THostItem;
@@ -42,9 +44,6 @@ tolvan::testing::TBytes BytesOf(std::size_t file) {
   return Pattern(SizeOf(file), static_cast<std::uint8_t>(file + 1));
 }
 std::string HostName(std::size_t file) { return "FILE" + std::to_string(file) + ".prg"; }
-std::string HostPath(const std::string& folder, const std::string& name) {
-  return (fs::path(folder) / name).string();
-}
 // The bytes of the files before file.
 std::uint64_t BytesBefore(std::size_t file) {
   std::uint64_t bytes = 0;
@@ -53,14 +52,6 @@ std::uint64_t BytesBefore(std::size_t file) {
 }
 const std::uint64_t kTotal = BytesBefore(kFiles);
 
-TNames FilesIn(const std::string& folder) {
-  TNames names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 TNames FirstHostNames(std::size_t n) {
   TNames names;
   for (std::size_t i = 0; i < n; ++i) names.push_back(HostName(i));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "change_fixtures.h"
 #include "d64_builder.h"
 #include "dialog_host.h"
 #include "dialogs.h"
@@ -28,8 +29,13 @@ namespace tolvan::far3 {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChangeTheImage;
+using testing::Disk;
+using testing::FailTheRename;
+using testing::HookImage;
 using testing::TDialogAnswer;
 using testing::TDialogCall;
+using testing::TDiskFile;
 using testing::Text;
 using testing::THostItem;
 using testing::TText;
@@ -46,22 +52,6 @@ using TNames = std::vector<std::string>;
 using TLines = std::vector<std::string>;
 
 TDialogAnswer Button(std::intptr_t index) { return TDialogAnswer::Button(index); }
-
-struct TDiskFile {
-  std::string name;
-  TBytes data;
-  edit::TFileKind kind = edit::TFileKind::kPrg;
-};
-
-// A disk as the drive's DOS would have written it: blank, then each file added.
-TBytes Disk(const std::vector<TDiskFile>& files) {
-  edit::TImageEditor editor(edit::TImageEditor::BlankImage(cbm::kD64, 35, "GAMES", "01"),
-                            cbm::kD64);
-  for (const TDiskFile& file : files) {
-    EXPECT_TRUE(editor.Add(file.name, file.kind, file.data).added) << file.name;
-  }
-  return editor.Bytes();
-}
 
 // What the reader finds on the disk: each entry's name, type byte and contents.
 struct TSeen {
@@ -324,23 +314,6 @@ TEST_F(Far3WriteTest, MoveDeletesOnlyTheSourcesThatWentIn) {
 
 // The image is written before any source goes: when the write fails, or another program
 // changed the image meanwhile, every source of the move stays and the user hears why.
-std::string hooked_image;
-int FailTheRename(THookPoint point, const std::string&) {
-#if defined(_WIN32)
-  constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
-#else
-  constexpr int kDiskFull = ENOSPC;
-#endif
-  return point == THookPoint::kReplace ? kDiskFull : 0;
-}
-int ChangeTheImage(THookPoint point, const std::string&) {
-  if (point == THookPoint::kCompare) {
-    TBytes changed = ReadHostFile(hooked_image);
-    changed[0x100] ^= 0xFF;
-    WriteHostFile(hooked_image, changed);
-  }
-  return 0;
-}
 
 TEST_F(Far3WriteTest, MoveKeepsEverySourceWhenTheImageIsNotWritten) {
   struct TCase {
@@ -361,7 +334,7 @@ TEST_F(Far3WriteTest, MoveKeepsEverySourceWhenTheImageIsNotWritten) {
     Source("one.prg", Pattern(100, 1));
     Source("two.prg", Pattern(200, 2));
     const TBytes before = ReadHostFile(path_);
-    hooked_image = path_;
+    HookImage(path_);
     const TFileHook previous = SetFileHookForTesting(c.hook);
     const std::intptr_t result = Put({"one.prg", "two.prg"}, 1);
     SetFileHookForTesting(previous);
