@@ -1,6 +1,7 @@
 // The test image builder.
 #include "d64_builder.h"
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,40 @@ TBytes Pattern(std::size_t n, std::uint8_t seed) {
   return bytes;
 }
 
+std::uint8_t* BytesAt(TBytes& image, std::size_t pos, std::size_t n) {
+  if (pos + n > image.size()) image.resize(pos + n);
+  return image.data() + pos;
+}
+
+void FillSlot(std::uint8_t* slot, std::uint8_t type, TSectorRef start, const TBytes& name16,
+              std::uint16_t blocks) {
+  slot[d64::kSlotTypeOfs] = type;
+  slot[d64::kSlotStartTrackOfs] = static_cast<std::uint8_t>(start.first);
+  slot[d64::kSlotStartSectorOfs] = static_cast<std::uint8_t>(start.second);
+  std::copy(name16.begin(), name16.end(), slot + d64::kSlotNameOfs);
+  slot[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(blocks & 0xFF);
+  slot[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(blocks >> 8);
+}
+
+void WriteChainThrough(const std::function<std::uint8_t*(int track, int sector)>& sector,
+                       const std::vector<TSectorRef>& sectors, const TBytes& data) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < sectors.size(); ++i) {
+    std::uint8_t* s = sector(sectors[i].first, sectors[i].second);
+    const std::size_t n = std::min<std::size_t>(254, data.size() - std::min(at, data.size()));
+    if (i + 1 < sectors.size()) {
+      s[0] = static_cast<std::uint8_t>(sectors[i + 1].first);
+      s[1] = static_cast<std::uint8_t>(sectors[i + 1].second);
+    } else {
+      s[0] = 0;
+      s[1] = static_cast<std::uint8_t>(n + 1);
+    }
+    std::copy(data.begin() + static_cast<std::ptrdiff_t>(at),
+              data.begin() + static_cast<std::ptrdiff_t>(at + n), s + d64::kDataOfs);
+    at += n;
+  }
+}
+
 TImageBuilder::TImageBuilder(int tracks, const std::string& disk_name, const std::string& disk_id)
     : tracks_(tracks), image_(tracks == 40 ? d64::kImageSize40 : d64::kImageSize35) {
   SetLink(18, 0, 18, 1);
@@ -43,14 +78,11 @@ std::uint32_t TImageBuilder::Position(int track, int sector) {
 }
 
 std::uint8_t* TImageBuilder::Sector(int track, int sector) {
-  std::uint32_t pos = Position(track, sector);
-  if (pos + d64::kSectorSize > image_.size()) image_.resize(pos + d64::kSectorSize);
-  return image_.data() + pos;
+  return BytesAt(image_, Position(track, sector), d64::kSectorSize);
 }
 
 void TImageBuilder::SetByte(std::uint32_t pos, std::uint8_t value) {
-  if (pos >= image_.size()) image_.resize(pos + 1);
-  image_[pos] = value;
+  *BytesAt(image_, pos, 1) = value;
 }
 
 void TImageBuilder::SetLink(int track, int sector, std::uint8_t next_track,
@@ -90,31 +122,12 @@ int TImageBuilder::WriteFreshBam() {
 
 void TImageBuilder::SetSlot(int dir_sector, int k, std::uint8_t type, TSectorRef start,
                             const TBytes& name16, std::uint16_t blocks) {
-  std::uint8_t* slot = Sector(18, dir_sector) + static_cast<std::size_t>(k) * d64::kSlotSize;
-  slot[d64::kSlotTypeOfs] = type;
-  slot[d64::kSlotStartTrackOfs] = static_cast<std::uint8_t>(start.first);
-  slot[d64::kSlotStartSectorOfs] = static_cast<std::uint8_t>(start.second);
-  std::copy(name16.begin(), name16.end(), slot + d64::kSlotNameOfs);
-  slot[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(blocks & 0xFF);
-  slot[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(blocks >> 8);
+  FillSlot(Sector(18, dir_sector) + static_cast<std::size_t>(k) * d64::kSlotSize, type, start,
+           name16, blocks);
 }
 
 void TImageBuilder::WriteChain(const std::vector<TSectorRef>& sectors, const TBytes& data) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < sectors.size(); ++i) {
-    std::uint8_t* s = Sector(sectors[i].first, sectors[i].second);
-    std::size_t n = std::min<std::size_t>(254, data.size() - std::min(at, data.size()));
-    if (i + 1 < sectors.size()) {
-      s[0] = static_cast<std::uint8_t>(sectors[i + 1].first);
-      s[1] = static_cast<std::uint8_t>(sectors[i + 1].second);
-    } else {
-      s[0] = 0;
-      s[1] = static_cast<std::uint8_t>(n + 1);
-    }
-    std::copy(data.begin() + static_cast<std::ptrdiff_t>(at),
-              data.begin() + static_cast<std::ptrdiff_t>(at + n), s + d64::kDataOfs);
-    at += n;
-  }
+  WriteChainThrough([this](int track, int sector) { return Sector(track, sector); }, sectors, data);
 }
 
 std::vector<TSectorRef> TImageBuilder::Allocate(std::size_t n) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,17 @@ TBytes BytesOf(const std::string& text);
 TBytes Padded(const std::string& text, std::size_t width = d64::kSlotNameSize);
 // n bytes of a pattern that differs from sector to sector and from seed to seed.
 TBytes Pattern(std::size_t n, std::uint8_t seed = 1);
+
+// For the builders of every format. The n bytes of image from pos, the image grown with
+// zeros to hold them.
+std::uint8_t* BytesAt(TBytes& image, std::size_t pos, std::size_t n);
+// A directory slot's fields: the type byte, the start, the 16 name bytes and the blocks.
+void FillSlot(std::uint8_t* slot, std::uint8_t type, TSectorRef start, const TBytes& name16,
+              std::uint16_t blocks);
+// data as a file's chain through sectors, each sector's bytes given by sector(track,
+// sector): each links to the next, the last one says how many of its bytes are used.
+void WriteChainThrough(const std::function<std::uint8_t*(int track, int sector)>& sector,
+                       const std::vector<TSectorRef>& sectors, const TBytes& data);
 
 class TImageBuilder {
  public:

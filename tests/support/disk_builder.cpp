@@ -44,14 +44,11 @@ std::uint32_t TDiskBuilder::Position(int track, int sector) const {
 }
 
 std::uint8_t* TDiskBuilder::Sector(int track, int sector) {
-  const std::uint32_t pos = Position(track, sector);
-  if (pos + cbm::kSectorSize > image_.size()) image_.resize(pos + cbm::kSectorSize);
-  return image_.data() + pos;
+  return BytesAt(image_, Position(track, sector), cbm::kSectorSize);
 }
 
 void TDiskBuilder::SetByte(std::uint32_t pos, std::uint8_t value) {
-  if (pos >= image_.size()) image_.resize(pos + 1);
-  image_[pos] = value;
+  *BytesAt(image_, pos, 1) = value;
 }
 
 void TDiskBuilder::SetLink(int track, int sector, std::uint8_t next_track,
@@ -146,32 +143,13 @@ void TDiskBuilder::SetSlot(TDirectory& d, std::uint8_t type, TSectorRef start, c
     d.dir_sectors.push_back(next);
     d.used_slots = 0;
   }
-  std::uint8_t* slot = Sector(d.system_track, d.dir_sectors.back()) +
-                       static_cast<std::size_t>(d.used_slots++) * d64::kSlotSize;
-  slot[d64::kSlotTypeOfs] = type;
-  slot[d64::kSlotStartTrackOfs] = static_cast<std::uint8_t>(start.first);
-  slot[d64::kSlotStartSectorOfs] = static_cast<std::uint8_t>(start.second);
-  std::copy(name16.begin(), name16.end(), slot + d64::kSlotNameOfs);
-  slot[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(blocks & 0xFF);
-  slot[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(blocks >> 8);
+  FillSlot(Sector(d.system_track, d.dir_sectors.back()) +
+               static_cast<std::size_t>(d.used_slots++) * d64::kSlotSize,
+           type, start, name16, blocks);
 }
 
 void TDiskBuilder::WriteChain(const std::vector<TSectorRef>& sectors, const TBytes& data) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < sectors.size(); ++i) {
-    std::uint8_t* s = Sector(sectors[i].first, sectors[i].second);
-    const std::size_t n = std::min<std::size_t>(254, data.size() - std::min(at, data.size()));
-    if (i + 1 < sectors.size()) {
-      s[0] = static_cast<std::uint8_t>(sectors[i + 1].first);
-      s[1] = static_cast<std::uint8_t>(sectors[i + 1].second);
-    } else {
-      s[0] = 0;
-      s[1] = static_cast<std::uint8_t>(n + 1);
-    }
-    std::copy(data.begin() + static_cast<std::ptrdiff_t>(at),
-              data.begin() + static_cast<std::ptrdiff_t>(at + n), s + d64::kDataOfs);
-    at += n;
-  }
+  WriteChainThrough([this](int track, int sector) { return Sector(track, sector); }, sectors, data);
 }
 
 TSectorRef TDiskBuilder::AddFile(int dir, const TBytes& name16, const TBytes& data,
