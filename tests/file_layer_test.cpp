@@ -16,6 +16,7 @@
 #endif
 
 #include "d64_builder.h"
+#include "file_hook_scope.h"
 #include "file_size_limit.h"
 #include "file_time.h"
 #include "uaccess.h"
@@ -24,40 +25,14 @@ namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kDiskFull;
 using testing::ReadHostFile;
 using testing::TBytes;
+using testing::THookScope;
 using testing::TScratchDir;
 using testing::WriteHostFile;
 using TNames = std::vector<std::string>;
-
-// Sets the file layer's hook for one test, and takes it away again.
-class THookScope {
- public:
-  explicit THookScope(TFileHook hook) : before_(SetFileHookForTesting(hook)) {}
-  ~THookScope() { SetFileHookForTesting(before_); }
-  THookScope(const THookScope&) = delete;
-  THookScope& operator=(const THookScope&) = delete;
-
- private:
-  TFileHook before_;
-};
-
-// A full disk, in the system's words.
-#ifdef _WIN32
-constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
-#else
-constexpr int kDiskFull = ENOSPC;
-#endif
-
-// The names in a folder, sorted: what a copy left there, temporary files included.
-TNames FileNames(const std::string& folder) {
-  TNames names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using tolvan::testing::FilesIn;
 
 TEST(FileLayerTest, MissingFileFailsToOpenNamingIt) {
   TScratchDir dir;
@@ -248,7 +223,7 @@ TEST(FileLayerTest, WholeFileReplacesAndTruncates) {
   WriteHostFile(dir.File("out"), TBytes(1000, 7));
   WriteWholeFile(dir.File("out"), TBytes{9, 8, 7}.data(), 3);
   EXPECT_EQ(ReadHostFile(dir.File("out")), (TBytes{9, 8, 7}));
-  EXPECT_EQ(FileNames(dir.path()), (TNames{"out"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{"out"}));
   EXPECT_THROW(WriteWholeFile(dir.File("no/such/folder"), TBytes{1}.data(), 1), TFileError);
 }
 
@@ -266,7 +241,7 @@ TEST(FileLayerTest, WholeFileOfNoBytes) {
   const TBytes none;
   WriteWholeFile(dir.File("OLD.prg"), none.data(), none.size());
   EXPECT_EQ(fs::file_size(dir.File("OLD.prg")), 0u);
-  EXPECT_EQ(FileNames(dir.path()), (TNames{".prg", "EMPTY.prg", "OLD.prg"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{".prg", "EMPTY.prg", "OLD.prg"}));
 }
 
 // Whatever holds the name, the file is written exclusively and never through a link.
@@ -297,7 +272,7 @@ TEST(FileLayerTest, FolderAtTheNameFailsUntouched) {
     EXPECT_EQ(e.op(), TFileOp::kCreate);
     EXPECT_NE(std::string(e.what()).find("x.prg"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(FileNames(dir.path()), (TNames{"x.prg"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{"x.prg"}));
   EXPECT_EQ(ReadHostFile(dir.File("x.prg/inside")), (TBytes{4}));
 }
 
@@ -324,8 +299,8 @@ TEST_P(PlantedNameTest, IsReplacedAndWhatItLeadsToIsKept) {
   EXPECT_FALSE(fs::is_symlink(dir.File("out/HELLO.prg")));
   EXPECT_TRUE(fs::is_regular_file(dir.File("out/HELLO.prg")));
   EXPECT_EQ(ReadHostFile(dir.File("out/HELLO.prg")), data);
-  EXPECT_EQ(FileNames(dir.File("out")), (TNames{"HELLO.prg"}));
-  EXPECT_EQ(FileNames(dir.File("secret")), (TNames{"victim"}));
+  EXPECT_EQ(FilesIn(dir.File("out")), (TNames{"HELLO.prg"}));
+  EXPECT_EQ(FilesIn(dir.File("secret")), (TNames{"victim"}));
   EXPECT_EQ(ReadHostFile(dir.File("secret/victim")), TBytes(20000, 0x55));
 }
 
@@ -358,7 +333,7 @@ TEST(FileLayerTest, PipeAtTheNameFailsUntouched) {
   ASSERT_EQ(::mkfifo(dir.File("p.prg").c_str(), 0600), 0);
   EXPECT_THROW(WriteWholeFile(dir.File("p.prg"), TBytes{1}.data(), 1), TFileError);
   EXPECT_TRUE(fs::is_fifo(dir.File("p.prg")));
-  EXPECT_EQ(FileNames(dir.path()), (TNames{"p.prg"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{"p.prg"}));
 }
 
 // A write that fails part-way: a new file goes; an existing one keeps its bytes, and no
@@ -377,7 +352,7 @@ TEST(FileLayerTest, WriteFailingPartWayKeepsTheOldFile) {
       EXPECT_EQ(e.op(), TFileOp::kWrite);
     }
   }
-  EXPECT_EQ(FileNames(dir.path()), (TNames{"LONG FILE.prg"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{"LONG FILE.prg"}));
   EXPECT_EQ(ReadHostFile(dir.File("LONG FILE.prg")), TBytes(20000, 0x33));
 }
 #endif
@@ -441,7 +416,7 @@ TEST(FileLayerTest, FailedWriteRemovesOnlyItsOwnFile) {
       expected.push_back("GAME.prg");
       std::sort(expected.begin(), expected.end());
     }
-    EXPECT_EQ(FileNames(dir.path()), expected);
+    EXPECT_EQ(FilesIn(dir.path()), expected);
   }
 }
 
@@ -459,7 +434,7 @@ TEST(FileLayerTest, FailedWriteLeavesNoFileOfItsOwn) {
     SCOPED_TRACE(name);
     EXPECT_THROW(WriteWholeFile(dir.File(name), TBytes{1}.data(), 1), TFileError);
   }
-  EXPECT_EQ(FileNames(dir.path()), (TNames{"OLD.prg"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{"OLD.prg"}));
   EXPECT_EQ(ReadHostFile(dir.File("OLD.prg")), TBytes(300, 0x33));
 }
 
@@ -476,7 +451,7 @@ TEST(FileLayerTest, NameThatWentMeanwhileIsWritten) {
   THookScope hook(&RemoveWhenTaken);
   const TBytes data = testing::Pattern(700, 5);
   WriteWholeFile(dir.File("GONE.prg"), data.data(), data.size());
-  EXPECT_EQ(FileNames(dir.path()), (TNames{"GONE.prg"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{"GONE.prg"}));
   EXPECT_EQ(ReadHostFile(dir.File("GONE.prg")), data);
 }
 
@@ -499,7 +474,7 @@ TEST(FileLayerTest, NameTakenAndFreedEachTimeFailsSayingSo) {
     EXPECT_EQ(e.op(), TFileOp::kCreate);
     EXPECT_EQ(e.reason(), "its name was taken and freed again each time");
   }
-  EXPECT_EQ(FileNames(dir.path()), TNames{});
+  EXPECT_EQ(FilesIn(dir.path()), TNames{});
 }
 
 // A replaced file keeps its permission bits, as writing over it in place would have kept
@@ -529,7 +504,7 @@ TEST(FileLayerTest, ReplacedFileKeepsItsPermissionBits) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 07777, 0644u);
   ::umask(mask);
-  EXPECT_EQ(FileNames(dir.path()), (TNames{"GAME.prg", "LINK.prg", "secret"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{"GAME.prg", "LINK.prg", "secret"}));
 }
 #endif
 
@@ -539,7 +514,7 @@ TEST(FileLayerTest, UnprivilegedReadOnlyFileIsNotReplaced) {
   WriteHostFile(dir.File("ro.prg"), TBytes{9, 9});
   fs::permissions(dir.File("ro.prg"), fs::perms::owner_read);
   EXPECT_THROW(WriteWholeFile(dir.File("ro.prg"), TBytes{1}.data(), 1), TFileError);
-  EXPECT_EQ(FileNames(dir.path()), (TNames{"ro.prg"}));
+  EXPECT_EQ(FilesIn(dir.path()), (TNames{"ro.prg"}));
   EXPECT_EQ(ReadHostFile(dir.File("ro.prg")), (TBytes{9, 9}));
 }
 

@@ -10,6 +10,7 @@
 #include "d64_builder.h"
 #include "edit_check.h"
 #include "editor_images.h"
+#include "file_hook_scope.h"
 #include "file_layer.h"
 #include "image_editor.h"
 #include "image_save.h"
@@ -18,38 +19,19 @@ namespace tolvan::edit::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using tolvan::testing::kDiskFull;
 using tolvan::testing::ReadHostFile;
+using tolvan::testing::THookScope;
 using tolvan::testing::TScratchDir;
 using tolvan::testing::WriteHostFile;
 using TNames = std::vector<std::string>;
+using tolvan::testing::FilesIn;
 
 #ifdef _WIN32
-constexpr int kDiskFull = 112;    // ERROR_DISK_FULL
 constexpr int kAccessDenied = 5;  // ERROR_ACCESS_DENIED
 #else
-constexpr int kDiskFull = ENOSPC;
 constexpr int kAccessDenied = EACCES;
 #endif
-
-class THookScope {
- public:
-  explicit THookScope(TFileHook hook) : before_(SetFileHookForTesting(hook)) {}
-  ~THookScope() { SetFileHookForTesting(before_); }
-  THookScope(const THookScope&) = delete;
-  THookScope& operator=(const THookScope&) = delete;
-
- private:
-  TFileHook before_;
-};
-
-TNames FileNames(const std::string& folder) {
-  TNames names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // An image on disk, loaded, with one file put into it.
 struct TEdit {
@@ -85,7 +67,7 @@ TEST_P(SaveTest, EditedImageReplacesTheImageAndReadsBack) {
   ASSERT_TRUE(ImageWritable(edit.path));
   edit.Save();
   EXPECT_EQ(ReadHostFile(edit.path), edit.edited);
-  EXPECT_EQ(FileNames(edit.dir.path()), TNames{fs::path(edit.path).filename().string()});
+  EXPECT_EQ(FilesIn(edit.dir.path()), TNames{fs::path(edit.path).filename().string()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveTest, ::testing::ValuesIn(FormatCases()),
@@ -143,7 +125,7 @@ TEST_P(SaveFailureTest, LeavesTheImageAsItWasAndNoTemporaryFile) {
     EXPECT_FALSE(failure.refusal) << e.what();
   }
   EXPECT_EQ(ReadHostFile(edit.path), failure.other_program ? kOtherProgram : edit.loaded);
-  EXPECT_EQ(FileNames(edit.dir.path()), TNames{fs::path(edit.path).filename().string()});
+  EXPECT_EQ(FilesIn(edit.dir.path()), TNames{fs::path(edit.path).filename().string()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest,
@@ -162,7 +144,7 @@ TEST(SaveTest, UnprivilegedReadOnlyImageIsRefusedAndKept) {
   EXPECT_FALSE(ImageWritable(edit.path));
   EXPECT_THROW(edit.Save(), TFileError);
   EXPECT_EQ(ReadHostFile(edit.path), edit.loaded);
-  EXPECT_EQ(FileNames(edit.dir.path()), TNames{"disk.d64"});
+  EXPECT_EQ(FilesIn(edit.dir.path()), TNames{"disk.d64"});
 }
 
 #ifndef _WIN32
@@ -173,7 +155,7 @@ TEST(SaveTest, UnprivilegedImageInAReadOnlyFolderIsRefusedAndKept) {
   EXPECT_THROW(edit.Save(), TFileError);
   fs::permissions(edit.dir.path(), fs::perms::owner_all);
   EXPECT_EQ(ReadHostFile(edit.path), edit.loaded);
-  EXPECT_EQ(FileNames(edit.dir.path()), TNames{"disk.d64"});
+  EXPECT_EQ(FilesIn(edit.dir.path()), TNames{"disk.d64"});
 }
 #endif
 
@@ -201,7 +183,7 @@ TEST(SaveTest, FullFileSystemLeavesTheImageAsItWas) {
   // The file system holds the image once, not twice.
   EXPECT_THROW(SaveImage(path, loaded, editor.Bytes(), nullptr), TFileError);
   EXPECT_EQ(ReadHostFile(path), loaded);
-  EXPECT_EQ(FileNames(folder), TNames{"disk.d81"});
+  EXPECT_EQ(FilesIn(folder), TNames{"disk.d81"});
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "disk_format.h"
+#include "file_hook_scope.h"
 
 namespace tolvan::far3::testing {
 namespace {
@@ -26,12 +25,7 @@ tolvan::testing::TBytes Disk(const std::vector<TDiskFile>& files) {
 void HookImage(const std::string& path) { hooked_image = path; }
 
 int FailTheRename(THookPoint point, const std::string&) {
-#if defined(_WIN32)
-  constexpr int kDiskFull = 112;  // ERROR_DISK_FULL
-#else
-  constexpr int kDiskFull = ENOSPC;
-#endif
-  return point == THookPoint::kReplace ? kDiskFull : 0;
+  return point == THookPoint::kReplace ? tolvan::testing::kDiskFull : 0;
 }
 
 int ChangeTheImage(THookPoint point, const std::string&) {

@@ -12,11 +12,11 @@ namespace tolvan::far3 {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FilesIn;
 using testing::Selection;
 using testing::Text;
 using testing::THostItem;
 using testing::TText;
+using tolvan::testing::FilesIn;
 using tolvan::testing::Padded;
 using tolvan::testing::Pattern;
 using tolvan::testing::ReadHostFile;

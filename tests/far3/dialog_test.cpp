@@ -21,7 +21,6 @@ namespace tolvan::far3 {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FilesIn;
 using testing::HostPath;
 using testing::Selection;
 using testing::TDialogAnswer;
@@ -29,6 +28,7 @@ using testing::TDialogCall;
 using testing::Text;
 using testing::THostItem;
 using testing::TText;
+using tolvan::testing::FilesIn;
 using tolvan::testing::Padded;
 using tolvan::testing::Pattern;
 using tolvan::testing::ReadHostFile;

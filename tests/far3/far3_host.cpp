@@ -260,15 +260,6 @@ std::vector<bool> Selection(const std::vector<THostItem>& items) {
   return selected;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string HostPath(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).string();
 }

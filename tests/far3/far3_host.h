@@ -130,8 +130,6 @@ std::vector<THostItem> Named(const std::vector<THostItem>& items,
 // Whether each item is still selected, in order.
 std::vector<bool> Selection(const std::vector<THostItem>& items);
 
-// The names of the entries of a host folder, sorted.
-std::vector<std::string> FilesIn(const std::string& folder);
 // A host file's path as the plugin names it: the folder, one separator, the name.
 std::string HostPath(const std::string& folder, const std::string& name);
 

@@ -19,12 +19,12 @@ namespace tolvan::far3 {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FilesIn;
 using testing::HostPath;
 using testing::TDialogAnswer;
 using testing::TDialogCall;
 using testing::THostItem;
 using testing::TProgressCall;
+using tolvan::testing::FilesIn;
 using TKind = testing::TProgressCall::TKind;
 using tolvan::testing::Padded;
 using tolvan::testing::Pattern;

@@ -106,5 +106,7 @@ class TScratchDir {
 
 TBytes ReadHostFile(const std::string& path);
 void WriteHostFile(const std::string& path, const TBytes& bytes);
+// The names in a host folder, sorted (what a copy left there, temporary files included).
+std::vector<std::string> FilesIn(const std::string& folder);
 
 }  // namespace tolvan::testing

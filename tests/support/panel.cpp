@@ -49,13 +49,4 @@ int Copy(HANDLE plugin, const std::vector<std::string>& names, const std::string
   return kGetFiles(plugin, items.data(), static_cast<int>(items.size()), move, path.data(), 0);
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace tolvan::testing

@@ -39,7 +39,4 @@ PluginPanelItem Selected(const std::string& name);
 int Copy(HANDLE plugin, const std::vector<std::string>& names, const std::string& dest,
          int move = 0);
 
-// The names of the files in a folder, sorted.
-std::vector<std::string> FilesIn(const std::string& folder);
-
 }  // namespace tolvan::testing

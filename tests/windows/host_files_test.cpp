@@ -17,15 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using TEntries = std::vector<TPluginDll::TEntry>;
 using TNames = std::vector<std::string>;
-
-TNames FilesIn(const std::string& folder) {
-  TNames names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using tolvan::testing::FilesIn;
 
 class HostFilesTest : public ::testing::Test {
  protected:
