@@ -1,6 +1,10 @@
 // The full and the costliest disk of each format.
 #include "costly_disk.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "disk_builder.h"
 
 namespace tolvan::testing {
@@ -20,6 +24,27 @@ std::uint32_t ImageSize(const cbm::TDiskFormat& format) {
 
 std::uint32_t Positions(const cbm::TDiskFormat& format) {
   return ImageSize(format) / cbm::kSectorSize;
+}
+
+// Every directory sector the track holds, from the format's first to kLastDirSector, linked
+// in that order and each of its eight slots full: the n-th entry's fields set by
+// fields(slot, n), its name the prefix and n.
+void FillDirectory(TDiskBuilder& b, const cbm::TDiskFormat& format, const std::string& prefix,
+                   const std::function<void(std::uint8_t* slot, int n)>& fields) {
+  const int t = format.DirTrack;
+  int n = 0;
+  for (int s = format.FirstDirSector; s <= kLastDirSector; ++s) {
+    const bool last = s == kLastDirSector;
+    std::uint8_t* sector = b.Sector(t, s);
+    for (int k = 0; k < 8; ++k, ++n) {
+      std::uint8_t* slot = sector + k * 32;
+      fields(slot, n);
+      const TBytes name = Padded(prefix + std::to_string(n));
+      std::copy(name.begin(), name.end(), slot + 0x05);
+    }
+    b.SetLink(t, s, last ? 0 : static_cast<std::uint8_t>(t),
+              static_cast<std::uint8_t>(last ? 0xFF : s + 1));
+  }
 }
 
 // The header and the directory sectors, by sector index.
@@ -76,22 +101,11 @@ TBytes CostliestDisk(const cbm::TDiskFormat& format) {
   b.Resize(ImageSize(format));
   const std::vector<TSectorRef> chain = ChainSectors(format);
   b.WriteChain(chain, Pattern(chain.size() * 254, 42));
-  const int t = format.DirTrack;
-  int n = 0;
-  for (int s = format.FirstDirSector; s <= kLastDirSector; ++s) {
-    const bool last = s == kLastDirSector;
-    std::uint8_t* sector = b.Sector(t, s);
-    for (int k = 0; k < 8; ++k, ++n) {
-      std::uint8_t* slot = sector + k * 32;
-      slot[0x02] = 0x82;
-      slot[0x03] = static_cast<std::uint8_t>(chain.front().first);
-      slot[0x04] = static_cast<std::uint8_t>(chain.front().second);
-      const TBytes name = Padded("COSTLY " + std::to_string(n));
-      std::copy(name.begin(), name.end(), slot + 0x05);
-    }
-    b.SetLink(t, s, last ? 0 : static_cast<std::uint8_t>(t),
-              static_cast<std::uint8_t>(last ? 0xFF : s + 1));
-  }
+  FillDirectory(b, format, "COSTLY ", [&](std::uint8_t* slot, int) {
+    slot[0x02] = 0x82;
+    slot[0x03] = static_cast<std::uint8_t>(chain.front().first);
+    slot[0x04] = static_cast<std::uint8_t>(chain.front().second);
+  });
   return b.Bytes();
 }
 
@@ -105,23 +119,12 @@ TBytes OverlappingPartitionsDisk() {
       b.SetByte(b.Position(t, bam) + 3, static_cast<std::uint8_t>(~format.DosVersion));
     }
   }
-  const int t = format.DirTrack;
-  int n = 0;
-  for (int s = format.FirstDirSector; s <= kLastDirSector; ++s) {
-    const bool last = s == kLastDirSector;
-    std::uint8_t* sector = b.Sector(t, s);
-    for (int k = 0; k < 8; ++k, ++n) {
-      std::uint8_t* slot = sector + k * 32;
-      slot[0x02] = 0x85;
-      slot[0x03] = static_cast<std::uint8_t>(41 + n % 38);
-      slot[0x04] = 0;
-      slot[0x1E] = 120;
-      const TBytes name = Padded("PART " + std::to_string(n));
-      std::copy(name.begin(), name.end(), slot + 0x05);
-    }
-    b.SetLink(t, s, last ? 0 : static_cast<std::uint8_t>(t),
-              static_cast<std::uint8_t>(last ? 0xFF : s + 1));
-  }
+  FillDirectory(b, format, "PART ", [](std::uint8_t* slot, int n) {
+    slot[0x02] = 0x85;
+    slot[0x03] = static_cast<std::uint8_t>(41 + n % 38);
+    slot[0x04] = 0;
+    slot[0x1E] = 120;
+  });
   return b.Bytes();
 }
 
