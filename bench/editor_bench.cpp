@@ -14,6 +14,7 @@
 
 #include "d64_builder.h"
 #include "edit_check.h"
+#include "image_change.h"
 #include "image_editor.h"
 #include "image_save.h"
 
@@ -86,6 +87,30 @@ void BM_EditorSave(benchmark::State& state, TEdit edit) {
   }
 }
 
+// The same save as the FAR 3 plugin makes it: TImageChange loads the image, keeps the
+// loaded image's listing for the panel and the expectation, and saves checked.
+void BM_PluginSave(benchmark::State& state, TEdit edit) {
+  TScratchDir dir;
+  const std::string path = dir.File("disk.d81");
+  const TBytes data = testing::Pattern(2000, 7);
+  const far3::TImageLocation location{path, TImageKind::kD81, {}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetImage(path);
+    state.ResumeTiming();
+    far3::TImageChange change(location);
+    benchmark::DoNotOptimize(change.before().Items().size());
+    if (edit == TEdit::kPut) {
+      const edit::TAddResult added = change.editor().Add("NEW FILE", edit::TFileKind::kPrg, data);
+      change.Added(added.index, "NEW FILE", data);
+    } else {
+      change.editor().Scratch(100);
+      change.Scratched(100);
+    }
+    change.Save();
+  }
+}
+
 void BM_Floor(benchmark::State& state, bool flush) {
   TScratchDir dir;
   const std::string path = dir.File("disk.d81");
@@ -103,6 +128,8 @@ void BM_Floor(benchmark::State& state, bool flush) {
 
 BENCHMARK_CAPTURE(BM_EditorSave, put, TEdit::kPut)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EditorSave, scratch, TEdit::kScratch)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PluginSave, put, TEdit::kPut)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PluginSave, scratch, TEdit::kScratch)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Floor, flushed, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Floor, unflushed, false)->Unit(benchmark::kMicrosecond);
 

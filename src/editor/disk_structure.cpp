@@ -148,6 +148,38 @@ std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& g,
   return sectors;
 }
 
+namespace {
+
+// The entry slots and the first free slot of the directory sectors s lists, in their order.
+void ReadSlots(const TBytes& image, const TGeometry& g, std::optional<std::uint32_t> skip_slot,
+               TDiskStructure& s) {
+  s.entry_slots.clear();
+  s.free_slot.reset();
+  for (const int sector : s.dir_sectors) {
+    const std::uint32_t pos = g.Pos(g.format().DirTrack, sector);
+    for (std::uint32_t k = 0; k < d64::kSlotsPerSector; ++k) {
+      const std::uint32_t slot = pos + k * static_cast<std::uint32_t>(d64::kSlotSize);
+      if (image[slot + d64::kSlotTypeOfs] == 0 || slot == skip_slot) {
+        if (!s.free_slot) s.free_slot = slot;
+        continue;
+      }
+      s.entry_slots.push_back(slot);
+    }
+  }
+}
+
+}  // namespace
+
+void AddedEntry(TDiskStructure& s, const TBytes& image, const TGeometry& g,
+                std::optional<int> new_dir_sector, const std::vector<std::pair<int, int>>& chain) {
+  if (new_dir_sector) {
+    s.dir_sectors.push_back(*new_dir_sector);
+    s.reached[g.Index(g.format().DirTrack, *new_dir_sector)] = true;
+  }
+  for (const auto& [track, sector] : chain) s.reached[g.Index(track, sector)] = true;
+  ReadSlots(image, g, std::nullopt, s);
+}
+
 TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBamMap& bam,
                              std::optional<std::uint32_t> skip_slot) {
   const cbm::TDiskFormat& f = g.format();
@@ -193,17 +225,10 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBam
     s.reached[index] = true;
     s.dir_sectors.push_back(sector);
     const std::uint32_t pos = index * cbm::kSectorSize;
-    for (std::uint32_t k = 0; k < d64::kSlotsPerSector; ++k) {
-      const std::uint32_t slot = pos + k * static_cast<std::uint32_t>(d64::kSlotSize);
-      if (image[slot + d64::kSlotTypeOfs] == 0 || slot == skip_slot) {
-        if (!s.free_slot) s.free_slot = slot;
-        continue;
-      }
-      s.entry_slots.push_back(slot);
-    }
     track = image[pos];
     sector = image[pos + 1];
   }
+  ReadSlots(image, g, skip_slot, s);
   TChainWalker walker(image, g);
   for (const std::uint32_t slot : s.entry_slots) {
     ForEachEntrySector(image, g, walker, slot,

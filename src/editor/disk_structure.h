@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bam_map.h"
@@ -34,6 +35,12 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& geometry, con
 // The sectors that the entry of the slot at slot_pos reaches: its chain, REL side sectors,
 // GEOS info block and VLIR records, or a partition's area. Throws TRefusal as
 // ReadStructure does.
+// The structure s of an image after an entry was added in a free slot of it (or in the first
+// slot of new_dir_sector, linked at the directory's end) with its chain on sectors that
+// nothing reached: what ReadStructure would give, without walking every chain again.
+void AddedEntry(TDiskStructure& s, const TBytes& image, const TGeometry& geometry,
+                std::optional<int> new_dir_sector, const std::vector<std::pair<int, int>>& chain);
+
 std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& geometry,
                                         std::uint32_t slot_pos);
 

@@ -38,6 +38,10 @@ class TEditExpectation {
   // The same for an image held in memory.
   void CheckBytes(std::vector<std::uint8_t> image) const;
 
+  // The reader over the loaded bytes that the check compares with, for a caller that
+  // needs the loaded image's listing too: one copy of the image serves both.
+  const std::shared_ptr<TDiskImage>& Loaded() const { return loaded_; }
+
   // A file the reader must list: one of the loaded image's, or one with new contents.
   struct TFile {
     std::string name;                 // as the reader lists it

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "allocator.h"
 #include "bam_map.h"
@@ -175,7 +176,10 @@ TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
   entry[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(result.needed & 0xFF);
   entry[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(result.needed >> 8);
   bam_->WriteMirrors(image_);
-  Adopt(ReadStructure(image_, *geometry_, *bam_));
+  // Only sectors that nothing reached were written, and the slot: no other chain changed.
+  TDiskStructure next = *structure_;
+  AddedEntry(next, image_, *geometry_, new_dir_sector, *chain);
+  Adopt(std::move(next));
 
   result.added = true;
   result.index =

@@ -1,5 +1,5 @@
 // image_change: the whole image read once, a reader over the loaded bytes to find the
-// listed entries, and a second reader over the written file to check it.
+// listed entries and to compare with, and a second reader over the written file to check it.
 #include "image_change.h"
 
 #include <utility>
@@ -69,7 +69,9 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
   loaded_ = LoadWhole(path_);
   editor_.emplace(loaded_, *format_);
   expected_.emplace(loaded_, *format_);
-  before_ = OpenDiskImage(loaded_, location.kind);
+  // No third copy of the image: the reader that the check compares with lists the
+  // entries too, and the read-back finds a buffer kept for it.
+  before_ = expected_->Loaded();
 }
 
 void TImageChange::Checkpoint() {

@@ -44,7 +44,8 @@ class TImageChange {
   explicit TImageChange(const TImageLocation& location);
 
   edit::TImageEditor& editor() { return *editor_; }
-  // The image as it was loaded, for finding the entries the panel listed.
+  // The image as it was loaded, for finding the entries the panel listed (the
+  // expectation's own reader of the loaded bytes).
   TDiskImage& before() { return *before_; }
 
   // What the editor did, told as it is done, for the check of the written image (the
@@ -74,7 +75,7 @@ class TImageChange {
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
   std::vector<std::uint8_t> loaded_;
-  std::unique_ptr<TDiskImage> before_;
+  std::shared_ptr<TDiskImage> before_;
   std::optional<edit::TImageEditor> editor_;
   std::optional<edit::TEditExpectation> expected_;
   std::vector<std::uint8_t> checkpoint_;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "d64_format.h"
+#include "disk_structure.h"
 #include "edit_check.h"
 #include "editor_images.h"
 #include "image_editor.h"
@@ -161,6 +162,40 @@ TEST_P(EditorTest, DirectoryGrowsSectorBySectorUpToItsLastEntry) {
   EXPECT_EQ(refused.needed, 1u);
   EXPECT_EQ(refused.free, editor.BlocksFree());
   EXPECT_EQ(editor.Bytes(), full);
+}
+
+// After an Add the editor takes the structure on from the one before (the new chain and
+// slot, and a new directory sector) instead of walking every chain again: it must be what
+// reading the structure of the new image gives, in a free slot and in a new sector alike.
+TEST_P(EditorTest, StructureAfterAnAddIsWhatReadingItAgainGives) {
+  const TFormatCase& c = GetParam();
+  TImageEditor editor(Blank(c), *c.format);
+  const TGeometry g(*c.format, c.tracks);
+  int grown = 0;
+  for (std::size_t i = 0; i < 10; ++i) {
+    TDiskStructure s = ReadStructure(editor.Bytes(), g, TBamMap::Read(editor.Bytes(), g));
+    const TAddResult added = editor.Add("F" + std::to_string(i), TFileKind::kPrg,
+                                        Data(100 + 254 * i, static_cast<std::uint8_t>(i)));
+    ASSERT_TRUE(added.added) << i;
+    const TBytes& after = editor.Bytes();
+    const TDiskStructure read = ReadStructure(after, g, TBamMap::Read(after, g));
+    std::vector<std::pair<int, int>> chain;
+    for (const std::uint32_t index :
+         EntrySectors(after, g, read.entry_slots[static_cast<std::size_t>(added.index)])) {
+      chain.push_back(g.TrackSectorOf(index));
+    }
+    std::optional<int> new_dir_sector;
+    if (read.dir_sectors.size() > s.dir_sectors.size()) {
+      new_dir_sector = read.dir_sectors.back();
+      ++grown;
+    }
+    AddedEntry(s, after, g, new_dir_sector, chain);
+    EXPECT_EQ(s.dir_sectors, read.dir_sectors) << i;
+    EXPECT_EQ(s.entry_slots, read.entry_slots) << i;
+    EXPECT_EQ(s.free_slot, read.free_slot) << i;
+    EXPECT_EQ(s.reached, read.reached) << i;
+  }
+  EXPECT_EQ(grown, 1);
 }
 
 TEST_P(EditorTest, ScratchThenPutReusesTheFreedBlocksAndSlot) {
