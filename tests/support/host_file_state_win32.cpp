@@ -31,7 +31,8 @@ std::uint32_t AttributesOf(const std::string& utf8_path) {
 bool AddAttributes(const std::string& utf8_path, std::uint32_t attributes) {
   const DWORD now = ::GetFileAttributesW(Wide(utf8_path).c_str());
   return now != INVALID_FILE_ATTRIBUTES &&
-         ::SetFileAttributesW(Wide(utf8_path).c_str(), (now & ~FILE_ATTRIBUTE_NORMAL) | attributes);
+         ::SetFileAttributesW(Wide(utf8_path).c_str(),
+                              (now & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL)) | attributes);
 }
 
 }  // namespace tolvan::testing
