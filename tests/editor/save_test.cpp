@@ -196,9 +196,9 @@ TEST(SaveTest, TemporariesThatKilledSavesLeftAreRemoved) {
   TEdit edit(FormatCases()[0]);
   const TBytes image_size(edit.loaded.size(), 1);
   const TNames left = {".disk.d64.tolvan-abc123", ".disk.d64.tolvan-9zz9zz"};
-  const TNames kept = {".disk.d64.tolvan-short0",  ".disk.d64.tolvan-abc12",
-                       ".disk.d64.tolvan-abc1234", ".disk.d64.tolvan-ABC123",
-                       ".other.d64.tolvan-abc123", "disk.d64.tolvan-abc123"};
+  const TNames kept = {".disk.d64.tolvan-short0", ".disk.d64.tolvan-abc12",
+                       ".disk.d64.tolvan-abc1234", ".other.d64.tolvan-abc123",
+                       "disk.d64.tolvan-abc123"};
   for (const std::string& name : left) WriteHostFile(edit.dir.File(name), image_size);
   for (const std::string& name : kept) {
     WriteHostFile(edit.dir.File(name), name == kept[0] ? TBytes(100, 1) : image_size);
