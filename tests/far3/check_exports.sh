@@ -1,5 +1,5 @@
 #!/bin/sh
-# Fails unless the FAR 3 plugin exports exactly its fourteen functions under their plain
+# Fails unless the FAR 3 plugin exports exactly its functions under their plain
 # names. For a DLL (pe, read with the cross binutils' objdump -p): no ordinal-only entries,
 # the library named tolvan.dll, and no DLL needed but the system's (no C++ or GCC runtime
 # DLL: the one file is all a user copies). For the native build (elf, read with nm -D): the
@@ -9,7 +9,7 @@ set -eu
 kind=$1
 tool=$2
 file=$3
-expected="AnalyseW CloseAnalyseW ClosePanelW DeleteFilesW FreeFindDataW GetFilesW GetFindDataW GetGlobalInfoW GetOpenPanelInfoW GetPluginInfoW OpenW PutFilesW SetDirectoryW SetStartupInfoW"
+expected="AnalyseW CloseAnalyseW ClosePanelW ConfigureW DeleteFilesW FreeFindDataW GetFilesW GetFindDataW GetGlobalInfoW GetOpenPanelInfoW GetPluginInfoW OpenW PutFilesW SetDirectoryW SetStartupInfoW"
 fail=0
 
 if [ "$kind" = elf ]; then
@@ -28,7 +28,7 @@ if [ "$names" != "$expected" ]; then
 fi
 if [ "$kind" = elf ]; then
   [ "$fail" -eq 0 ] || exit 1
-  echo "$(basename "$file"): exactly the fourteen exports"
+  echo "$(basename "$file"): exactly its exports"
   exit 0
 fi
 
@@ -58,4 +58,4 @@ for import in $imports; do
 done
 
 [ "$fail" -eq 0 ] || exit 1
-echo "tolvan.dll: exactly the fourteen exports; imports only $(echo $imports)"
+echo "tolvan.dll: exactly its exports; imports only $(echo $imports)"
