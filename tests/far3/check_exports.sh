@@ -35,8 +35,9 @@ fi
 # The first such line is the count ("Number in:"), the second the table's address.
 addresses=$(printf '%s\n' "$dump" |
   sed -n 's/^[[:space:]]*Export Address Table[[:space:]]*\([0-9a-f]*\)$/\1/p' | head -n 1)
-if [ "$addresses" != "0000000e" ]; then
-  echo "export address table of $file has ${addresses:-no} entries in hex, expected 0000000e"
+count=$(printf '%08x' "$(echo $expected | wc -w)")
+if [ "$addresses" != "$count" ]; then
+  echo "export address table of $file has ${addresses:-no} entries in hex, expected $count"
   fail=1
 fi
 
