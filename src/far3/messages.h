@@ -120,6 +120,7 @@ enum class TMsg : std::uint16_t {
   kNewDiskExists,
   kCannotCreateImage,
   kCannotDeleteSource,
+  kSourceChangedKept,
 
   // The configuration dialog, its title also the line of the plugins configuration menu.
   kConfigTitle,

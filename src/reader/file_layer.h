@@ -284,6 +284,8 @@ enum class THookPoint {
                // from it (the image editor's save)
   kReplace,    // before a rename over a name (MoveOver); a non-zero result fails it with
                // that system error number
+  kFlush,      // before a file or folder is flushed to the device (FlushToDevice,
+               // FlushFolder); a non-zero result fails the flush with that error number
 };
 using TFileHook = int (*)(THookPoint point, const std::string& path);
 // Sets the hook, or none (nullptr, as in the library's own use); gives the one before.

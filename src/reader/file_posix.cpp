@@ -174,6 +174,9 @@ std::optional<TFileVersion> VersionAt(const std::string& path) noexcept {
 }
 
 void FlushToDevice(const std::string& path) {
+  if (const int fault = CallFileHook(THookPoint::kFlush, path)) {
+    Fail(TFileOp::kWrite, "write", path, fault);
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) Fail(TFileOp::kWrite, "write", path, errno);
   int result = 0;

@@ -243,6 +243,9 @@ std::optional<TFileVersion> VersionAt(const std::string& path) noexcept {
 }
 
 void FlushToDevice(const std::string& path) {
+  if (const int fault = CallFileHook(THookPoint::kFlush, path)) {
+    Fail(TFileOp::kWrite, "write", path, static_cast<DWORD>(fault));
+  }
   HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(TFileOp::kWrite, "write", path);
@@ -253,7 +256,11 @@ void FlushToDevice(const std::string& path) {
 }
 
 // The flush of a file commits the file system's log, which holds the folder's changes.
-void FlushFolder(const std::string&) {}
+void FlushFolder(const std::string& folder) {
+  if (const int fault = CallFileHook(THookPoint::kFlush, folder)) {
+    Fail(TFileOp::kWrite, "write", folder, static_cast<DWORD>(fault));
+  }
+}
 
 std::optional<std::uint64_t> TFile::Size() const noexcept {
   LARGE_INTEGER size{};

@@ -18,6 +18,7 @@
 #include "disk_names.h"
 #include "far3_host.h"
 #include "file_layer.h"
+#include "file_time.h"
 #include "host_file_state.h"
 #include "image_editor.h"
 #include "linked_exports.h"
@@ -356,6 +357,71 @@ TEST_F(Far3WriteTest, MoveKeepsEverySourceWhenTheImageIsNotWritten) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (TNames{"disk.d64", "src"})) << "no temporary file stays";
+  }
+}
+
+// The source that the hook below changes, as the user may while a later file's question is
+// open: after it was read, before the image is compared.
+std::string changed_source;
+std::uint64_t changed_source_time = 0;
+
+int RewriteTheSource(THookPoint point, const std::string&) {
+  if (point == THookPoint::kCompare) {
+    TBytes bytes = ReadHostFile(changed_source);
+    bytes[0] ^= 0xFF;
+    std::fstream(changed_source, std::ios::in | std::ios::out | std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), 1);
+  }
+  return 0;
+}
+int ReplaceTheSource(THookPoint point, const std::string&) {
+  if (point == THookPoint::kCompare) {
+    TBytes bytes = ReadHostFile(changed_source);
+    bytes[0] ^= 0xFF;
+    WriteHostFile(changed_source + ".new", bytes);
+    // Its time as the old one's, so only the file number tells them apart.
+    tolvan::testing::SetModificationTime(changed_source + ".new", changed_source_time);
+    fs::rename(changed_source + ".new", changed_source);
+  }
+  return 0;
+}
+
+// F6 into the image deletes a source only while it is the very file that was read: one
+// that changed since (rewritten in place, or another file renamed over its name with the
+// same length and time) stays, and the user hears so. The disk holds it as it was read.
+TEST_F(Far3WriteTest, MoveKeepsASourceThatChangedAfterItWasRead) {
+  struct TCase {
+    const char* what;
+    TFileHook hook;
+  };
+  const TCase cases[] = {{"rewritten in place", &RewriteTheSource},
+                         {"another file at its name", &ReplaceTheSource}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(Disk({}));
+    dialogs_.Clear();
+    Source("doc.seq", Pattern(100, 1));
+    Source("two.prg", Pattern(200, 2));
+    changed_source = dir_.File("src/doc.seq");
+    ASSERT_TRUE(
+        tolvan::testing::SetModificationTime(changed_source, tolvan::testing::kKnownFileTime));
+    changed_source_time = tolvan::testing::kKnownFileTime;
+    TBytes changed = Pattern(100, 1);
+    changed[0] ^= 0xFF;
+    const TFileHook previous = SetFileHookForTesting(c.hook);
+    const std::intptr_t result = Put({"doc.seq", "two.prg"}, 1);
+    SetFileHookForTesting(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadHostFile(changed_source), changed);
+    EXPECT_FALSE(fs::exists(dir_.File("src/two.prg")));
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Move",
+                  {"It is on the disk now as it was read; its host file changed since, and stays:",
+                   changed_source},
+                  {"OK"});
+    EXPECT_EQ(Seen(path_),
+              (std::vector<TSeen>{{"DOC", 0x81, Pattern(100, 1)}, {"TWO", 0x82, Pattern(200, 2)}}));
   }
 }
 
