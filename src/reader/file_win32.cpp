@@ -481,6 +481,10 @@ TLockedFile TLockedFile::Hold(const std::string& path) {
     if (HoldsFile(path, info) && (target == path || HoldsFile(target, info))) {
       return TLockedFile(std::move(file), std::move(target));
     }
+    // A name whose file changes again and again is busy too.
+    if (::GetTickCount64() >= deadline) {
+      Refuse(THoldRefusal::kBusy, path, "another program is changing it");
+    }
   }
 }
 
