@@ -153,7 +153,8 @@ class TLockedFile {
   void PassOnTo(TFile& replacement) const;
   // Puts the file at from (closed, beside target()) in the held file's place, and waits
   // until the folder's new entry is on the device. Windows keeps the held file's access
-  // list and streams (ReplaceFileW). Throws TFileError (kReplace), which leaves from where it is;
+  // list, streams and attributes (ReplaceFileW, the held file moved to a backup name
+  // beside it first, and removed after). Throws TFileError (kReplace), which leaves from where it is;
   // so does a hook that fails the rename (THookPoint::kReplace). The lock stays held.
   void ReplaceBy(const std::string& from);
 

@@ -509,16 +509,30 @@ void TLockedFile::ReplaceBy(const std::string& from) {
   if (const int fault = CallFileHook(THookPoint::kReplace, target_)) {
     Fail(TFileOp::kReplace, "replace", target_, static_cast<DWORD>(fault));
   }
-  // ReplaceFileW keeps what the held file is beyond its bytes: its access list, streams.
-  if (!::ReplaceFileW(SystemPath(target_).c_str(), SystemPath(from).c_str(), nullptr, 0, nullptr,
-                      nullptr)) {
-    const DWORD error = ::GetLastError();
-    // The held file went, and the replacement kept its own name: it is put in place as
-    // it is, complete, for the image must not be gone.
-    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-      Fail(TFileOp::kReplace, "replace", target_, error);
-    MoveOver(from, target_);
+  // The held file goes to a backup name beside it, which its open handle allows, and the
+  // replacement takes its name: no rename over the held file, which no open handle allows.
+  // ReplaceFileW keeps what the held file is beyond its bytes: its access list, streams and
+  // attributes.
+  std::string backup;
+  {
+    TFile made = CreateTemporaryBeside(target_);
+    backup = made.path();
+    made.Discard();
   }
+  if (!::ReplaceFileW(SystemPath(target_).c_str(), SystemPath(from).c_str(),
+                      SystemPath(backup).c_str(), 0, nullptr, nullptr)) {
+    const DWORD error = ::GetLastError();
+    // The held file is at the backup name and the replacement at its own: it goes back.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+      ::MoveFileExW(SystemPath(backup).c_str(), SystemPath(target_).c_str(),
+                    MOVEFILE_WRITE_THROUGH);
+    }
+    // Any copy at the backup name goes, as long as the image is at its own.
+    if (LookAtName(target_)) RemoveFile(backup);
+    Fail(TFileOp::kReplace, "replace", target_, error);
+  }
+  // The old image, open until the lock goes; removed then.
+  RemoveFile(backup);
   FlushToDevice(target_);
 }
 

@@ -407,7 +407,7 @@ TEST_F(Far3WriteTest, MoveKeepsASourceThatChangedAfterItWasRead) {
     dialogs_.Clear();
     Source("doc.seq", Pattern(100, 1));
     Source("two.prg", Pattern(200, 2));
-    changed_source = dir_.File("src/doc.seq");
+    changed_source = src_ + kPathSeparator + "doc.seq";
     ASSERT_TRUE(
         tolvan::testing::SetModificationTime(changed_source, tolvan::testing::kKnownFileTime));
     changed_source_time = tolvan::testing::kKnownFileTime;
@@ -656,6 +656,13 @@ TEST_F(Far3WriteTest, ImageInAFolderThatTakesNoFileIsRefusedBeforeAnyQuestionUnp
   fs::permissions(dir_.path(),
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
+  // A folder's read-only attribute keeps no file out on Windows: only a file system or an
+  // access list does, which the test cannot make there.
+  if (std::ofstream(dir_.File("probe"))) {
+    fs::remove(dir_.File("probe"));
+    fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "the folder takes files whatever its permissions say";
+  }
   const std::intptr_t put = Put({"game.prg"});
   const std::intptr_t deleted = host_.DeleteFiles(panel_, items_);
   fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
