@@ -93,6 +93,7 @@ class TDiskReader final : public TDiskImage {
     return Disk().ItemPieces(index, pieces);
   }
   std::uint64_t ModificationTime() override { return disk_.ModificationTime(); }
+  std::optional<TReadStamp> ReadStamp() override { return disk_.ReadStamp(); }
   std::string FormatText() override { return Disk().FormatText(); }
   bool EnterFolder(std::int32_t index) override { return Disk().EnterFolder(index); }
   std::vector<std::string> FolderPath() override { return disk_.FolderPath(); }

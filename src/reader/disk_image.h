@@ -75,6 +75,9 @@ class TDiskImage {
   }
   // As TD64::ModificationTime().
   virtual std::uint64_t ModificationTime() = 0;
+  // The image file's stamp as its bytes were read, for keeping the reading while the file
+  // keeps it; nothing for an image held in memory, or when the system cannot tell.
+  virtual std::optional<TReadStamp> ReadStamp() { return std::nullopt; }
   // The format's name for the info panel, with the tracks the image holds:
   // "1541 (D64), 40 tracks", "1581 (D81), 80 tracks", "T64 tape".
   virtual std::string FormatText() = 0;

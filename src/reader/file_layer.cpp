@@ -38,6 +38,7 @@ std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept 
 namespace {
 
 std::atomic<TFileHook> file_hook{nullptr};
+std::atomic<std::uint64_t> name_changes{0};
 
 // How many times a name that is taken when it is created, and free when it is looked at,
 // is created again before the write fails.
@@ -150,6 +151,10 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
                    "cannot create " + path + ": its name was taken and freed again each time",
                    "its name was taken and freed again each time");
 }
+
+std::uint64_t NameChangeCount() noexcept { return name_changes.load(std::memory_order_acquire); }
+
+void CountNameChange() noexcept { name_changes.fetch_add(1, std::memory_order_acq_rel); }
 
 TFileHook SetFileHookForTesting(TFileHook hook) noexcept { return file_hook.exchange(hook); }
 

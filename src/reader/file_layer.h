@@ -17,6 +17,32 @@ namespace tolvan {
 
 enum class TFileOp { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kReplace };
 
+// What tells one state of a file from another without reading it: its length, when its
+// content was last changed (a FILETIME count, as TFile::ModificationTime), and the file's
+// identity, its device and inode numbers, where the system gives them with the rest
+// (POSIX; 0 on Windows, which gives them only for an open file).
+struct TFileStamp {
+  std::uint64_t size = 0;
+  std::uint64_t modified = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+
+// A file's stamp as a read of it began, and the system's clock just before (a FILETIME
+// count): a later state of the file with the same stamp holds the same bytes as long as
+// the stamp's time was old enough then (Settled()).
+struct TReadStamp {
+  TFileStamp file;
+  std::uint64_t clock = 0;
+  // Whether the last change lay at least two seconds before the read: a file system keeps
+  // times no coarser than that (FAT), so any change after the read gives another time.
+  bool Settled() const {
+    constexpr std::uint64_t kTwoSeconds = 2 * 10000000ull;
+    return file.modified <= clock && clock - file.modified >= kTwoSeconds;
+  }
+};
+
 class TFileError : public std::runtime_error {
  public:
   // message: the whole account, naming the file. reason: why alone, in the system's words
@@ -81,6 +107,9 @@ class TFile {
   // The file's length in bytes, of the open file itself (a link is followed when opened);
   // nothing when the system cannot tell.
   std::optional<std::uint64_t> Size() const noexcept;
+  // The open file's stamp (a link followed when opened), with the clock just before it was
+  // taken; nothing when the system cannot tell.
+  std::optional<TReadStamp> StampNow() const noexcept;
 
   const std::string& path() const { return path_; }
 
@@ -101,6 +130,20 @@ TFile CreateTemporaryBeside(const std::string& path);
 // Whether a new file may be made in folder (POSIX: write and search permission; Windows
 // keeps no such mark on a folder, and says true).
 bool MayCreateIn(const std::string& folder) noexcept;
+
+// The stamp of the file at path, a link followed; nothing when the system cannot tell, and on
+// Windows for a link (its own stamp is not its file's).
+std::optional<TFileStamp> StampAt(const std::string& path) noexcept;
+
+// The system's clock as a FILETIME count.
+std::uint64_t FileTimeNow() noexcept;
+
+// The number of names this process has made, replaced or removed through the layer (a new
+// file, a rename over a name, a removal): a reading kept from before a change of its own is
+// dropped when this moved on.
+std::uint64_t NameChangeCount() noexcept;
+// Counts one more, for the layer's own operations.
+void CountNameChange() noexcept;
 
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;

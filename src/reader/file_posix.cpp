@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "file_layer.h"
@@ -26,6 +27,21 @@ std::atomic<std::uint64_t> read_calls{0};
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// A POSIX time as a FILETIME count; 0 for one before 1601.
+std::uint64_t FileTimeOf(const struct timespec& time) {
+  // The seconds from 1601-01-01 to the Unix epoch, 1970-01-01.
+  constexpr std::int64_t kEpochDifference = 11644473600;
+  const std::int64_t seconds = static_cast<std::int64_t>(time.tv_sec) + kEpochDifference;
+  if (seconds < 0) return 0;
+  return static_cast<std::uint64_t>(seconds) * 10000000u +
+         static_cast<std::uint64_t>(time.tv_nsec) / 100u;
+}
+
+TFileStamp StampOf(const struct stat& st) {
+  return TFileStamp{static_cast<std::uint64_t>(st.st_size), FileTimeOf(st.st_mtim),
+                    static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 }  // namespace
 
 TFile TFile::OpenForReading(const std::string& path) {
@@ -41,6 +57,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     if (errno == EEXIST) return std::nullopt;
     Fail(TFileOp::kCreate, "create file", path, errno);
   }
+  CountNameChange();
   return TFile(fd, path);
 }
 
@@ -125,12 +142,26 @@ void TFile::Discard() noexcept {
 std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
   struct stat st {};
   if (::fstat(Fd(handle_), &st) != 0) return std::nullopt;
-  // The seconds from 1601-01-01 to the Unix epoch, 1970-01-01.
-  constexpr std::int64_t kEpochDifference = 11644473600;
-  const std::int64_t seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) + kEpochDifference;
-  if (seconds < 0) return 0;
-  return static_cast<std::uint64_t>(seconds) * 10000000u +
-         static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 100u;
+  return FileTimeOf(st.st_mtim);
+}
+
+std::optional<TReadStamp> TFile::StampNow() const noexcept {
+  const std::uint64_t clock = FileTimeNow();
+  struct stat st {};
+  if (::fstat(Fd(handle_), &st) != 0 || st.st_size < 0) return std::nullopt;
+  return TReadStamp{StampOf(st), clock};
+}
+
+std::optional<TFileStamp> StampAt(const std::string& path) noexcept {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || st.st_size < 0) return std::nullopt;
+  return StampOf(st);
+}
+
+std::uint64_t FileTimeNow() noexcept {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return FileTimeOf(now);
 }
 
 std::optional<std::uint64_t> TFile::Size() const noexcept {
@@ -139,7 +170,10 @@ std::optional<std::uint64_t> TFile::Size() const noexcept {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) noexcept {
+  CountNameChange();
+  return ::unlink(path.c_str()) == 0;
+}
 
 void CreateFolder(const std::string& path) {
   // mkdir never follows a link at the name: a dangling one is EEXIST too.
@@ -197,6 +231,7 @@ void MoveOver(const std::string& from, const std::string& to) {
   if (const int fault = CallFileHook(THookPoint::kReplace, to)) {
     Fail(TFileOp::kReplace, "replace", to, fault);
   }
+  CountNameChange();
   if (::rename(from.c_str(), to.c_str()) != 0) Fail(TFileOp::kReplace, "replace", to, errno);
 }
 

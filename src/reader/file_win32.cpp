@@ -128,6 +128,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     Fail(TFileOp::kCreate, "create file", path, error);
   }
   h = RequireDiskFile(h, TFileOp::kCreate, "create file", path);
+  CountNameChange();
   return TFile(reinterpret_cast<std::intptr_t>(h), path);
 }
 
@@ -212,7 +213,42 @@ std::optional<std::uint64_t> TFile::Size() const noexcept {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<TReadStamp> TFile::StampNow() const noexcept {
+  // Only what StampAt() gets from the name: the identity needs an open file there.
+  const std::uint64_t clock = FileTimeNow();
+  const std::optional<std::uint64_t> size = Size();
+  const std::optional<std::uint64_t> modified = ModificationTime();
+  if (!size || !modified) return std::nullopt;
+  return TReadStamp{TFileStamp{*size, *modified, 0, 0}, clock};
+}
+
+std::optional<TFileStamp> StampAt(const std::string& path) noexcept {
+  try {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+      return std::nullopt;
+    }
+    // A folder or a link has no content of its own here: it is never the open file's.
+    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      return std::nullopt;
+    }
+    const FILETIME& written = data.ftLastWriteTime;
+    return TFileStamp{
+        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+        (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime, 0, 0};
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::uint64_t FileTimeNow() noexcept {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
 bool RemoveFile(const std::string& path) noexcept {
+  CountNameChange();
   try {
     return ::DeleteFileW(SystemPath(path).c_str()) != 0;
   } catch (...) {
@@ -290,6 +326,7 @@ void MoveOver(const std::string& from, const std::string& to) {
   if (const int fault = CallFileHook(THookPoint::kReplace, to)) {
     Fail(TFileOp::kReplace, "replace", to, static_cast<DWORD>(fault));
   }
+  CountNameChange();
   if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
     Fail(TFileOp::kReplace, "replace", to);
   }

@@ -71,6 +71,12 @@ class TImageBytes {
     if (file_) Load();
     return modified_;
   }
+  // The image file's stamp as its bytes were read (TFile::StampNow); nothing for an image
+  // held in memory, or when the system cannot tell.
+  const std::optional<TReadStamp>& ReadStamp() {
+    if (file_) Load();
+    return stamp_;
+  }
 
  private:
   void Load();
@@ -83,6 +89,7 @@ class TImageBytes {
   std::uint32_t reach_ = 0;
   std::uint32_t capacity_ = 0;  // the room of loaded_
   std::uint64_t modified_ = 0;
+  std::optional<TReadStamp> stamp_;
 };
 
 }  // namespace tolvan
