@@ -26,18 +26,11 @@ bool HasExtension(const std::string& name, const char* extension) {
 
 std::vector<std::uint8_t> LoadWhole(const std::string& path) {
   TFile file = TFile::OpenForReading(path);
-  std::vector<std::uint8_t> bytes(kLoadLimit + 1);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::size_t n = file.ReadUpTo(bytes.data() + got, bytes.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
+  std::vector<std::uint8_t> bytes = file.ReadRest(kLoadLimit);
   file.Close();
-  if (got > kLoadLimit) {
+  if (bytes.size() > kLoadLimit) {
     throw edit::TRefusal("The image is larger than any disk of its format.");
   }
-  bytes.resize(got);
   return bytes;
 }
 
@@ -66,11 +59,12 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
   }
   if (!location.folders.empty()) throw TNotChangeable(TMsg::kRootDirectoryOnly);
   if (!edit::ImageWritable(path_)) throw TNotChangeable(TMsg::kImageNotWritable);
-  loaded_ = LoadWhole(path_);
-  editor_.emplace(loaded_, *format_);
+  loaded_ = std::make_shared<const std::vector<std::uint8_t>>(LoadWhole(path_));
+  editor_.emplace(*loaded_, *format_);
   expected_.emplace(loaded_, *format_);
-  // No third copy of the image: the reader that the check compares with lists the
-  // entries too, and the read-back finds a buffer kept for it.
+  // No third copy of the image: the reader that the check compares with reads the loaded
+  // bytes where they are and lists the entries too, and the read-back finds a buffer kept
+  // for it.
   before_ = expected_->Loaded();
 }
 
@@ -85,7 +79,7 @@ void TImageChange::Rollback() {
 }
 
 void TImageChange::Save() {
-  edit::SaveImage(path_, loaded_, editor_->Bytes(),
+  edit::SaveImage(path_, *loaded_, editor_->Bytes(),
                   [this](const std::string& written) { expected_->Check(written); });
 }
 

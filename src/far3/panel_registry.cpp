@@ -41,6 +41,15 @@ TImageLocation TPanel::Location() {
   return TImageLocation{path_, kind_, folders_};
 }
 
+TImageLocation TPanel::LocationForChange() {
+  std::unique_ptr<TDiskImage> dropped;  // goes after the locks are released
+  {
+    std::lock_guard<std::mutex> use_lock(reading_mutex_);
+    dropped = std::move(reading_);
+  }
+  return Location();
+}
+
 void TPanel::UseReading(const std::function<void(TDiskImage&)>& use) {
   std::lock_guard<std::mutex> use_lock(reading_mutex_);
   // Counted before the file is looked at: a change of this process's own from here on

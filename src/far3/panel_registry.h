@@ -48,6 +48,9 @@ class TPanel {
 
   // Where the panel stands now, for a reading of the image there.
   TImageLocation Location();
+  // The same for a change of the image there: the reading kept (UseReading) goes first, as
+  // the change makes it stale, and its memory serves the change.
+  TImageLocation LocationForChange();
   // Calls use with the panel's reading of the image where it stands: the one kept from an
   // earlier call while the file provably holds what was read then, or else a fresh one
   // (OpenAt), kept for the calls after when the file's stamp can tell (TReadStamp). Provably
@@ -110,7 +113,7 @@ class TPanel {
   std::unique_ptr<TDiskImage> reading_;
   std::uint64_t reading_moves_ = 0;    // moves_ when it was made
   std::uint64_t reading_changes_ = 0;  // NameChangeCount() before it was made
-  TFileStamp reading_stamp_;
+  TFileVersion reading_stamp_;
 };
 
 // A handle for a file AnalyseW accepted, holding its path; null when none can be made.

@@ -99,5 +99,9 @@ std::unique_ptr<TDiskImage> OpenDiskImage(std::vector<std::uint8_t> bytes, TImag
 // The same for a copy of bytes, kept in memory that readers reuse: a reader made for each
 // check costs no fresh memory.
 std::unique_ptr<TDiskImage> OpenDiskImageCopy(std::span<const std::uint8_t> bytes, TImageKind kind);
+// The same for bytes that others read too: a disk is read where they are, and they are kept
+// while the reader lives.
+std::unique_ptr<TDiskImage> OpenDiskImageShared(
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes, TImageKind kind);
 
 }  // namespace tolvan

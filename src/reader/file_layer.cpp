@@ -1,7 +1,9 @@
 // The platform-neutral part of the file layer.
 #include "file_layer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -27,6 +29,22 @@ void TFile::ReadExact(void* buffer, std::size_t n) {
     throw TFileError(TFileOp::kRead, "cannot read file " + path_ + ": it ends too early",
                      "it ends too early");
   }
+}
+
+std::vector<std::uint8_t> TFile::ReadRest(std::size_t limit) {
+  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+  const std::optional<std::uint64_t> length = Size();
+  std::size_t room = length && *length < most ? static_cast<std::size_t>(*length) + 1 : most;
+  std::vector<std::uint8_t> bytes(std::min<std::size_t>(room, most));
+  std::size_t got = 0;
+  for (;;) {
+    got += ReadUpTo(bytes.data() + got, bytes.size() - got);
+    if (got < bytes.size() || bytes.size() == most) break;
+    // Longer than the system said: read on in larger steps.
+    bytes.resize(std::min(most, std::max<std::size_t>(2 * bytes.size(), 4096)));
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {

@@ -12,28 +12,28 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tolvan {
 
 enum class TFileOp { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kReplace };
 
-// What tells one state of a file from another without reading it: its length, when its
-// content was last changed (a FILETIME count, as TFile::ModificationTime), and the file's
-// identity, its device and inode numbers, where the system gives them with the rest
-// (POSIX; 0 on Windows, which gives them only for an open file).
-struct TFileStamp {
+// What tells a file from another, and one version of it from the next: where it lies
+// (device and file number), its length and when its content was last changed.
+struct TFileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
   std::uint64_t size = 0;
   std::uint64_t modified = 0;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const TFileStamp&) const = default;
+  bool operator==(const TFileVersion&) const = default;
 };
 
-// A file's stamp as a read of it began, and the system's clock just before (a FILETIME
-// count): a later state of the file with the same stamp holds the same bytes as long as
-// the stamp's time was old enough then (Settled()).
+// A file's version as a read of it began, as StampAt() gives it (on Windows without the
+// device and file number, which only an open file gives), and the system's clock just
+// before (a FILETIME count): a later state of the file with the same stamp holds the same
+// bytes as long as the stamp's time was old enough then (Settled()).
 struct TReadStamp {
-  TFileStamp file;
+  TFileVersion file;
   std::uint64_t clock = 0;
   // Whether the last change lay at least two seconds before the read: a file system keeps
   // times no coarser than that (FAT), so any change after the read gives another time.
@@ -88,6 +88,10 @@ class TFile {
   void ReadExact(void* buffer, std::size_t n);
   // Reads until n bytes are read or the end of the file is reached; gives the count read.
   std::size_t ReadUpTo(void* buffer, std::size_t n);
+  // Reads on to the end of the file, but no more than limit + 1 bytes: so many mean the file
+  // is longer than limit. The buffer is sized by the file's length as the system gives it,
+  // one byte more to see it end there, and grows only for a file longer than it said.
+  std::vector<std::uint8_t> ReadRest(std::size_t limit);
   // Writes exactly n bytes.
   void WriteExact(const void* buffer, std::size_t n);
   // Waits until the bytes written are on the device (fsync, FlushFileBuffers).
@@ -107,8 +111,8 @@ class TFile {
   // The file's length in bytes, of the open file itself (a link is followed when opened);
   // nothing when the system cannot tell.
   std::optional<std::uint64_t> Size() const noexcept;
-  // The open file's stamp (a link followed when opened), with the clock just before it was
-  // taken; nothing when the system cannot tell.
+  // The open file's version as StampAt() gives it (a link followed when opened), with the
+  // clock just before it was taken; nothing when the system cannot tell.
   std::optional<TReadStamp> StampNow() const noexcept;
 
   const std::string& path() const { return path_; }
@@ -131,9 +135,10 @@ TFile CreateTemporaryBeside(const std::string& path);
 // keeps no such mark on a folder, and says true).
 bool MayCreateIn(const std::string& folder) noexcept;
 
-// The stamp of the file at path, a link followed; nothing when the system cannot tell, and on
-// Windows for a link (its own stamp is not its file's).
-std::optional<TFileStamp> StampAt(const std::string& path) noexcept;
+// The version of the file at path, a link followed, as cheaply as the system gives it: on
+// Windows from the name alone, without the device and file number (0), and nothing for a
+// link (its own times are not its file's); nothing when the system cannot tell.
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept;
 
 // The system's clock as a FILETIME count.
 std::uint64_t FileTimeNow() noexcept;

@@ -37,9 +37,9 @@ std::uint64_t FileTimeOf(const struct timespec& time) {
          static_cast<std::uint64_t>(time.tv_nsec) / 100u;
 }
 
-TFileStamp StampOf(const struct stat& st) {
-  return TFileStamp{static_cast<std::uint64_t>(st.st_size), FileTimeOf(st.st_mtim),
-                    static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+TFileVersion VersionOf(const struct stat& st) {
+  return TFileVersion{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_size), FileTimeOf(st.st_mtim)};
 }
 
 }  // namespace
@@ -149,13 +149,13 @@ std::optional<TReadStamp> TFile::StampNow() const noexcept {
   const std::uint64_t clock = FileTimeNow();
   struct stat st {};
   if (::fstat(Fd(handle_), &st) != 0 || st.st_size < 0) return std::nullopt;
-  return TReadStamp{StampOf(st), clock};
+  return TReadStamp{VersionOf(st), clock};
 }
 
-std::optional<TFileStamp> StampAt(const std::string& path) noexcept {
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || st.st_size < 0) return std::nullopt;
-  return StampOf(st);
+  return VersionOf(st);
 }
 
 std::uint64_t FileTimeNow() noexcept {

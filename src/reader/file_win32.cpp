@@ -219,10 +219,10 @@ std::optional<TReadStamp> TFile::StampNow() const noexcept {
   const std::optional<std::uint64_t> size = Size();
   const std::optional<std::uint64_t> modified = ModificationTime();
   if (!size || !modified) return std::nullopt;
-  return TReadStamp{TFileStamp{*size, *modified, 0, 0}, clock};
+  return TReadStamp{TFileVersion{0, 0, *size, *modified}, clock};
 }
 
-std::optional<TFileStamp> StampAt(const std::string& path) noexcept {
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept {
   try {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
@@ -233,9 +233,9 @@ std::optional<TFileStamp> StampAt(const std::string& path) noexcept {
       return std::nullopt;
     }
     const FILETIME& written = data.ftLastWriteTime;
-    return TFileStamp{
-        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-        (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime, 0, 0};
+    return TFileVersion{
+        0, 0, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+        (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime};
   } catch (...) {
     return std::nullopt;
   }

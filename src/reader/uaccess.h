@@ -81,6 +81,8 @@ class TD64 {
   TD64(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format);
   // A copy of image, kept in memory that readers reuse (TImageBytes).
   TD64(std::span<const std::uint8_t> image, const cbm::TDiskFormat& format);
+  // An image that others read too, read where it is (TImageBytes).
+  TD64(std::shared_ptr<const std::vector<std::uint8_t>> image, const cbm::TDiskFormat& format);
   TD64(const TD64&) = delete;
   TD64& operator=(const TD64&) = delete;
   // Destroy: closes the image file.

@@ -74,6 +74,9 @@ TImageBytes::~TImageBytes() {
 TImageBytes::TImageBytes(std::vector<std::uint8_t> bytes)
     : given_(std::move(bytes)), data_(given_.data()), size_(given_.size()) {}
 
+TImageBytes::TImageBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+    : shared_(std::move(bytes)), data_(shared_->data()), size_(shared_->size()) {}
+
 TImageBytes::TImageBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > UINT32_MAX) {
     given_.assign(bytes.begin(), bytes.end());
