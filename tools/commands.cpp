@@ -230,7 +230,7 @@ struct TFileKeyHash {
   std::size_t operator()(const TFileKey& k) const {
     std::size_t h = std::hash<std::string_view>()(k.name);
     for (const std::uint64_t v : {k.size, static_cast<std::uint64_t>(k.key)}) {
-      h ^= std::hash<std::uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+      h ^= std::hash<std::uint64_t>()(v) + std::size_t{0x9E3779B9} + (h << 6) + (h >> 2);
     }
     return h;
   }
