@@ -117,6 +117,17 @@ enum class TMsg : std::uint16_t {
   kCannotCreateImage,
   kCannotDeleteSource,
 
+  // The configuration dialog, its title also the line of the plugins configuration menu.
+  kConfigTitle,
+  kConfigHostNames,
+  kConfigHostNamesByType,
+  kConfigHostNamesPrg,
+  kConfigHostNamesPc64,
+  kConfigCharacterSet,
+  kConfigUpperGraphics,
+  kConfigLowerUpper,
+  kConfigAskBeforeDeleting,
+
   kCount
 };
 
