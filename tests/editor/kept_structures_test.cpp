@@ -84,11 +84,14 @@ TBytes Unused53(const TBytes& image) {
   return TBytes(image.begin() + pos + 0x69, image.begin() + pos + 0x100);
 }
 
-// Side 1 filled, freed in part and written again: its counts stay at 18/0 alone.
+// Side 1 filled, freed in part and written again, each change on the image as the one
+// before wrote it: its counts stay at 18/0 alone.
 TEST(D71BamTest, SideOneCountsAreWrittenAt18Slash0Only) {
-  TImageEditor editor(Blank(D71()), cbm::kD71);
-  ASSERT_TRUE(editor.Add("ALL", TFileKind::kPrg, Data(1328 * 254, 1)).added);
-  editor.Scratch(0);
+  TImageEditor full(Blank(D71()), cbm::kD71);
+  ASSERT_TRUE(full.Add("ALL", TFileKind::kPrg, Data(1328 * 254, 1)).added);
+  TImageEditor freed(full.Bytes(), cbm::kD71);
+  freed.Scratch(0);
+  TImageEditor editor(freed.Bytes(), cbm::kD71);
   ASSERT_TRUE(editor.Add("HALF", TFileKind::kPrg, Data(700 * 254, 2)).added);
   EXPECT_EQ(Unused53(editor.Bytes()), TBytes(0x97, 0));
   EXPECT_EQ(BamDisagreement(editor.Bytes(), cbm::kD71), "");
