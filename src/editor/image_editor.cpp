@@ -96,6 +96,7 @@ void TImageEditor::Adopt(TDiskStructure structure) {
     while (n > 0 && bytes[d64::kSlotNameOfs + n - 1] == d64::kPadByte) --n;
     entry.name.assign(reinterpret_cast<const char*>(bytes + d64::kSlotNameOfs), n);
     entry.type = bytes[d64::kSlotTypeOfs];
+    entry.partition = (entry.type & kTypeMask) == kCbm && &format_ == &cbm::kD81;
     entry.start = MakeTrackSector(bytes[d64::kSlotStartTrackOfs], bytes[d64::kSlotStartSectorOfs]);
     entry.blocks = static_cast<std::uint16_t>(bytes[d64::kSlotBlocksOfs] |
                                               bytes[d64::kSlotBlocksOfs + 1] << 8);

@@ -40,6 +40,7 @@ struct TEntry {
   std::uint8_t type = 0;
   TTrackSector start = 0;
   std::uint16_t blocks = 0;
+  bool partition = false;  // a 1581 partition (type CBM): a sub-directory or a plain area
   bool locked() const { return (type & 0x40) != 0; }
 };
 

@@ -116,6 +116,13 @@ enum class TMsg : std::uint16_t {
   kNewDiskExists,
   kCannotCreateImage,
   kCannotDeleteSource,
+  kFolderAtName,
+  kDeleteFolder,
+  kDeleteFolderOneFile,
+  kDeleteEmptyFolder,
+  kDeletePartition,
+  kDeleteRootOnly,
+  kArtKeepsDirectory,
 
   kCount
 };

@@ -65,7 +65,7 @@ case_move_deletes_only_the_sources_that_went_in() {
   host --move put disk.d64 small.prg huge.prg folder
   expect_rc 1
   expect_plugin_says Move 'This file was not put onto the disk: | HUGE' \
-    'It needs 788 blocks, and 663 are free.'
+    'It needs 788 blocks; the disk has 663 blocks free.'
   expect_plugin_says Move 'Folders are not put onto a disk; skipped: | folder'
   expect_eq "put prints" "added SMALL" "$OUT"
   [ -e small.prg ] && fail "small.prg went onto the disk and stayed"

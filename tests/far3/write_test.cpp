@@ -200,7 +200,7 @@ TEST_F(Far3WriteTest, PutIntoBlankHalfFullAndFullDisks) {
        {{"ALL", Pattern(664 * 254 - 2, 4)}},
        0,
        0,
-       {"This file was not put onto the disk:", "HELLO", "It needs 4 blocks, and 0 are free."}},
+       {"This file was not put onto the disk:", "HELLO", "It needs 4 blocks; the disk has 0 blocks free."}},
   };
   Source("hello.prg", Pattern(1000, 7));
   Source("Notes.SEQ", Pattern(254, 8));
@@ -305,7 +305,7 @@ TEST_F(Far3WriteTest, MoveDeletesOnlyTheSourcesThatWentIn) {
   ASSERT_EQ(dialogs_.calls().size(), 2u);
   ExpectMessage(
       dialogs_.calls()[0], kChangeFailedId, "Move",
-      {"This file was not put onto the disk:", "HUGE", "It needs 788 blocks, and 663 are free."},
+      {"This file was not put onto the disk:", "HUGE", "It needs 788 blocks; the disk has 663 blocks free."},
       {"OK"});
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Move",
                 {"Folders are not put onto a disk; skipped:", "sub"}, {"OK"});
@@ -556,7 +556,7 @@ TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
   EXPECT_EQ(ReadHostFile(path_), tape.Build());
 
   const char* const reasons[] = {"Files are written into a disk's root directory only.",
-                                 "Files are written into a disk's root directory only.",
+                                 "Files are deleted from a disk's root directory only.",
                                  "A tape image is only read.", "A tape image is only read."};
   const char* const titles[] = {"Copy", "Delete", "Copy", "Delete"};
   ASSERT_EQ(dialogs_.calls().size(), 4u);
