@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 
 #include "host_error.h"
 #include "host_os.h"
@@ -216,24 +218,27 @@ std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
   return data.empty() ? text + ":\n" : text + ": " + data + "\n";
 }
 
-// The files of after that before does not hold, and the other way round: what a change
-// added and removed, each once for each time it stands more often on one side.
-// With keyed, two files are the same only where the plugin tells them by the same key too
-// (after a put, which moves no entry, a replaced file is told apart that way).
+// The files of some that others do not hold: what a change added or removed, each once for
+// each time it stands more often on one side. Files are told apart by entry, wherever they
+// are listed: by name and size and, with keyed, by the part of the plugin's key that stays
+// with the entry too (after a put a replaced file is told apart that way).
 std::vector<std::string> NotIn(const std::vector<TListedFile>& some,
                                const std::vector<TListedFile>& others, bool keyed) {
-  std::vector<bool> used(others.size(), false);
+  const auto entry_of = [keyed](const TListedFile& file) {
+    return file.name + '\0' + std::to_string(file.size) + '\0' +
+           std::to_string(keyed ? file.entry : 0);
+  };
+  std::unordered_map<std::string, std::size_t> held;
+  held.reserve(others.size());
+  for (const TListedFile& other : others) ++held[entry_of(other)];
   std::vector<std::string> names;
   for (const TListedFile& file : some) {
-    bool found = false;
-    for (std::size_t i = 0; i < others.size() && !found; ++i) {
-      const TListedFile& other = others[i];
-      if (!used[i] && other.name == file.name && other.size == file.size &&
-          (!keyed || other.key == file.key)) {
-        found = used[i] = true;
-      }
+    const auto found = held.find(entry_of(file));
+    if (found == held.end() || found->second == 0) {
+      names.push_back(file.name);
+    } else {
+      --found->second;
     }
-    if (!found) names.push_back(file.name);
   }
   return names;
 }
