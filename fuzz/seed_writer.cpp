@@ -226,16 +226,16 @@ TBytes LoopsD81() {
   return b.Bytes();
 }
 
-// A disk whose error table marks tracks 2-15 unreadable, each track with its own code, as a
-// real disk's scan gave them; the rest of the table says no error.
+// A disk whose error table marks tracks 2-17 unreadable (codes 2 to 15, as a real disk's
+// scan gave them), the tracks where a new file would go first; the rest says no error.
 TBytes BadSectors(const tolvan::cbm::TDiskFormat& format) {
   TDiskBuilder b(format, 0, "BAD SECTORS", "BS");
   b.AddFile(TDiskBuilder::kRoot, Padded("BEFORE"), Pattern(3000, 1));
   TBytes table(tolvan::cbm::SectorsOfTracks(format, format.Tracks), 1);
-  for (int t = 2; t <= 15; ++t) {
+  for (int t = 2; t <= 17; ++t) {
     for (int s = 0; s < tolvan::cbm::SectorsOnTrack(format, t); ++s) {
       table[tolvan::cbm::FirstSectorOfTrack(format, t) + static_cast<std::uint32_t>(s)] =
-          static_cast<std::uint8_t>(t);
+          static_cast<std::uint8_t>(2 + t % 14);
     }
   }
   b.Append(table);
