@@ -149,8 +149,8 @@ TBamMap TBamMap::Read(const TBytes& image, const TGeometry& geometry) {
       const TPlace& place = bam.Place(t);
       const int free = std::popcount(MapBits(image, place.map, place.map_bytes));
       drive_zero = drive_zero && image[place.count] == 0;
-      tool_agrees =
-          tool_agrees && image[tool_counts + static_cast<std::uint32_t>(t - side1.FirstTrack)] == free;
+      tool_agrees = tool_agrees &&
+                    image[tool_counts + static_cast<std::uint32_t>(t - side1.FirstTrack)] == free;
       any_free = any_free || free != 0;
     }
     if (drive_zero && tool_agrees && any_free) {

@@ -77,8 +77,9 @@ TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
 
 void TEditExpectation::Added(std::int32_t index, const std::string& name,
                              std::span<const std::uint8_t> data) {
-  files_.insert(files_.begin() + static_cast<std::ptrdiff_t>(index),
-                TFile{ListedName(name), -1, std::vector<std::uint8_t>(data.begin(), data.end()), false});
+  files_.insert(
+      files_.begin() + static_cast<std::ptrdiff_t>(index),
+      TFile{ListedName(name), -1, std::vector<std::uint8_t>(data.begin(), data.end()), false});
 }
 
 void TEditExpectation::Scratched(std::int32_t index) {
@@ -113,8 +114,8 @@ void TEditExpectation::Check(const std::string& path) const {
 
 void TEditExpectation::CheckBytes(std::vector<std::uint8_t> image) const {
   const std::size_t at = image.size() - std::min(image.size(), table_.size());
-  CompareTable(std::vector<std::uint8_t>(image.begin() + static_cast<std::ptrdiff_t>(at),
-                                         image.end()));
+  CompareTable(
+      std::vector<std::uint8_t>(image.begin() + static_cast<std::ptrdiff_t>(at), image.end()));
   Compare(*OpenDiskImage(std::move(image), KindOf(*format_)));
 }
 

@@ -102,7 +102,9 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
     }
     (before[at].Folder || before[at].Partition ? folders : files).push_back(i);
   }
-  auto index_of = [&](std::size_t i) { return DecodeIdentity(info.PanelItem[i].UserData.Data)->index; };
+  auto index_of = [&](std::size_t i) {
+    return DecodeIdentity(info.PanelItem[i].UserData.Data)->index;
+  };
   std::vector<TEntryPlace> places;
   if (!files.empty()) {
     if (dialogs && !dialogs->AskDelete(files.size(), ViewOf(info.PanelItem[files[0]].FileName),

@@ -224,8 +224,8 @@ std::optional<TString> TPutRun::ArtInTheWay() {
     const PluginPanelItem& item = info_.PanelItem[i];
     if ((item.FileAttributes & kAttributeDirectory) != 0) continue;
     const TDiskFileName disk = DiskFileNameOf(LastPart(ViewOf(item.FileName)));
-    if (editor.Find(disk.petscii) || std::find(new_names.begin(), new_names.end(),
-                                               disk.petscii) != new_names.end()) {
+    if (editor.Find(disk.petscii) ||
+        std::find(new_names.begin(), new_names.end(), disk.petscii) != new_names.end()) {
       continue;
     }
     new_names.push_back(disk.petscii);

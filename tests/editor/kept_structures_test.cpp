@@ -164,7 +164,8 @@ TEST(StrayGeosBytesTest, APlainFileIsItsChainAlone) {
     std::uint8_t geos_type;
     std::uint8_t info_track, info_sector;
   };
-  for (const TCase& k : {TCase{"no GEOS type", 0x55, 121, 66}, TCase{"no VLIR index", 0x04, 1, 0}}) {
+  for (const TCase& k :
+       {TCase{"no GEOS type", 0x55, 121, 66}, TCase{"no VLIR index", 0x04, 1, 0}}) {
     SCOPED_TRACE(k.what);
     TImageEditor start(Blank(FormatCases()[0]), cbm::kD64);
     ASSERT_TRUE(start.Add("NORMAL", TFileKind::kPrg, Data(600, 1)).added);

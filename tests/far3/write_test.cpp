@@ -311,10 +311,10 @@ TEST_F(Far3WriteTest, MoveDeletesOnlyTheSourcesThatWentIn) {
   EXPECT_TRUE(fs::is_directory(dir_.File("src/sub")));
   EXPECT_EQ(selected, (std::vector<bool>{false, true, true}));
   ASSERT_EQ(dialogs_.calls().size(), 2u);
-  ExpectMessage(
-      dialogs_.calls()[0], kChangeFailedId, "Move",
-      {"This file was not put onto the disk:", "HUGE", "It needs 788 blocks; the disk has 663 blocks free."},
-      {"OK"});
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Move",
+                {"This file was not put onto the disk:", "HUGE",
+                 "It needs 788 blocks; the disk has 663 blocks free."},
+                {"OK"});
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Move",
                 {"Folders are not put onto a disk; skipped:", "sub"}, {"OK"});
   EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"SMALL", 0x82, Pattern(100, 1)}}));
@@ -697,8 +697,8 @@ TEST_F(Far3WriteTest, DirectoryArtStaysThroughPutsAndDeletes) {
   EXPECT_EQ(Put({"new.prg"}), 1);
   EXPECT_EQ(host_.DeleteFiles(panel_, Named({"F0"}), OPM_SILENT), 1);
   const std::string art = testing::Utf8(DisplayText("\xB0\xB1 ART \xB2"));
-  EXPECT_EQ(Listed(), (TNames{"REAL", art, testing::Utf8(DisplayText("\xA6 DIR")), "F1", "F2",
-                              "F3", "NEW"}));
+  EXPECT_EQ(Listed(),
+            (TNames{"REAL", art, testing::Utf8(DisplayText("\xA6 DIR")), "F1", "F2", "F3", "NEW"}));
   dialogs_.Clear();
   EXPECT_EQ(Put({"more.prg", "new.prg", "real.prg"}), 1);  // one new name, two replaced
   EXPECT_EQ(dialogs_.calls().size(), 2u);
