@@ -58,7 +58,8 @@ TEST_P(ErrorTableTest, UnreadableSectorsAreNeverTakenAndTheTableIsKept) {
   for (const std::string& ts : chain) {
     EXPECT_EQ(std::find(bad.begin(), bad.end(), ts), bad.end()) << ts;
   }
-  EXPECT_TRUE(std::equal(table.begin(), table.end(), editor.Bytes().end() - sectors));
+  EXPECT_TRUE(std::equal(table.begin(), table.end(),
+                         editor.Bytes().end() - static_cast<std::ptrdiff_t>(sectors)));
   expect.Added(added.index, "AROUND", data);
   EXPECT_NO_THROW(expect.CheckBytes(editor.Bytes()));
   TBytes changed = editor.Bytes();
@@ -80,7 +81,7 @@ const TFormatCase& D71() { return FormatCases()[1]; }
 
 // 53/0 0x69-0xFF, which the 1571 leaves unused.
 TBytes Unused53(const TBytes& image) {
-  const std::uint32_t pos = Pos(cbm::kD71, 53, 0);
+  const auto pos = static_cast<std::ptrdiff_t>(Pos(cbm::kD71, 53, 0));
   return TBytes(image.begin() + pos + 0x69, image.begin() + pos + 0x100);
 }
 
