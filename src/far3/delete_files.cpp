@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "configuration.h"
 #include "dialogs.h"
 #include "image_change.h"
 #include "item_identity.h"
@@ -107,8 +108,9 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   };
   std::vector<TEntryPlace> places;
   if (!files.empty()) {
-    if (dialogs && !dialogs->AskDelete(files.size(), ViewOf(info.PanelItem[files[0]].FileName),
-                                       ImageName(panel.host_path()))) {
+    if (dialogs && CurrentConfiguration().ask_before_deleting &&
+        !dialogs->AskDelete(files.size(), ViewOf(info.PanelItem[files[0]].FileName),
+                            ImageName(panel.host_path()))) {
       return 0;
     }
     for (std::size_t i : files) places.emplace_back(index_of(i), i);

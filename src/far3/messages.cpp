@@ -113,6 +113,16 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Files are deleted from a disk's root directory only."),
     TOLVAN_TEXT("The directory has no free entry, and cannot grow without changing \"%1\", "
                 "whose chain runs through it."),
+
+    TOLVAN_TEXT("tolvan"),
+    TOLVAN_TEXT("Host names when copying out:"),
+    TOLVAN_TEXT("By &type: NAME.prg, NAME.seq, NAME.usr ..."),
+    TOLVAN_TEXT("Always .&prg, as the FAR 1.x plugin"),
+    TOLVAN_TEXT("PC&64 files: NAME.P00, NAME.S00 ... for emulators"),
+    TOLVAN_TEXT("Character set of names:"),
+    TOLVAN_TEXT("&Upper case and graphics"),
+    TOLVAN_TEXT("&Lower and upper case (after Shift+Commodore)"),
+    TOLVAN_TEXT("&Ask before deleting"),
 };
 
 // A table one line short leaves the last entry null.

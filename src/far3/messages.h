@@ -124,6 +124,17 @@ enum class TMsg : std::uint16_t {
   kDeleteRootOnly,
   kArtKeepsDirectory,
 
+  // The configuration dialog, its title also the line of the plugins configuration menu.
+  kConfigTitle,
+  kConfigHostNames,
+  kConfigHostNamesByType,
+  kConfigHostNamesPrg,
+  kConfigHostNamesPc64,
+  kConfigCharacterSet,
+  kConfigUpperGraphics,
+  kConfigLowerUpper,
+  kConfigAskBeforeDeleting,
+
   kCount
 };
 

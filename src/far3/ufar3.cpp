@@ -1,4 +1,4 @@
-// ufar3: the fourteen exports. Each one checks its record, works through the panel
+// ufar3: the exports. Each one checks its record, works through the panel
 // registry and a reader made for the call (at the panel's folder), catches everything and gives the
 // host a result it understands.
 #include "ufar3.h"
@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "configuration.h"
+#include "configure_dialog.h"
 #include "copy_out.h"
 #include "delete_files.h"
 #include "dialogs.h"
@@ -142,16 +144,30 @@ void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
   info->Author = TOLVAN_TEXT("The tolvan developers");
 }
 
-void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) { KeepStartupInfo(info); }
+void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) {
+  try {
+    KeepStartupInfo(info);
+    ReadConfiguration();
+  } catch (...) {
+  }
+}
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
   // Files are opened through AnalyseW; the plugins menu makes a blank disk.
-  static const TChar* const kMenuStrings[] = {Text(TMsg::kMenuNewDisk)};
+  // The host reads the strings after the call; they are fetched afresh each time, since the
+  // host's language may have changed.
+  static const TChar* menu_strings[1];
+  static const TChar* config_strings[1];
   if (!Fits(info)) return;
+  menu_strings[0] = Text(TMsg::kMenuNewDisk);
+  config_strings[0] = Text(TMsg::kConfigTitle);
   info->Flags = PF_NONE;
   info->PluginMenu.Guids = &kNewDiskMenuGuid;
-  info->PluginMenu.Strings = kMenuStrings;
+  info->PluginMenu.Strings = menu_strings;
   info->PluginMenu.Count = 1;
+  info->PluginConfig.Guids = &kConfigureMenuGuid;
+  info->PluginConfig.Strings = config_strings;
+  info->PluginConfig.Count = 1;
 }
 
 HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
@@ -339,6 +355,17 @@ std::intptr_t TOLVAN_FAR3_WINAPI SetDirectoryW(const SetDirectoryInfo* info) {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
     return MoveFolder(*panel, ViewOf(info->Dir)) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI ConfigureW(const ConfigureInfo* info) {
+  // The configuration menu's line, or Alt+Shift+F9 in the panel (an all-zero Guid): the one
+  // dialog either way. Non-zero has the host redraw its panels in the new configuration.
+  try {
+    if (!Fits(info)) return 0;
+    return EditConfiguration() ? 1 : 0;
   } catch (...) {
     return 0;
   }
