@@ -111,7 +111,8 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Delete the empty folder \"%1\"?"),
     TOLVAN_TEXT("Delete \"%1\", a partition of %2?"),
     TOLVAN_TEXT("Files are deleted from a disk's root directory only."),
-    TOLVAN_TEXT("The directory has no free entry, and cannot grow without changing \"%1\", "
+    TOLVAN_TEXT("The directory has too few free entries for these files, and cannot grow without "
+                "changing \"%1\", "
                 "whose chain runs through it."),
 
     TOLVAN_TEXT("tolvan"),

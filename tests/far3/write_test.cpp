@@ -708,8 +708,9 @@ TEST_F(Far3WriteTest, DirectoryArtStaysThroughPutsAndDeletes) {
   ASSERT_EQ(dialogs_.calls().size(), 1u);
   ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy",
                 {"The disk image was not changed:", path_,
-                 "The directory has no free entry, and cannot grow without changing \"" + art +
-                     "\", whose chain runs through it."},
+                 "The directory has too few free entries for these files, and cannot grow without "
+                 "changing \"" +
+                     art + "\", whose chain runs through it."},
                 {"OK"});
 }
 
