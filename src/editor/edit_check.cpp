@@ -62,14 +62,24 @@ TImageKind KindOf(const cbm::TDiskFormat& format) {
 TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
                                    const cbm::TDiskFormat& format)
     : format_(&format), loaded_(OpenDiskImageCopy(loaded, KindOf(format))) {
+  ListLoaded(loaded);
+}
+
+TEditExpectation::TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
+                                   const cbm::TDiskFormat& format)
+    : format_(&format), loaded_(OpenDiskImageShared(loaded, KindOf(format))) {
+  ListLoaded(*loaded);
+}
+
+void TEditExpectation::ListLoaded(const std::vector<std::uint8_t>& loaded) {
   const std::vector<TDirectoryItem>& items = loaded_->Items();
-  const std::vector<bool> art = ArtEntries(loaded, format);
+  const std::vector<bool> art = ArtEntries(loaded, *format_);
   files_.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     files_.push_back({items[i].Name, static_cast<std::int32_t>(i), {}, i < art.size() && art[i]});
   }
-  if (const std::optional<int> tracks = TracksOfSize(format, loaded.size())) {
-    const std::size_t sectors = TGeometry(format, *tracks).ByteCount();
+  if (const std::optional<int> tracks = TracksOfSize(*format_, loaded.size())) {
+    const std::size_t sectors = TGeometry(*format_, *tracks).ByteCount();
     table_.assign(loaded.begin() + static_cast<std::ptrdiff_t>(std::min(sectors, loaded.size())),
                   loaded.end());
   }

@@ -25,6 +25,9 @@ class TEditExpectation {
  public:
   // Every entry that the reader lists in loaded, with its contents.
   TEditExpectation(const std::vector<std::uint8_t>& loaded, const cbm::TDiskFormat& format);
+  // The same for loaded bytes that the caller reads too: read where they are, no copy.
+  TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
+                   const cbm::TDiskFormat& format);
 
   // A file added at index (TAddResult::index) under name (PETSCII, unpadded).
   void Added(std::int32_t index, const std::string& name, std::span<const std::uint8_t> data);
@@ -56,6 +59,9 @@ class TEditExpectation {
   using TPieces = std::vector<std::span<const std::uint8_t>>;
 
  private:
+  // Every file of the loaded image, as its reader lists it, into files_ (directory art
+  // marked), and its error table into table_.
+  void ListLoaded(const std::vector<std::uint8_t>& loaded);
   void Compare(TDiskImage& reader) const;
   // Throws TRefusal when found is not the loaded image's error table (its bytes after the
   // last sector's, none for an image without one).
