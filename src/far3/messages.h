@@ -121,6 +121,13 @@ enum class TMsg : std::uint16_t {
   kCannotCreateImage,
   kCannotDeleteSource,
   kSourceChangedKept,
+  kFolderAtName,
+  kDeleteFolder,
+  kDeleteFolderOneFile,
+  kDeleteEmptyFolder,
+  kDeletePartition,
+  kDeleteRootOnly,
+  kArtKeepsDirectory,
 
   // The configuration dialog, its title also the line of the plugins configuration menu.
   kConfigTitle,
