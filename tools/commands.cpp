@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "far3_language.h"
 #include "host_error.h"
 #include "host_os.h"
 #include "os_text.h"
@@ -212,7 +213,7 @@ std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
   const std::string text = form.escape(line.text);
   const std::string data = form.escape(line.data);
   if (line.separator) return text.empty() ? "--\n" : "-- " + text + " --\n";
-  if (line.text == kBlocksFreeLabel) return data.empty() ? "" : data + " BLOCKS FREE.\n";
+  if (SaysInChosenLanguage(line.text, kBlocksFreeLabel)) return data.empty() ? "" : data + " BLOCKS FREE.\n";
   return data.empty() ? text + ":\n" : text + ": " + data + "\n";
 }
 

@@ -62,6 +62,9 @@ class TInfoPanel {
  private:
   const TDiskFacts facts_;
   std::array<TString, kInfoLabels> data_;
+  // The labels' own copies: a panel may keep its info lines past a change of the host's
+  // language, which frees the host's strings.
+  std::array<TString, kInfoLabels> labels_;
   std::array<InfoPanelLine, kInfoLabels> lines_{};
   std::size_t count_ = 0;
 };

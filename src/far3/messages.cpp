@@ -78,6 +78,8 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Files"),
     TOLVAN_TEXT("Blocks used"),
     TOLVAN_TEXT("Blocks free"),
+    TOLVAN_TEXT("%1, %2 tracks"),
+    TOLVAN_TEXT("T64 tape"),
 
     TOLVAN_TEXT("Save"),
     TOLVAN_TEXT("Create a disk image"),

@@ -86,6 +86,9 @@ enum class TMsg : std::uint16_t {
   kInfoFiles,
   kInfoBlocksUsed,
   kInfoBlocksFree,
+  // The format line: %1 the drive and extension, %2 the tracks; a tape's.
+  kInfoFormatTracks,
+  kInfoTape,
 
   // Changing an image: putting files onto it, deleting them, saving an edit, a blank disk.
   kTitleSave,
