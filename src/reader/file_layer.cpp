@@ -77,22 +77,42 @@ std::size_t NameStart(const std::string& path) {
 // Six letters or digits for a temporary name. The generator is seeded once per process:
 // a fresh random_device for every file costs more than the file's own system calls, and an
 // exclusive create that finds the name taken simply tries the next.
+constexpr char kSuffixDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
+
 std::string RandomSuffix() {
   static std::mutex mutex;
   static std::minstd_rand generator(std::random_device{}());
-  constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::uniform_int_distribution<std::size_t> digit(0, sizeof kDigits - 2);
+  std::uniform_int_distribution<std::size_t> digit(0, sizeof kSuffixDigits - 2);
   std::string suffix;
   std::lock_guard<std::mutex> lock(mutex);
-  for (int i = 0; i < 6; ++i) suffix.push_back(kDigits[digit(generator)]);
+  for (std::size_t i = 0; i < kSuffixLength; ++i) suffix.push_back(kSuffixDigits[digit(generator)]);
   return suffix;
+}
+
+// What every temporary name beside the file at path starts with: ".NAME.tolvan-".
+std::string TemporaryPrefix(const std::string& path) {
+  return "." + path.substr(NameStart(path)) + ".tolvan-";
 }
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::uint64_t>> TemporariesBeside(const std::string& path) {
+  const std::string folder = path.substr(0, NameStart(path));
+  const std::string prefix = TemporaryPrefix(path);
+  std::vector<std::pair<std::string, std::uint64_t>> found;
+  for (auto& [name, size] : PlainFilesIn(folder, prefix)) {
+    const std::string suffix = name.substr(prefix.size());
+    if (suffix.size() == kSuffixLength &&
+        suffix.find_first_not_of(kSuffixDigits) == std::string::npos) {
+      found.emplace_back(folder + name, size);
+    }
+  }
+  return found;
+}
+
 TFile CreateTemporaryBeside(const std::string& path) {
-  const std::size_t start = NameStart(path);
-  const std::string stem = path.substr(0, start) + "." + path.substr(start) + ".tolvan-";
+  const std::string stem = path.substr(0, NameStart(path)) + TemporaryPrefix(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (std::optional<TFile> file = TFile::CreateNew(stem + RandomSuffix())) {
       return std::move(*file);
