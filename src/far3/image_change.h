@@ -67,7 +67,7 @@ class TImageChange {
   void Checkpoint();
   void Rollback();
   // Whether anything was changed since loading.
-  bool changed() const { return editor_->Bytes() != loaded_; }
+  bool changed() const { return editor_->Bytes() != *loaded_; }
 
   // Writes the editor's image back through SaveImage, checked on the way: the written
   // image read through the reader lists every file as before, but for those changed,
@@ -78,7 +78,8 @@ class TImageChange {
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
   std::optional<TLockedFile> image_;
-  std::vector<std::uint8_t> loaded_;
+  // The image as loaded, which the expectation's reader reads where it is.
+  std::shared_ptr<const std::vector<std::uint8_t>> loaded_;
   std::shared_ptr<TDiskImage> before_;
   std::optional<edit::TImageEditor> editor_;
   std::optional<edit::TEditExpectation> expected_;

@@ -1,7 +1,9 @@
 // The platform-neutral part of the file layer.
 #include "file_layer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -29,6 +31,22 @@ void TFile::ReadExact(void* buffer, std::size_t n) {
   }
 }
 
+std::vector<std::uint8_t> TFile::ReadRest(std::size_t limit) {
+  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+  const std::optional<std::uint64_t> length = Size();
+  std::size_t room = length && *length < most ? static_cast<std::size_t>(*length) + 1 : most;
+  std::vector<std::uint8_t> bytes(std::min<std::size_t>(room, most));
+  std::size_t got = 0;
+  for (;;) {
+    got += ReadUpTo(bytes.data() + got, bytes.size() - got);
+    if (got < bytes.size() || bytes.size() == most) break;
+    // Longer than the system said: read on in larger steps.
+    bytes.resize(std::min(most, std::max<std::size_t>(2 * bytes.size(), 4096)));
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
   const std::optional<TNameHolder> holder = LookAtName(path);
   if (!holder) return std::nullopt;
@@ -38,6 +56,7 @@ std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept 
 namespace {
 
 std::atomic<TFileHook> file_hook{nullptr};
+std::atomic<std::uint64_t> name_changes{0};
 
 // How many times a name that is taken when it is created, and free when it is looked at,
 // is created again before the write fails.
@@ -170,6 +189,10 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
                    "cannot create " + path + ": its name was taken and freed again each time",
                    "its name was taken and freed again each time");
 }
+
+std::uint64_t NameChangeCount() noexcept { return name_changes.load(std::memory_order_acquire); }
+
+void CountNameChange() noexcept { name_changes.fetch_add(1, std::memory_order_acq_rel); }
 
 TFileHook SetFileHookForTesting(TFileHook hook) noexcept { return file_hook.exchange(hook); }
 

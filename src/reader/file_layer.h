@@ -28,6 +28,21 @@ struct TFileVersion {
 
 enum class TFileOp { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kReplace, kLock };
 
+// A file's version as a read of it began, as StampAt() gives it (on Windows without the
+// device and file number, which only an open file gives), and the system's clock just
+// before (a FILETIME count): a later state of the file with the same stamp holds the same
+// bytes as long as the stamp's time was old enough then (Settled()).
+struct TReadStamp {
+  TFileVersion file;
+  std::uint64_t clock = 0;
+  // Whether the last change lay at least two seconds before the read: a file system keeps
+  // times no coarser than that (FAT), so any change after the read gives another time.
+  bool Settled() const {
+    constexpr std::uint64_t kTwoSeconds = 2 * 10000000ull;
+    return file.modified <= clock && clock - file.modified >= kTwoSeconds;
+  }
+};
+
 class TFileError : public std::runtime_error {
  public:
   // message: the whole account, naming the file. reason: why alone, in the system's words
@@ -73,6 +88,10 @@ class TFile {
   void ReadExact(void* buffer, std::size_t n);
   // Reads until n bytes are read or the end of the file is reached; gives the count read.
   std::size_t ReadUpTo(void* buffer, std::size_t n);
+  // Reads on to the end of the file, but no more than limit + 1 bytes: so many mean the file
+  // is longer than limit. The buffer is sized by the file's length as the system gives it,
+  // one byte more to see it end there, and grows only for a file longer than it said.
+  std::vector<std::uint8_t> ReadRest(std::size_t limit);
   // Writes exactly n bytes.
   void WriteExact(const void* buffer, std::size_t n);
   // Waits until the bytes written are on the device (fsync, FlushFileBuffers).
@@ -92,6 +111,9 @@ class TFile {
   // The file's length in bytes, of the open file itself (a link is followed when opened);
   // nothing when the system cannot tell.
   std::optional<std::uint64_t> Size() const noexcept;
+  // The open file's version as StampAt() gives it (a link followed when opened), with the
+  // clock just before it was taken; nothing when the system cannot tell.
+  std::optional<TReadStamp> StampNow() const noexcept;
   // The open file's version; nothing when the system cannot tell.
   std::optional<TFileVersion> Version() const noexcept;
 
@@ -181,6 +203,20 @@ TFile CreateTemporaryBeside(const std::string& path);
 // keeps no such mark on a folder, and says true).
 bool MayCreateIn(const std::string& folder) noexcept;
 
+// The version of the file at path, a link followed, as cheaply as the system gives it: on
+// Windows from the name alone, without the device and file number (0), and nothing for a
+// link (its own times are not its file's); nothing when the system cannot tell.
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept;
+
+// The system's clock as a FILETIME count.
+std::uint64_t FileTimeNow() noexcept;
+
+// The number of names this process has made, replaced or removed through the layer (a new
+// file, a rename over a name, a removal): a reading kept from before a change of its own is
+// dropped when this moved on.
+std::uint64_t NameChangeCount() noexcept;
+// Counts one more, for the layer's own operations.
+void CountNameChange() noexcept;
 // The version of the file that path names now (through a link); nothing when nothing is
 // there or the system cannot tell.
 std::optional<TFileVersion> VersionAt(const std::string& path) noexcept;

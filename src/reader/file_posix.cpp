@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -74,6 +75,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     if (errno == EEXIST) return std::nullopt;
     Fail(TFileOp::kCreate, "create file", path, errno);
   }
+  CountNameChange();
   return TFile(fd, path);
 }
 
@@ -161,6 +163,21 @@ std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
   return FileTimeOf(st.st_mtim);
 }
 
+std::optional<TReadStamp> TFile::StampNow() const noexcept {
+  const std::uint64_t clock = FileTimeNow();
+  const std::optional<TFileVersion> version = Version();
+  if (!version) return std::nullopt;
+  return TReadStamp{*version, clock};
+}
+
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept { return VersionAt(path); }
+
+std::uint64_t FileTimeNow() noexcept {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return FileTimeOf(now);
+}
+
 std::optional<TFileVersion> TFile::Version() const noexcept {
   struct stat st {};
   if (::fstat(Fd(handle_), &st) != 0) return std::nullopt;
@@ -192,7 +209,10 @@ std::optional<std::uint64_t> TFile::Size() const noexcept {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) noexcept {
+  CountNameChange();
+  return ::unlink(path.c_str()) == 0;
+}
 
 void CreateFolder(const std::string& path) {
   // mkdir never follows a link at the name: a dangling one is EEXIST too.
@@ -252,6 +272,7 @@ void MoveOver(const std::string& from, const std::string& to) {
   if (const int fault = CallFileHook(THookPoint::kReplace, to)) {
     Fail(TFileOp::kReplace, "replace", to, fault);
   }
+  CountNameChange();
   if (::rename(from.c_str(), to.c_str()) != 0) Fail(TFileOp::kReplace, "replace", to, errno);
 }
 

@@ -130,6 +130,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     Fail(TFileOp::kCreate, "create file", path, error);
   }
   h = RequireDiskFile(h, TFileOp::kCreate, "create file", path);
+  CountNameChange();
   return TFile(reinterpret_cast<std::intptr_t>(h), path);
 }
 
@@ -261,7 +262,42 @@ std::optional<std::uint64_t> TFile::Size() const noexcept {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<TReadStamp> TFile::StampNow() const noexcept {
+  // Only what StampAt() gets from the name: the identity needs an open file there.
+  const std::uint64_t clock = FileTimeNow();
+  const std::optional<std::uint64_t> size = Size();
+  const std::optional<std::uint64_t> modified = ModificationTime();
+  if (!size || !modified) return std::nullopt;
+  return TReadStamp{TFileVersion{0, 0, *size, *modified}, clock};
+}
+
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept {
+  try {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+      return std::nullopt;
+    }
+    // A folder or a link has no content of its own here: it is never the open file's.
+    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      return std::nullopt;
+    }
+    const FILETIME& written = data.ftLastWriteTime;
+    return TFileVersion{
+        0, 0, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+        (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime};
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::uint64_t FileTimeNow() noexcept {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
 bool RemoveFile(const std::string& path) noexcept {
+  CountNameChange();
   try {
     return ::DeleteFileW(SystemPath(path).c_str()) != 0;
   } catch (...) {
@@ -339,6 +375,7 @@ void MoveOver(const std::string& from, const std::string& to) {
   if (const int fault = CallFileHook(THookPoint::kReplace, to)) {
     Fail(TFileOp::kReplace, "replace", to, static_cast<DWORD>(fault));
   }
+  CountNameChange();
   if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Fail(TFileOp::kReplace, "replace", to);
@@ -498,6 +535,7 @@ void TLockedFile::ReplaceBy(const std::string& from) {
   if (const int fault = CallFileHook(THookPoint::kReplace, target_)) {
     Fail(TFileOp::kReplace, "replace", target_, static_cast<DWORD>(fault));
   }
+  CountNameChange();
   // ReplaceFileW keeps what the held file is beyond its bytes: its access list, streams.
   if (!::ReplaceFileW(SystemPath(target_).c_str(), SystemPath(from).c_str(), nullptr, 0, nullptr,
                       nullptr)) {
