@@ -55,7 +55,10 @@ bool SameFacts(const TDiskFacts& facts, TDiskImage& image) {
          facts.format == image.FormatText();
 }
 
-TInfoPanel::TInfoPanel(TDiskFacts facts) : facts_(std::move(facts)) {
+TInfoPanel::TInfoPanel(TDiskFacts facts)
+    : facts_(std::move(facts)),
+      set_(CurrentConfiguration().character_set),
+      language_mark_(Text(TMsg::kInfoDisk)) {
   auto add = [this](TMsg label, TString data, std::uint64_t flags = 0) {
     TString& kept = data_[count_];
     kept = std::move(data);
@@ -74,6 +77,10 @@ TInfoPanel::TInfoPanel(TDiskFacts facts) : facts_(std::move(facts)) {
   add(TMsg::kInfoFiles, Number(facts_.files));
   add(TMsg::kInfoBlocksUsed, Number(facts_.blocks_used));
   if (facts_.blocks_free) add(TMsg::kInfoBlocksFree, Number(*facts_.blocks_free));
+}
+
+bool TInfoPanel::Current() const {
+  return set_ == CurrentConfiguration().character_set && language_mark_ == Text(TMsg::kInfoDisk);
 }
 
 }  // namespace tolvan::far3

@@ -269,7 +269,7 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
       // The directory is read once per reader: the facts come from the title's reading,
       // and are copied only when they changed since the last call.
       const TInfoPanel* shown = panel->LastInfo();
-      if (shown == nullptr || !SameFacts(shown->facts(), image)) {
+      if (shown == nullptr || !SameFacts(shown->facts(), image) || !shown->Current()) {
         shown = &panel->KeepInfo(ReadDiskFacts(image, panel->kind() == TImageKind::kT64));
       }
       info->InfoLines = shown->lines();
