@@ -111,6 +111,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A file of that name exists already, and is left as it is:"),
     TOLVAN_TEXT("Cannot create the disk image:"),
     TOLVAN_TEXT("It is on the disk now, but its host file could not be deleted:"),
+    TOLVAN_TEXT("It is on the disk now as it was read; its host file changed since, and stays:"),
     TOLVAN_TEXT("A folder of this name is on the disk."),
     TOLVAN_TEXT("Delete the folder \"%1\" and the %2 files in it?"),
     TOLVAN_TEXT("Delete the folder \"%1\" and the file in it?"),

@@ -120,6 +120,7 @@ enum class TMsg : std::uint16_t {
   kNewDiskExists,
   kCannotCreateImage,
   kCannotDeleteSource,
+  kSourceChangedKept,
   kFolderAtName,
   kDeleteFolder,
   kDeleteFolderOneFile,
