@@ -117,6 +117,24 @@ enum class TMsg : std::uint16_t {
   kCannotCreateImage,
   kCannotDeleteSource,
 
+  // The views (F11 in an image panel): the menu's entries, the viewer's titles (%1 the disk
+  // file, or the image file for the directory), how a listing ends, what stops a view.
+  kMenuViewBasic,
+  kMenuViewText,
+  kMenuViewDirectory,
+  kTitleView,
+  kViewTitleBasic,
+  kViewTitleText,
+  kViewTitleDirectory,
+  kListingLinkBack,
+  kListingLinkPastEnd,
+  kListingCutInLine,
+  kListingCutBeforeEnd,
+  kViewNotBasic,
+  kViewNotAFile,
+  kViewOnlyInImagePanel,
+  kViewCannotShow,
+
   kCount
 };
 

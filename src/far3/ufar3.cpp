@@ -4,6 +4,7 @@
 #include "ufar3.h"
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "delete_files.h"
 #include "dialogs.h"
 #include "disk_image.h"
+#include "file_layer.h"
 #include "folder_moves.h"
 #include "image_location.h"
 #include "info_lines.h"
@@ -22,9 +24,14 @@
 #include "panel_registry.h"
 #include "put_files.h"
 #include "startup_info.h"
+#include "uaccess.h"
 #include "version.h"
+#include "view_settings.h"
+#include "view_text.h"
+#include "views_menu.h"
 
 using namespace tolvan::far3;
+using tolvan::TDirectoryItem;
 using tolvan::TDiskImage;
 using tolvan::TImageKind;
 
@@ -126,6 +133,31 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   return result == TCopyResult::kAllCopied ? 1 : 0;
 }
 
+// F3 on a BASIC program or a SEQ file with the settings' choice on: the host's viewer gets
+// the listing or the text (UTF-8, with its mark so the viewer reads it so) in place of the
+// bytes, as NAME.prg.txt in dest. Gives false, writing nothing, for any other call.
+bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
+  if ((info.OpMode & OPM_VIEW) == 0 || (info.OpMode & OPM_EDIT) != 0 || info.ItemsNumber != 1) {
+    return false;
+  }
+  const TViewSettings settings = ViewSettings();
+  if (!settings.f3_shows_views) return false;
+  const std::unique_ptr<TDiskImage> image = OpenAt(panel.Location());
+  const TDirectoryItem* entry = ListedEntry(image->Items(), info.PanelItem[0]);
+  if (entry == nullptr || entry->Folder || entry->Partition) return false;
+  const std::vector<std::uint8_t> bytes =
+      image->ExtractItem(static_cast<std::int32_t>(entry - image->Items().data()));
+  const std::optional<TView> view = ViewForF3(entry->FileType, bytes);
+  if (!view) return false;
+  const std::optional<std::string> text = FileViewText(*view, bytes, settings.charset);
+  if (!text) return false;
+  const std::string marked = "\xEF\xBB\xBF" + *text;
+  const std::string path =
+      Utf8FromHost(dest) + tolvan::kPathSeparator + tolvan::TD64::HostFileName(entry->Name) + ".txt";
+  tolvan::WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size());
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -145,13 +177,19 @@ void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
 void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) { KeepStartupInfo(info); }
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
-  // Files are opened through AnalyseW; the plugins menu makes a blank disk.
-  static const TChar* const kMenuStrings[] = {Text(TMsg::kMenuNewDisk)};
+  // Files are opened through AnalyseW; the plugins menu makes a blank disk, and in an image
+  // panel shows the views.
+  static const TGuid kMenuGuids[] = {kNewDiskMenuGuid, kViewBasicMenuGuid, kViewTextMenuGuid,
+                                     kViewDirectoryMenuGuid};
+  static const TChar* const kMenuStrings[] = {Text(TMsg::kMenuNewDisk),
+                                              Text(TMsg::kMenuViewBasic), Text(TMsg::kMenuViewText),
+                                              Text(TMsg::kMenuViewDirectory)};
+  static_assert(std::size(kMenuGuids) == std::size(kMenuStrings));
   if (!Fits(info)) return;
   info->Flags = PF_NONE;
-  info->PluginMenu.Guids = &kNewDiskMenuGuid;
+  info->PluginMenu.Guids = kMenuGuids;
   info->PluginMenu.Strings = kMenuStrings;
-  info->PluginMenu.Count = 1;
+  info->PluginMenu.Count = std::size(kMenuGuids);
 }
 
 HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
@@ -176,9 +214,16 @@ void TOLVAN_FAR3_WINAPI CloseAnalyseW(const CloseAnalyseInfo* info) {
 HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
   try {
     if (!Fits(info)) return nullptr;
-    // The plugins menu's one entry makes a blank disk and opens no panel.
-    if (info->OpenFrom == OPEN_PLUGINSMENU) {
-      CreateDiskFromMenu();
+    // The plugins menu opens no panel. From one of ours (OPEN_FILEPANEL) the host passes
+    // that panel's handle.
+    if (info->OpenFrom == OPEN_PLUGINSMENU || info->OpenFrom == OPEN_FILEPANEL) {
+      if (info->Guid != nullptr && IsViewEntry(*info->Guid)) {
+        ShowView(*info->Guid, info->OpenFrom == OPEN_FILEPANEL
+                                  ? FindPanel(reinterpret_cast<HANDLE>(info->Data))
+                                  : nullptr);
+      } else {
+        CreateDiskFromMenu();
+      }
       return nullptr;
     }
     if (info->OpenFrom != OPEN_ANALYSE) return nullptr;
@@ -286,6 +331,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     if (dest.empty()) return 0;
     if (MovesOut(*info))
       return MoveItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr);
+    if (ViewedAsText(*panel, *info, dest)) return 1;
     std::vector<TCopiedItem> copied;
     const bool edit = (info->OpMode & OPM_EDIT) != 0;
     if (CopyItems(panel->Location(), info->PanelItem, info->ItemsNumber, dest, nullptr,
