@@ -146,7 +146,7 @@ TEST_F(SessionTest, PluginInfoOffersTheBlankDiskAndTheViews) {
   ASSERT_EQ(info.PluginMenu.Count, 4u);
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < info.PluginMenu.Count; ++i) {
-    entries.push_back(Utf8(TextAt(info.PluginMenu.Strings[i])));
+    entries.push_back(testing::Utf8(testing::TextAt(info.PluginMenu.Strings[i])));
   }
   EXPECT_EQ(entries, (std::vector<std::string>{"Create a disk image", "View as BASIC listing",
                                                "View as PETSCII text",
