@@ -147,7 +147,9 @@ constexpr std::uint64_t FIB_EDITPATH = 0x40;
 constexpr std::uint64_t FIB_EDITPATHEXEC = 0x80;
 constexpr std::uint64_t FIB_CHECKBOX = 0x10000;
 
-// FILE_CONTROL_COMMANDS (PanelControl, 4 bytes): the item under the panel's cursor.
+// FILE_CONTROL_COMMANDS (PanelControl, 4 bytes): a panel's state and the item under its
+// cursor. Seen in FAR 3.0.0.6727 (x64 and x86): 1 fills a PanelInfo, 23 the current item.
+constexpr std::int32_t FCTL_GETPANELINFO = 1;
 constexpr std::int32_t FCTL_GETCURRENTPANELITEM = 23;
 
 // VIEWER_FLAGS (Viewer, 8 bytes).
@@ -445,6 +447,31 @@ using ViewerFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TChar* file_name, cons
 using PanelControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE panel, std::int32_t command,
                                                           std::intptr_t param1, void* param2);
 
+struct TRect {
+  std::int32_t Left;
+  std::int32_t Top;
+  std::int32_t Right;
+  std::int32_t Bottom;
+};
+
+// FCTL_GETPANELINFO's record: for a plugin's panel, the plugin's own handle (what its OpenW
+// gave) and its GUID; null and zero for a file panel. Seen: the host writes its own size
+// (104 on x64) into StructSize.
+struct PanelInfo {
+  std::size_t StructSize;
+  HANDLE PluginHandle;
+  TGuid OwnerGuid;
+  std::uint64_t Flags;
+  std::size_t ItemsNumber;
+  std::size_t SelectedItemsNumber;
+  TRect PanelRect;
+  std::size_t CurrentItem;
+  std::size_t TopPanelItem;
+  std::intptr_t ViewMode;
+  std::int32_t PanelType;
+  std::int32_t SortMode;
+};
+
 struct FarGetPluginPanelItem {
   std::size_t StructSize;
   std::size_t Size;       // of the room at Item
@@ -703,6 +730,16 @@ static_assert(offsetof(PluginStartupInfo, FreeScreen) == ByArch(136, 272));
 
 static_assert(sizeof(FarStandardFunctions) == ByArch(200, 400));
 static_assert(offsetof(FarStandardFunctions, TruncPathStr) == ByArch(108, 216));
+
+static_assert(sizeof(PanelInfo) == ByArch(80, 104) && alignof(PanelInfo) == 8);
+static_assert(offsetof(PanelInfo, PluginHandle) == ByArch(4, 8));
+static_assert(offsetof(PanelInfo, OwnerGuid) == ByArch(8, 16));
+static_assert(offsetof(PanelInfo, Flags) == ByArch(24, 32));
+static_assert(offsetof(PanelInfo, ItemsNumber) == ByArch(32, 40));
+static_assert(offsetof(PanelInfo, PanelRect) == ByArch(40, 56));
+static_assert(offsetof(PanelInfo, CurrentItem) == ByArch(56, 72));
+static_assert(offsetof(PanelInfo, ViewMode) == ByArch(64, 88));
+static_assert(offsetof(PanelInfo, SortMode) == ByArch(72, 100));
 
 static_assert(sizeof(FarGetPluginPanelItem) == ByArch(12, 24));
 static_assert(offsetof(FarGetPluginPanelItem, Size) == ByArch(4, 8));

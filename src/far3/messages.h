@@ -131,6 +131,7 @@ enum class TMsg : std::uint16_t {
   kListingCutInLine,
   kListingCutBeforeEnd,
   kViewNotBasic,
+  kViewLoadsAt,
   kViewNotAFile,
   kViewOnlyInImagePanel,
   kViewCannotShow,

@@ -214,13 +214,10 @@ void TOLVAN_FAR3_WINAPI CloseAnalyseW(const CloseAnalyseInfo* info) {
 HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
   try {
     if (!Fits(info)) return nullptr;
-    // The plugins menu opens no panel. From one of ours (OPEN_FILEPANEL) the host passes
-    // that panel's handle.
-    if (info->OpenFrom == OPEN_PLUGINSMENU || info->OpenFrom == OPEN_FILEPANEL) {
+    // The plugins menu opens no panel; the host calls it so from its own panels too.
+    if (info->OpenFrom == OPEN_PLUGINSMENU) {
       if (info->Guid != nullptr && IsViewEntry(*info->Guid)) {
-        ShowView(*info->Guid, info->OpenFrom == OPEN_FILEPANEL
-                                  ? FindPanel(reinterpret_cast<HANDLE>(info->Data))
-                                  : nullptr);
+        ShowView(*info->Guid, ActivePanelOfOurs());
       } else {
         CreateDiskFromMenu();
       }

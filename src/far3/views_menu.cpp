@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "ufar3.h"
 #include "directory_listing.h"
 #include "image_location.h"
 #include "listing.h"
@@ -78,8 +79,9 @@ std::optional<TShown> FileView(TView view, TPanel& panel, const TDialogs* dialog
   std::optional<std::string> text = FileViewText(view, bytes, charset);
   if (!text) {
     if (dialogs != nullptr) {
-      const TString load = AddressText(LoadAddressOf(bytes).value_or(0));
-      dialogs->SayView(Format(TMsg::kViewNotBasic, {load}), name, {});
+      const std::optional<std::uint16_t> load = LoadAddressOf(bytes);
+      dialogs->SayView(Text(TMsg::kViewNotBasic), name,
+                       load ? Format(TMsg::kViewLoadsAt, {AddressText(*load)}) : TString());
     }
     return std::nullopt;
   }
@@ -98,6 +100,16 @@ void TDialogs::SayView(TStringView first, TStringView what, TStringView reason) 
   } else {
     Show(kViewFailedId, FMSG_WARNING, TMsg::kTitleView, {first, what, reason}, {TMsg::kButtonOk});
   }
+}
+
+std::shared_ptr<TPanel> ActivePanelOfOurs() {
+  const PanelControlFn control = StartupInfo().PanelControl;
+  if (control == nullptr) return nullptr;
+  PanelInfo info{};
+  info.StructSize = sizeof info;
+  if (control(PANEL_ACTIVE, FCTL_GETPANELINFO, 0, &info) == 0) return nullptr;
+  if (!SameGuid(info.OwnerGuid, kPluginGuid)) return nullptr;
+  return FindPanel(info.PluginHandle);
 }
 
 bool IsViewEntry(const TGuid& entry) {
