@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "configuration.h"
 #include "dialogs.h"
 #include "image_change.h"
 #include "item_identity.h"
@@ -48,7 +49,8 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
     say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
     return 0;
   }
-  if (dialogs && !dialogs->AskDelete(ours.size(), ViewOf(info.PanelItem[ours[0]].FileName),
+  if (dialogs && CurrentConfiguration().ask_before_deleting &&
+      !dialogs->AskDelete(ours.size(), ViewOf(info.PanelItem[ours[0]].FileName),
                                      ImageName(panel.host_path()))) {
     return 0;
   }

@@ -106,6 +106,17 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Cannot create the disk image:"),
     TOLVAN_TEXT("It is on the disk now, but its host file could not be deleted:"),
 
+    TOLVAN_TEXT("tolvan"),
+    TOLVAN_TEXT("Host names when copying out:"),
+    TOLVAN_TEXT("By &type: NAME.prg, NAME.seq, NAME.usr ..."),
+    TOLVAN_TEXT("Always .&prg, as the FAR 1.x plugin"),
+    TOLVAN_TEXT("PC&64 files: NAME.P00, NAME.S00 ... for emulators"),
+    TOLVAN_TEXT("Character set of names:"),
+    TOLVAN_TEXT("&Upper case and graphics"),
+    TOLVAN_TEXT("&Lower and upper case (after Shift+Commodore)"),
+    TOLVAN_TEXT("&Ask before deleting"),
+    TOLVAN_TEXT("F&3 shows a BASIC program as its listing, a SEQ file as text"),
+
     TOLVAN_TEXT("View as BASIC listing"),
     TOLVAN_TEXT("View as PETSCII text"),
     TOLVAN_TEXT("Directory as the C64 lists it"),

@@ -117,6 +117,18 @@ enum class TMsg : std::uint16_t {
   kCannotCreateImage,
   kCannotDeleteSource,
 
+  // The configuration dialog, its title also the line of the plugins configuration menu.
+  kConfigTitle,
+  kConfigHostNames,
+  kConfigHostNamesByType,
+  kConfigHostNamesPrg,
+  kConfigHostNamesPc64,
+  kConfigCharacterSet,
+  kConfigUpperGraphics,
+  kConfigLowerUpper,
+  kConfigAskBeforeDeleting,
+  kConfigF3ShowsViews,
+
   // The views (F11 in an image panel): the menu's entries, the viewer's titles (%1 the disk
   // file, or the image file for the directory), how a listing ends, what stops a view.
   kMenuViewBasic,

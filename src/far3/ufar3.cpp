@@ -1,4 +1,4 @@
-// ufar3: the fourteen exports. Each one checks its record, works through the panel
+// ufar3: the exports. Each one checks its record, works through the panel
 // registry and a reader made for the call (at the panel's folder), catches everything and gives the
 // host a result it understands.
 #include "ufar3.h"
@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "configuration.h"
+#include "configure_dialog.h"
 #include "copy_out.h"
 #include "delete_files.h"
 #include "dialogs.h"
@@ -26,7 +28,6 @@
 #include "startup_info.h"
 #include "uaccess.h"
 #include "version.h"
-#include "view_settings.h"
 #include "view_text.h"
 #include "views_menu.h"
 
@@ -140,8 +141,8 @@ bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
   if ((info.OpMode & OPM_VIEW) == 0 || (info.OpMode & OPM_EDIT) != 0 || info.ItemsNumber != 1) {
     return false;
   }
-  const TViewSettings settings = ViewSettings();
-  if (!settings.f3_shows_views) return false;
+  const TConfiguration configuration = CurrentConfiguration();
+  if (!configuration.f3_shows_views) return false;
   const std::unique_ptr<TDiskImage> image = OpenAt(panel.Location());
   const TDirectoryItem* entry = ListedEntry(image->Items(), info.PanelItem[0]);
   if (entry == nullptr || entry->Folder || entry->Partition) return false;
@@ -149,7 +150,7 @@ bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
       image->ExtractItem(static_cast<std::int32_t>(entry - image->Items().data()));
   const std::optional<TView> view = ViewForF3(entry->FileType, bytes);
   if (!view) return false;
-  const std::optional<std::string> text = FileViewText(*view, bytes, settings.charset);
+  const std::optional<std::string> text = FileViewText(*view, bytes, configuration.character_set);
   if (!text) return false;
   const std::string marked = "\xEF\xBB\xBF" + *text;
   const std::string path =
@@ -174,22 +175,35 @@ void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
   info->Author = TOLVAN_TEXT("The tolvan developers");
 }
 
-void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) { KeepStartupInfo(info); }
+void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) {
+  try {
+    KeepStartupInfo(info);
+    ReadConfiguration();
+  } catch (...) {
+  }
+}
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
   // Files are opened through AnalyseW; the plugins menu makes a blank disk, and in an image
-  // panel shows the views.
+  // panel shows the views. The host reads the strings after the call; they are fetched
+  // afresh each time, since the host's language may have changed.
   static const TGuid kMenuGuids[] = {kNewDiskMenuGuid, kViewBasicMenuGuid, kViewTextMenuGuid,
                                      kViewDirectoryMenuGuid};
-  static const TChar* const kMenuStrings[] = {Text(TMsg::kMenuNewDisk),
-                                              Text(TMsg::kMenuViewBasic), Text(TMsg::kMenuViewText),
-                                              Text(TMsg::kMenuViewDirectory)};
-  static_assert(std::size(kMenuGuids) == std::size(kMenuStrings));
+  static const TChar* menu_strings[std::size(kMenuGuids)];
+  static const TChar* config_strings[1];
   if (!Fits(info)) return;
+  menu_strings[0] = Text(TMsg::kMenuNewDisk);
+  menu_strings[1] = Text(TMsg::kMenuViewBasic);
+  menu_strings[2] = Text(TMsg::kMenuViewText);
+  menu_strings[3] = Text(TMsg::kMenuViewDirectory);
+  config_strings[0] = Text(TMsg::kConfigTitle);
   info->Flags = PF_NONE;
   info->PluginMenu.Guids = kMenuGuids;
-  info->PluginMenu.Strings = kMenuStrings;
+  info->PluginMenu.Strings = menu_strings;
   info->PluginMenu.Count = std::size(kMenuGuids);
+  info->PluginConfig.Guids = &kConfigureMenuGuid;
+  info->PluginConfig.Strings = config_strings;
+  info->PluginConfig.Count = 1;
 }
 
 HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
@@ -382,6 +396,17 @@ std::intptr_t TOLVAN_FAR3_WINAPI SetDirectoryW(const SetDirectoryInfo* info) {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
     return MoveFolder(*panel, ViewOf(info->Dir)) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI ConfigureW(const ConfigureInfo* info) {
+  // The configuration menu's line, or Alt+Shift+F9 in the panel (an all-zero Guid): the one
+  // dialog either way. Non-zero has the host redraw its panels in the new configuration.
+  try {
+    if (!Fits(info)) return 0;
+    return EditConfiguration() ? 1 : 0;
   } catch (...) {
     return 0;
   }

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "configuration.h"
 #include "dialogs.h"
-#include "ufar3.h"
+#include "plugin_identity.h"
 #include "directory_listing.h"
 #include "image_location.h"
 #include "listing.h"
@@ -16,7 +17,6 @@
 #include "startup_info.h"
 #include "uaccess.h"
 #include "view_file.h"
-#include "view_settings.h"
 #include "view_text.h"
 
 namespace tolvan::far3 {
@@ -125,7 +125,7 @@ void ShowView(const TGuid& entry, const std::shared_ptr<TPanel>& panel) {
     return;
   }
   const TString image_name = FileNameOf(panel->host_path());
-  const views::TCharset charset = ViewSettings().charset;
+  const views::TCharset charset = CurrentConfiguration().character_set;
   try {
     std::optional<TShown> shown;
     if (SameGuid(entry, kViewDirectoryMenuGuid)) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "configure_dialog.h"
 #include "d64_builder.h"
 #include "far3_host.h"
 #include "file_time.h"
@@ -137,7 +138,7 @@ TEST_F(SessionTest, StartupInfoIsCopiedUpToTheSmallerSize) {
   EXPECT_EQ(StartupInfo().Message, &FakeMessage);
 }
 
-TEST_F(SessionTest, PluginInfoOffersTheBlankDiskAndTheViews) {
+TEST_F(SessionTest, PluginInfoOffersTheBlankDiskTheViewsAndTheConfiguration) {
   PluginInfo info{};
   info.StructSize = sizeof info;
   host_.exports().get_plugin_info(&info);
@@ -152,7 +153,9 @@ TEST_F(SessionTest, PluginInfoOffersTheBlankDiskAndTheViews) {
                                                "View as PETSCII text",
                                                "Directory as the C64 lists it"}));
   EXPECT_EQ(info.DiskMenu.Count, 0u);
-  EXPECT_EQ(info.PluginConfig.Count, 0u);
+  ASSERT_EQ(info.PluginConfig.Count, 1u);
+  EXPECT_EQ(std::memcmp(info.PluginConfig.Guids, &kConfigureMenuGuid, sizeof(TGuid)), 0);
+  EXPECT_EQ(testing::Utf8(testing::TextAt(info.PluginConfig.Strings[0])), "tolvan");
   EXPECT_EQ(info.CommandPrefix, nullptr);
   host_.exports().get_plugin_info(nullptr);
 }
