@@ -125,7 +125,8 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("%1 - PETSCII text"),
     TOLVAN_TEXT("%1 - directory"),
     TOLVAN_TEXT("(The listing ends here: the next line's link, $%1, points back.)"),
-    TOLVAN_TEXT("(The listing ends here: the next line's link, $%1, points past the end of the file.)"),
+    TOLVAN_TEXT(
+        "(The listing ends here: the next line's link, $%1, points past the end of the file.)"),
     TOLVAN_TEXT("(The listing ends here: the file ends inside a line.)"),
     TOLVAN_TEXT("(The listing ends here: the file ends before the program's end.)"),
     TOLVAN_TEXT("Not a BASIC program (those load at $0801, $0401, $1001, $1C01 or $4001):"),

@@ -153,8 +153,8 @@ bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
   const std::optional<std::string> text = FileViewText(*view, bytes, configuration.character_set);
   if (!text) return false;
   const std::string marked = "\xEF\xBB\xBF" + *text;
-  const std::string path =
-      Utf8FromHost(dest) + tolvan::kPathSeparator + tolvan::TD64::HostFileName(entry->Name) + ".txt";
+  const std::string path = Utf8FromHost(dest) + tolvan::kPathSeparator +
+                           tolvan::TD64::HostFileName(entry->Name) + ".txt";
   tolvan::WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size());
   return true;
 }

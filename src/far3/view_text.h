@@ -16,7 +16,8 @@ enum class TView : std::uint8_t { kBasic, kText, kDirectory };
 
 // A program file's listing, UTF-8, with a last line saying why it ends where it does when
 // that is not the program's end; nothing when the file is no BASIC program.
-std::optional<std::string> BasicViewText(std::span<const std::uint8_t> file, views::TCharset charset);
+std::optional<std::string> BasicViewText(std::span<const std::uint8_t> file,
+                                         views::TCharset charset);
 
 // An address as four upper-case hex digits, as the views' messages give it after a '$'.
 TString AddressText(std::uint16_t address);

@@ -9,11 +9,11 @@
 
 #include "configuration.h"
 #include "dialogs.h"
-#include "plugin_identity.h"
 #include "directory_listing.h"
 #include "image_location.h"
 #include "listing.h"
 #include "petscii.h"
+#include "plugin_identity.h"
 #include "startup_info.h"
 #include "uaccess.h"
 #include "view_file.h"
@@ -85,9 +85,9 @@ std::optional<TShown> FileView(TView view, TPanel& panel, const TDialogs* dialog
     }
     return std::nullopt;
   }
-  return TShown{std::move(*text), TD64::HostFileName(entry->Name) + ".txt",
-                Format(view == TView::kBasic ? TMsg::kViewTitleBasic : TMsg::kViewTitleText,
-                       {name})};
+  return TShown{
+      std::move(*text), TD64::HostFileName(entry->Name) + ".txt",
+      Format(view == TView::kBasic ? TMsg::kViewTitleBasic : TMsg::kViewTitleText, {name})};
 }
 
 }  // namespace

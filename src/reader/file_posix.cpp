@@ -144,7 +144,8 @@ bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()
 
 std::string CreateTemporaryFolder() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/tolvan-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/tolvan-XXXXXX";
   // mkdtemp makes the folder exclusively, with mode 0700.
   if (::mkdtemp(pattern.data()) == nullptr) {
     Fail(TFileOp::kCreate, "create folder", pattern, errno);

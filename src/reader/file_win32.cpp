@@ -8,8 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -229,8 +229,8 @@ std::string CreateTemporaryFolder() {
   // The unique part from the process, the clock and a count; a name that is taken (by
   // anything: the create is exclusive) is passed over.
   static std::atomic<unsigned> count{0};
-  const unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
-                                  ::GetTickCount64();
+  const unsigned long long seed =
+      (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64();
   for (int attempt = 0;; ++attempt) {
     char unique[24];
     std::snprintf(unique, sizeof unique, "%08llx", (seed + count++) & 0xFFFFFFFFull);

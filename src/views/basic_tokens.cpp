@@ -8,24 +8,24 @@ namespace {
 
 // 0x80-0xCB: BASIC 2.0, and the start of every later list.
 constexpr std::array<std::string_view, 0x4C> kBasic2 = {
-    "END",    "FOR",  "NEXT", "DATA",  "INPUT#", "INPUT",  "DIM",    "READ",  "LET",  "GOTO",
-    "RUN",    "IF",   "RESTORE", "GOSUB", "RETURN", "REM", "STOP",   "ON",    "WAIT", "LOAD",
-    "SAVE",   "VERIFY", "DEF", "POKE",  "PRINT#", "PRINT",  "CONT",   "LIST",  "CLR",  "CMD",
-    "SYS",    "OPEN", "CLOSE", "GET",  "NEW",    "TAB(",   "TO",     "FN",    "SPC(", "THEN",
-    "NOT",    "STEP", "+",    "-",     "*",      "/",      "\x5E",   "AND",   "OR",   ">",
-    "=",      "<",    "SGN",  "INT",   "ABS",    "USR",    "FRE",    "POS",   "SQR",  "RND",
-    "LOG",    "EXP",  "COS",  "SIN",   "TAN",    "ATN",    "PEEK",   "LEN",   "STR$", "VAL",
-    "ASC",    "CHR$", "LEFT$", "RIGHT$", "MID$", "GO",
+    "END",  "FOR",    "NEXT",    "DATA",   "INPUT#", "INPUT", "DIM",  "READ", "LET",  "GOTO",
+    "RUN",  "IF",     "RESTORE", "GOSUB",  "RETURN", "REM",   "STOP", "ON",   "WAIT", "LOAD",
+    "SAVE", "VERIFY", "DEF",     "POKE",   "PRINT#", "PRINT", "CONT", "LIST", "CLR",  "CMD",
+    "SYS",  "OPEN",   "CLOSE",   "GET",    "NEW",    "TAB(",  "TO",   "FN",   "SPC(", "THEN",
+    "NOT",  "STEP",   "+",       "-",      "*",      "/",     "\x5E", "AND",  "OR",   ">",
+    "=",    "<",      "SGN",     "INT",    "ABS",    "USR",   "FRE",  "POS",  "SQR",  "RND",
+    "LOG",  "EXP",    "COS",     "SIN",    "TAN",    "ATN",   "PEEK", "LEN",  "STR$", "VAL",
+    "ASC",  "CHR$",   "LEFT$",   "RIGHT$", "MID$",   "GO",
 };
 
 // 0xCC-0xFD: BASIC 3.5's additions; 7.0 has the same but 0xCE.
 constexpr std::array<std::string_view, 0x32> kBasic35 = {
-    "RGR",    "RCLR",  "RLUM",   "JOY",     "RDOT",     "DEC",    "HEX$",    "ERR$",
-    "INSTR",  "ELSE",  "RESUME", "TRAP",    "TRON",     "TROFF",  "SOUND",   "VOL",
-    "AUTO",   "PUDEF", "GRAPHIC", "PAINT",  "CHAR",     "BOX",    "CIRCLE",  "GSHAPE",
-    "SSHAPE", "DRAW",  "LOCATE", "COLOR",   "SCNCLR",   "SCALE",  "HELP",    "DO",
-    "LOOP",   "EXIT",  "DIRECTORY", "DSAVE", "DLOAD",   "HEADER", "SCRATCH", "COLLECT",
-    "COPY",   "RENAME", "BACKUP", "DELETE", "RENUMBER", "KEY",    "MONITOR", "USING",
+    "RGR",    "RCLR",   "RLUM",      "JOY",    "RDOT",     "DEC",    "HEX$",    "ERR$",
+    "INSTR",  "ELSE",   "RESUME",    "TRAP",   "TRON",     "TROFF",  "SOUND",   "VOL",
+    "AUTO",   "PUDEF",  "GRAPHIC",   "PAINT",  "CHAR",     "BOX",    "CIRCLE",  "GSHAPE",
+    "SSHAPE", "DRAW",   "LOCATE",    "COLOR",  "SCNCLR",   "SCALE",  "HELP",    "DO",
+    "LOOP",   "EXIT",   "DIRECTORY", "DSAVE",  "DLOAD",    "HEADER", "SCRATCH", "COLLECT",
+    "COPY",   "RENAME", "BACKUP",    "DELETE", "RENUMBER", "KEY",    "MONITOR", "USING",
     "UNTIL",  "WHILE",
 };
 
@@ -36,11 +36,11 @@ constexpr std::array<std::string_view, 9> kPrefixCe = {
 
 // BASIC 7.0's statements after 0xFE, from second byte 0x02; 0x20 and 0x22 are empty.
 constexpr std::array<std::string_view, 0x25> kPrefixFe = {
-    "BANK",   "FILTER",  "PLAY",   "TEMPO",  "MOVSPR", "SPRITE", "SPRCOLOR", "RREG",
-    "ENVELOPE", "SLEEP", "CATALOG", "DOPEN", "APPEND", "DCLOSE", "BSAVE",    "BLOAD",
-    "RECORD", "CONCAT",  "DVERIFY", "DCLEAR", "SPRSAV", "COLLISION", "BEGIN", "BEND",
-    "WINDOW", "BOOT",    "WIDTH",  "SPRDEF", "QUIT",   "STASH",  "",         "FETCH",
-    "",       "SWAP",    "OFF",    "FAST",   "SLOW",
+    "BANK",     "FILTER", "PLAY",    "TEMPO",  "MOVSPR", "SPRITE",    "SPRCOLOR", "RREG",
+    "ENVELOPE", "SLEEP",  "CATALOG", "DOPEN",  "APPEND", "DCLOSE",    "BSAVE",    "BLOAD",
+    "RECORD",   "CONCAT", "DVERIFY", "DCLEAR", "SPRSAV", "COLLISION", "BEGIN",    "BEND",
+    "WINDOW",   "BOOT",   "WIDTH",   "SPRDEF", "QUIT",   "STASH",     "",         "FETCH",
+    "",         "SWAP",   "OFF",     "FAST",   "SLOW",
 };
 
 static_assert(kBasic2[0x0F] == "REM" && kBasic2[0x19] == "PRINT" && kBasic2[0x23] == "TAB(" &&

@@ -11,7 +11,9 @@ namespace tolvan::views {
 
 // Whether the C64 takes byte as a control code rather than a character: 0x00-0x1F and
 // 0x80-0x9F.
-constexpr bool IsControlCode(std::uint8_t byte) { return byte < 0x20 || (byte >= 0x80 && byte < 0xA0); }
+constexpr bool IsControlCode(std::uint8_t byte) {
+  return byte < 0x20 || (byte >= 0x80 && byte < 0xA0);
+}
 
 // Appends byte's name in braces: its petcat name where it has one ({return} for 0x0D, which
 // a listing keeps inside its line), {CTRL-A} .. {CTRL-Z} for the other codes 0x01-0x1A,

@@ -149,9 +149,9 @@ TEST_F(SessionTest, PluginInfoOffersTheBlankDiskTheViewsAndTheConfiguration) {
   for (std::size_t i = 0; i < info.PluginMenu.Count; ++i) {
     entries.push_back(testing::Utf8(testing::TextAt(info.PluginMenu.Strings[i])));
   }
-  EXPECT_EQ(entries, (std::vector<std::string>{"Create a disk image", "View as BASIC listing",
-                                               "View as PETSCII text",
-                                               "Directory as the C64 lists it"}));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"Create a disk image", "View as BASIC listing",
+                                      "View as PETSCII text", "Directory as the C64 lists it"}));
   EXPECT_EQ(info.DiskMenu.Count, 0u);
   ASSERT_EQ(info.PluginConfig.Count, 1u);
   EXPECT_EQ(std::memcmp(info.PluginConfig.Guids, &kConfigureMenuGuid, sizeof(TGuid)), 0);

@@ -19,8 +19,9 @@ TBytes Program(std::uint16_t load, const std::vector<TBytes>& lines, std::uint16
   std::uint16_t number = first;
   for (const TBytes& text : lines) {
     const auto next = static_cast<std::uint16_t>(load + file.size() - 2 + 4 + text.size() + 1);
-    file.insert(file.end(), {static_cast<std::uint8_t>(next), static_cast<std::uint8_t>(next >> 8),
-                             static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8)});
+    file.insert(file.end(),
+                {static_cast<std::uint8_t>(next), static_cast<std::uint8_t>(next >> 8),
+                 static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8)});
     file.insert(file.end(), text.begin(), text.end());
     file.push_back(0);
     number = static_cast<std::uint16_t>(number + 10);
@@ -44,14 +45,26 @@ TEST(BasicListingTest, HandMadeLinesListAsLIST) {
   };
   const std::vector<TCase> cases = {
       {"keyword and string", 0x0801, {0x99, 0x20, 0x22, 'H', 'I', 0x22}, "10 PRINT \"HI\"\n"},
-      {"lower case set", 0x0801, {0x99, 0x22, 'H', 0xC9, 0x22}, "10 print\"hI\"\n",
+      {"lower case set",
+       0x0801,
+       {0x99, 0x22, 'H', 0xC9, 0x22},
+       "10 print\"hI\"\n",
        TCharset::kLowerUpper},
-      {"control codes in quotes", 0x0801, {0x99, 0x22, 0x93, 0x13, 0x12, 0x05, 0x11, 0x22},
+      {"control codes in quotes",
+       0x0801,
+       {0x99, 0x22, 0x93, 0x13, 0x12, 0x05, 0x11, 0x22},
        "10 PRINT\"{clr}{home}{rvon}{wht}{down}\"\n"},
-      {"unnamed codes", 0x0801, {0x22, 0x01, 0x00 + 0x1A, 0x83, 0x22}, "10 \"{CTRL-A}{CTRL-Z}{$83}\"\n"},
-      {"keywords inside quotes are characters", 0x0801, {0x22, 0xA6, 0xC1, 0xFF, 0x22},
+      {"unnamed codes",
+       0x0801,
+       {0x22, 0x01, 0x00 + 0x1A, 0x83, 0x22},
+       "10 \"{CTRL-A}{CTRL-Z}{$83}\"\n"},
+      {"keywords inside quotes are characters",
+       0x0801,
+       {0x22, 0xA6, 0xC1, 0xFF, 0x22},
        "10 \"\u2592\u2660\u03C0\"\n"},
-      {"after REM, shifted letters list as keywords", 0x0801, {0x8F, 0x20, 0xC1, 0xC2, 0xC9},
+      {"after REM, shifted letters list as keywords",
+       0x0801,
+       {0x8F, 0x20, 0xC1, 0xC2, 0xC9},
        "10 REM ATNPEEKRIGHT$\n"},
       {"pi outside quotes", 0x0801, {0x99, 0xFF}, "10 PRINT\u03C0\n"},
       {"up arrow and pound", 0x0801, {'A', 0xAE, '2', 0x5C}, "10 A\u21912\u00A3\n"},
@@ -62,7 +75,9 @@ TEST(BasicListingTest, HandMadeLinesListAsLIST) {
       {"3.5 flash codes", 0x1001, {0x22, 0x82, 0x84, 0x22}, "10 \"{flon}{flof}\"\n"},
       {"7.0 two-byte keywords", 0x1C01, {0xCE, 0x02, 0xFE, 0x02, 0xFE, 0x26}, "10 POTBANKSLOW\n"},
       {"7.0 after GRAPHIC", 0x4001, {0xCE, 0x0A, 0xFE, 0x21}, "10 POINTERFETCH\n"},
-      {"7.0 unknown second bytes", 0x1C01, {0xCE, 0x0B, 0xFE, 0x22, 0xFE},
+      {"7.0 unknown second bytes",
+       0x1C01,
+       {0xCE, 0x0B, 0xFE, 0x22, 0xFE},
        "10 {$ce}{CTRL-K}{$fe}\"\u2598\n"},
       {"7.0 one-byte keywords beside the prefixes", 0x1C01, {0xCD, 0xCF}, "10 RCLRJOY\n"},
       {"open quote ends with its line", 0x0801, {0x99, 0x22, 0xA2}, "10 PRINT\"\u2584\n"},
@@ -76,12 +91,13 @@ TEST(BasicListingTest, HandMadeLinesListAsLIST) {
 
 TEST(BasicListingTest, OtherLoadAddressesAreNoProgram) {
   for (int load : {0x0800, 0x0C01, 0x1201, 0xC000, 0x0000}) {
-    EXPECT_FALSE(ListBasic(Program(static_cast<std::uint16_t>(load), {{0x99}}),
-                           TCharset::kUpperGraphics))
+    EXPECT_FALSE(
+        ListBasic(Program(static_cast<std::uint16_t>(load), {{0x99}}), TCharset::kUpperGraphics))
         << load;
   }
   EXPECT_FALSE(ListBasic(TBytes{0x01}, TCharset::kUpperGraphics));
-  const std::optional<TBasicListing> listing = ListBasic(Program(0x1C01, {}), TCharset::kUpperGraphics);
+  const std::optional<TBasicListing> listing =
+      ListBasic(Program(0x1C01, {}), TCharset::kUpperGraphics);
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->dialect, TDialect::kBasic7);
   EXPECT_EQ(listing->text, "");
@@ -144,7 +160,8 @@ TEST(BasicListingTest, HostileProgramsAreBoundedByMemory) {
   TBytes many = {0x01, 0x1C};
   while (many.size() < 0x10000) {
     const auto next = static_cast<std::uint16_t>(0x1C01 + many.size() - 2 + 5);
-    many.insert(many.end(), {static_cast<std::uint8_t>(next), static_cast<std::uint8_t>(next >> 8), 1, 0, 0});
+    many.insert(many.end(),
+                {static_cast<std::uint8_t>(next), static_cast<std::uint8_t>(next >> 8), 1, 0, 0});
   }
   const std::optional<TBasicListing> lines = ListBasic(many, TCharset::kUpperGraphics);
   ASSERT_TRUE(lines);
@@ -197,8 +214,10 @@ TEST(BasicListingTest, HandWrittenListingsRoundTrip) {
         const bool flash = n.name == "flon" || n.name == "flof";
         if (n.byte == b && (!flash || c.dialect == TDialect::kBasic35)) name = n.name;
       }
-      if (name.empty() && b <= 0x1A) name = "CTRL-" + std::string(1, static_cast<char>('A' + b - 1));
-      if (name.empty()) name = "$" + std::string(1, "0123456789abcdef"[b >> 4]) + "0123456789abcdef"[b & 15];
+      if (name.empty() && b <= 0x1A)
+        name = "CTRL-" + std::string(1, static_cast<char>('A' + b - 1));
+      if (name.empty())
+        name = "$" + std::string(1, "0123456789abcdef"[b >> 4]) + "0123456789abcdef"[b & 15];
       codes += "{" + name + "}";
     }
     line(codes + "\"");

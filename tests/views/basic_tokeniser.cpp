@@ -50,8 +50,8 @@ char16_t NextChar(const std::string& text, std::size_t& at) {
     at += 2;
     return c;
   }
-  const auto c = static_cast<char16_t>((b & 0x0F) << 12 | (text[at + 1] & 0x3F) << 6 |
-                                       (text[at + 2] & 0x3F));
+  const auto c =
+      static_cast<char16_t>((b & 0x0F) << 12 | (text[at + 1] & 0x3F) << 6 | (text[at + 2] & 0x3F));
   at += 3;
   return c;
 }
@@ -76,8 +76,8 @@ std::string Rendered(const std::string& petscii, TCharset charset) {
   return out;
 }
 
-void TokeniseText(const std::string& text, const std::vector<TKeyword>& keywords,
-                  TCharset charset, std::vector<std::uint8_t>& out) {
+void TokeniseText(const std::string& text, const std::vector<TKeyword>& keywords, TCharset charset,
+                  std::vector<std::uint8_t>& out) {
   std::vector<std::pair<std::string, const TKeyword*>> rendered;
   for (const TKeyword& k : keywords) rendered.emplace_back(Rendered(k.text, charset), &k);
   bool quoted = false;

@@ -53,9 +53,10 @@ TEST(Cc1541ListingTest, SameListingAsCc1541Prints) {
     const char* options;
   };
   for (const TImage& image :
-       {TImage{"a.d64", "-n 'Mixed Case 123' -i 'xy 2a' -f 0123456789abcdef -w one"
-                        " -f ab#a0cd -w three -f 'q\"uo' -w one -f big -w big -f seqf -T SEQ -w one"
-                        " -f usr -T USR -O -P -w one -f lk -P -w one"},
+       {TImage{"a.d64",
+               "-n 'Mixed Case 123' -i 'xy 2a' -f 0123456789abcdef -w one"
+               " -f ab#a0cd -w three -f 'q\"uo' -w one -f big -w big -f seqf -T SEQ -w one"
+               " -f usr -T USR -O -P -w one -f lk -P -w one"},
         TImage{"b.d71", "-n 'side two' -i '71 2a' -f first -w big -f second -T REL -w three"},
         TImage{"c.d81", "-n 'a 1581 disk' -i '81 3d' -f x -w big -f y -O -w one"},
         TImage{"d.d64", "-n short -i ab -f z -w one"}}) {
