@@ -158,8 +158,9 @@ constexpr std::uint64_t VF_DELETEONCLOSE = 0x2;
 constexpr std::uint64_t VF_DISABLEHISTORY = 0x8;
 constexpr std::uint64_t VF_IMMEDIATERETURN = 0x100;
 
-// The code page of UTF-8 (Viewer's CodePage).
-constexpr std::uintptr_t CP_UTF8 = 65001;
+// The code page of UTF-8 (Viewer's CodePage; CP_UTF8 in the host's terms, named apart from the
+// Windows macro).
+constexpr std::uintptr_t kCodePageUtf8 = 65001;
 
 // ADVANCED_CONTROL_COMMANDS (AdvControl, 4 bytes): the taskbar's progress.
 constexpr std::int32_t ACTL_SETPROGRESSSTATE = 21;

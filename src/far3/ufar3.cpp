@@ -138,9 +138,7 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
 // the listing or the text (UTF-8, with its mark so the viewer reads it so) in place of the
 // bytes, as NAME.prg.txt in dest. Gives false, writing nothing, for any other call.
 bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
-  if ((info.OpMode & OPM_VIEW) == 0 || (info.OpMode & OPM_EDIT) != 0 || info.ItemsNumber != 1) {
-    return false;
-  }
+  if ((info.OpMode & OPM_VIEW) == 0 || info.ItemsNumber != 1) return false;
   const TConfiguration configuration = CurrentConfiguration();
   if (!configuration.f3_shows_views) return false;
   const std::unique_ptr<TDiskImage> image = OpenAt(panel.Location());

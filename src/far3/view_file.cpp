@@ -26,7 +26,7 @@ bool ShowInViewer(const std::string& text, const std::string& file_name, TString
     const TString shown_title(title);
     shown = viewer(host_path.c_str(), shown_title.c_str(), 0, 0, -1, -1,
                    VF_NONMODAL | VF_IMMEDIATERETURN | VF_DELETEONCLOSE | VF_DISABLEHISTORY,
-                   CP_UTF8) != 0;
+                   kCodePageUtf8) != 0;
   } catch (...) {
     RemoveFile(path);
     RemoveEmptyFolder(folder);

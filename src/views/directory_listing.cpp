@@ -74,11 +74,10 @@ std::string DirectoryListing(TDiskImage& image, bool drive_1581, TCharset charse
   for (const TDirectoryItem& item : items) {
     AppendLine(item.Blocks, FileText(item, drive_1581), charset, out);
   }
-  if (header.HasId) {
-    if (const std::optional<std::uint32_t> free = image.BlocksFree()) {
-      static constexpr std::uint8_t kFree[] = "BLOCKS FREE.             ";
-      AppendLine(*free, std::span(kFree, sizeof kFree - 1), charset, out);
-    }
+  // A tape gives no count.
+  if (const std::optional<std::uint32_t> free = image.BlocksFree()) {
+    static constexpr std::uint8_t kFree[] = "BLOCKS FREE.             ";
+    AppendLine(*free, std::span(kFree, sizeof kFree - 1), charset, out);
   }
   return out;
 }
