@@ -8,9 +8,9 @@
 namespace tolvan::testing {
 
 bool SetModificationTime(const std::string& utf8_path, std::uint64_t file_time) {
-  const int n = ::MultiByteToWideChar(kCodePageUtf8, 0, utf8_path.c_str(), -1, nullptr, 0);
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8_path.c_str(), -1, nullptr, 0);
   std::wstring path(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(kCodePageUtf8, 0, utf8_path.c_str(), -1, path.data(), n);
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8_path.c_str(), -1, path.data(), n);
   HANDLE file =
       ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
