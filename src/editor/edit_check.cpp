@@ -30,6 +30,16 @@ TImageKind KindOf(const cbm::TDiskFormat& format) {
 TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
                                    const cbm::TDiskFormat& format)
     : format_(&format), loaded_(OpenDiskImageCopy(loaded, KindOf(format))) {
+  ListLoaded();
+}
+
+TEditExpectation::TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
+                                   const cbm::TDiskFormat& format)
+    : format_(&format), loaded_(OpenDiskImageShared(std::move(loaded), KindOf(format))) {
+  ListLoaded();
+}
+
+void TEditExpectation::ListLoaded() {
   const std::vector<TDirectoryItem>& items = loaded_->Items();
   files_.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -24,6 +24,9 @@ class TEditExpectation {
  public:
   // Every entry that the reader lists in loaded, with its contents.
   TEditExpectation(const std::vector<std::uint8_t>& loaded, const cbm::TDiskFormat& format);
+  // The same for loaded bytes that the caller reads too: read where they are, no copy.
+  TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
+                   const cbm::TDiskFormat& format);
 
   // A file added at index (TAddResult::index) under name (PETSCII, unpadded).
   void Added(std::int32_t index, const std::string& name, std::span<const std::uint8_t> data);
@@ -52,6 +55,8 @@ class TEditExpectation {
   using TPieces = std::vector<std::span<const std::uint8_t>>;
 
  private:
+  // Every file of the loaded image, as its reader lists it, into files_.
+  void ListLoaded();
   void Compare(TDiskImage& reader) const;
   // Room that the comparison of one file after another reuses.
   struct TScratch {

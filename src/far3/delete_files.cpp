@@ -38,7 +38,7 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   if (ours.empty()) return 1;
   std::optional<TImageChange> change;
   try {
-    change.emplace(panel.Location());
+    change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
     say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
     return 0;

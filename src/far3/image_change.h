@@ -14,6 +14,7 @@
 #include "disk_format.h"
 #include "disk_image.h"
 #include "edit_check.h"
+#include "file_layer.h"
 #include "image_editor.h"
 #include "image_location.h"
 #include "messages.h"
@@ -37,10 +38,12 @@ const cbm::TDiskFormat* DiskFormatOfName(const std::string& name);
 
 class TImageChange {
  public:
-  // Loads the image at location for a change. Throws TNotChangeable for a tape or a file
-  // of no disk format, for a location inside a sub-directory (writes go to a disk's root
-  // directory only), and for an image that may not be written (ImageWritable); the
-  // editor's TRefusal for an image it will not edit; TFileError when it cannot be read.
+  // Loads the image at location for a change, holding it (TLockedFile) until the change
+  // goes away: no other writer changes it meanwhile. Throws TNotChangeable for a tape or
+  // a file of no disk format, for a location inside a sub-directory (writes go to a disk's
+  // root directory only), and for an image that may not be written or held (a read-only
+  // one, one that another writer keeps, and the rest of THoldRefusal); the editor's
+  // TRefusal for an image it will not edit; TFileError when it cannot be read.
   explicit TImageChange(const TImageLocation& location);
 
   edit::TImageEditor& editor() { return *editor_; }
@@ -64,7 +67,7 @@ class TImageChange {
   void Checkpoint();
   void Rollback();
   // Whether anything was changed since loading.
-  bool changed() const { return editor_->Bytes() != loaded_; }
+  bool changed() const { return editor_->Bytes() != *loaded_; }
 
   // Writes the editor's image back through SaveImage, checked on the way: the written
   // image read through the reader lists every file as before, but for those changed,
@@ -74,7 +77,9 @@ class TImageChange {
  private:
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
-  std::vector<std::uint8_t> loaded_;
+  std::optional<TLockedFile> image_;
+  // The image as loaded, which the expectation's reader reads where it is.
+  std::shared_ptr<const std::vector<std::uint8_t>> loaded_;
   std::shared_ptr<TDiskImage> before_;
   std::optional<edit::TImageEditor> editor_;
   std::optional<edit::TEditExpectation> expected_;

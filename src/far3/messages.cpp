@@ -87,6 +87,12 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("The disk image was not changed:"),
     TOLVAN_TEXT("Cannot write the disk image:"),
     TOLVAN_TEXT("It is read-only, or its folder lets no file be made beside it."),
+    TOLVAN_TEXT("Another program is changing this disk image; nothing was written."),
+    TOLVAN_TEXT("The disk image has other names (hard links) that a change would split; nothing "
+                "was written."),
+    TOLVAN_TEXT("The disk image's owner or group could not be kept by a change; nothing was "
+                "written."),
+    TOLVAN_TEXT("Another program has this disk image open; nothing was written."),
     TOLVAN_TEXT("A tape image is only read."),
     TOLVAN_TEXT("Files are written into a disk's root directory only."),
     TOLVAN_TEXT("This file was not put onto the disk:"),

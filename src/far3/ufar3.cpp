@@ -80,7 +80,9 @@ bool Fits(const T* info) {
 
 // The image's directory read through once: what a panel on it needs. Throws what the
 // reader throws.
-void CheckReadable(TPanel& panel) { OpenAt(panel.Location())->Items(); }
+void CheckReadable(TPanel& panel) {
+  panel.UseReading([](TDiskImage& image) { image.Items(); });
+}
 
 // Whether a GetFilesW with Move moves: FAR extracts for viewing, editing and searching
 // with copies only, and such a call never takes the files out of the image.
@@ -280,21 +282,22 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
     info->Format = FormatOf(panel->kind());
     // Empty at the root, where the host's ".." closes the panel without asking us.
     info->CurDir = panel->CurDir();
-    std::unique_ptr<TDiskImage> image = OpenAt(panel->Location());
-    info->PanelTitle = panel->KeepTitle(image->DiskName(), image->DiskId());
-    // The directory is read once per reader: the facts come from the title's reading, and
-    // are copied only when they changed since the last call.
-    const TInfoPanel* shown = panel->LastInfo();
-    if (shown == nullptr || !SameFacts(shown->facts(), *image)) {
-      shown = &panel->KeepInfo(ReadDiskFacts(*image, panel->kind() == TImageKind::kT64));
-    }
-    info->InfoLines = shown->lines();
-    info->InfoLinesNumber = shown->count();
-    // Without a figure from the BAM the host shows no free size rather than a wrong one.
-    if (const std::optional<std::uint32_t> free = shown->facts().blocks_free) {
-      info->Flags |= OPIF_USEFREESIZE;
-      info->FreeSize = *free * kBytesPerBlock;
-    }
+    panel->UseReading([&](TDiskImage& image) {
+      info->PanelTitle = panel->KeepTitle(image.DiskName(), image.DiskId());
+      // The directory is read once per reader: the facts come from the title's reading,
+      // and are copied only when they changed since the last call.
+      const TInfoPanel* shown = panel->LastInfo();
+      if (shown == nullptr || !SameFacts(shown->facts(), image)) {
+        shown = &panel->KeepInfo(ReadDiskFacts(image, panel->kind() == TImageKind::kT64));
+      }
+      info->InfoLines = shown->lines();
+      info->InfoLinesNumber = shown->count();
+      // Without a figure from the BAM the host shows no free size rather than a wrong one.
+      if (const std::optional<std::uint32_t> free = shown->facts().blocks_free) {
+        info->Flags |= OPIF_USEFREESIZE;
+        info->FreeSize = *free * kBytesPerBlock;
+      }
+    });
   } catch (...) {
     // The panel shows no title and no facts: the image cannot be read now.
   }
@@ -307,9 +310,11 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFindDataW(GetFindDataInfo* info) {
   try {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
-    const TListing listing = MakeListing(*OpenAt(panel->Location()));
-    info->PanelItem = listing.items;
-    info->ItemsNumber = listing.count;
+    panel->UseReading([info](TDiskImage& image) {
+      const TListing listing = MakeListing(image);
+      info->PanelItem = listing.items;
+      info->ItemsNumber = listing.count;
+    });
     return 1;
   } catch (...) {
     return 0;
