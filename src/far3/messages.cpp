@@ -96,7 +96,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A tape image is only read."),
     TOLVAN_TEXT("Files are written into a disk's root directory only."),
     TOLVAN_TEXT("This file was not put onto the disk:"),
-    TOLVAN_TEXT("It needs %1 blocks, and %2 are free."),
+    TOLVAN_TEXT("It needs %1; the disk has %2 free."),
     TOLVAN_TEXT("The directory has no free entry, and cannot grow."),
     TOLVAN_TEXT("Folders are not put onto a disk; skipped:"),
     TOLVAN_TEXT("Cannot read the file:"),
@@ -111,6 +111,15 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A file of that name exists already, and is left as it is:"),
     TOLVAN_TEXT("Cannot create the disk image:"),
     TOLVAN_TEXT("It is on the disk now, but its host file could not be deleted:"),
+    TOLVAN_TEXT("A folder of this name is on the disk."),
+    TOLVAN_TEXT("Delete the folder \"%1\" and the %2 files in it?"),
+    TOLVAN_TEXT("Delete the folder \"%1\" and the file in it?"),
+    TOLVAN_TEXT("Delete the empty folder \"%1\"?"),
+    TOLVAN_TEXT("Delete \"%1\", a partition of %2?"),
+    TOLVAN_TEXT("Files are deleted from a disk's root directory only."),
+    TOLVAN_TEXT("The directory has too few free entries for these files, and cannot grow without "
+                "changing \"%1\", "
+                "whose chain runs through it."),
 
     TOLVAN_TEXT("tolvan"),
     TOLVAN_TEXT("Host names when copying out:"),

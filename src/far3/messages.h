@@ -120,6 +120,13 @@ enum class TMsg : std::uint16_t {
   kNewDiskExists,
   kCannotCreateImage,
   kCannotDeleteSource,
+  kFolderAtName,
+  kDeleteFolder,
+  kDeleteFolderOneFile,
+  kDeleteEmptyFolder,
+  kDeletePartition,
+  kDeleteRootOnly,
+  kArtKeepsDirectory,
 
   // The configuration dialog, its title also the line of the plugins configuration menu.
   kConfigTitle,
