@@ -131,6 +131,13 @@ class Far3WriteTest : public ::testing::Test {
     ASSERT_NE(panel_, nullptr);
     items_ = host_.Refresh(panel_).items;
   }
+  // The panel opened afresh on an image of these bytes, nothing said yet: for each case of
+  // a table.
+  void Reopen(const TBytes& image) {
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(image);
+    dialogs_.Clear();
+  }
   void Source(const std::string& name, const TBytes& data) const {
     WriteHostFile(dir_.File("src/" + name), data);
   }
@@ -286,9 +293,7 @@ TEST_F(Far3WriteTest, OverwriteAnswers) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    if (panel_ != nullptr) host_.Close(panel_);
-    Open(image);
-    dialogs_.Clear();
+    Reopen(image);
     dialogs_.Script(c.answers);
     EXPECT_EQ(Put({"game.prg", "other.prg"}), c.result);
     ASSERT_EQ(dialogs_.calls().size(), c.questions);
@@ -343,9 +348,7 @@ TEST_F(Far3WriteTest, MoveKeepsEverySourceWhenTheImageIsNotWritten) {
   const TBytes image = Disk({});
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    if (panel_ != nullptr) host_.Close(panel_);
-    Open(image);
-    dialogs_.Clear();
+    Reopen(image);
     Source("one.prg", Pattern(100, 1));
     Source("two.prg", Pattern(200, 2));
     const TBytes before = ReadHostFile(path_);
@@ -410,9 +413,7 @@ TEST_F(Far3WriteTest, MoveKeepsASourceThatChangedAfterItWasRead) {
                          {"another file at its name", &ReplaceTheSource}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    if (panel_ != nullptr) host_.Close(panel_);
-    Open(Disk({}));
-    dialogs_.Clear();
+    Reopen(Disk({}));
     Source("doc.seq", Pattern(100, 1));
     Source("two.prg", Pattern(200, 2));
     changed_source = src_ + kPathSeparator + "doc.seq";
@@ -536,9 +537,7 @@ TEST_F(Far3WriteTest, AnImageKeepsItsOwnerOrIsNotChanged) {
   fs::permissions(src_, fs::perms::all);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    if (panel_ != nullptr) host_.Close(panel_);
-    Open(Disk({}));
-    dialogs_.Clear();
+    Reopen(Disk({}));
     Source("game.prg", Pattern(300, 1));
     const TBytes image = ReadHostFile(path_);
     ASSERT_EQ(::chown(path_.c_str(), 1234, 5678), 0);
@@ -638,10 +637,8 @@ TEST_F(Far3WriteTest, ImagesNoChangeMayReplaceAreRefusedBeforeAnyQuestion) {
   Source("game.prg", Pattern(10, 3));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    if (panel_ != nullptr) host_.Close(panel_);
     fs::remove(path_ + ".other");
-    Open(image);
-    dialogs_.Clear();
+    Reopen(image);
     {
       const THolder held = c.hold(path_);
       EXPECT_EQ(Put({"game.prg"}), 0);
@@ -717,9 +714,7 @@ TEST_F(Far3WriteTest, DeleteAsksThenScratches) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    if (panel_ != nullptr) host_.Close(panel_);
-    Open(image);
-    dialogs_.Clear();
+    Reopen(image);
     dialogs_.Script(c.answers);
     EXPECT_EQ(host_.DeleteFiles(panel_, Named(c.names), c.op_mode), c.result);
     if (c.question == nullptr) {
@@ -927,9 +922,7 @@ TEST_F(Far3WriteTest, DeleteAsksAboutEachFolderApart) {
   path_ = dir_.File("folders.d81");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    if (panel_ != nullptr) host_.Close(panel_);
-    Open(disk.Bytes());
-    dialogs_.Clear();
+    Reopen(disk.Bytes());
     dialogs_.Script(c.answers);
     EXPECT_EQ(host_.DeleteFiles(panel_, Named(c.names)), c.result);
     ASSERT_EQ(dialogs_.calls().size(), c.asked.size());
