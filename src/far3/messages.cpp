@@ -105,6 +105,9 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A file of that name exists already, and is left as it is:"),
     TOLVAN_TEXT("Cannot create the disk image:"),
     TOLVAN_TEXT("It is on the disk now, but its host file could not be deleted:"),
+    TOLVAN_TEXT("A host .rel file does not say its record length; copy REL files between "
+                "two disk panels, or as a PC64 .R00 file."),
+    TOLVAN_TEXT("A partition is not copied onto another disk."),
 };
 
 // A table one line short leaves the last entry null.

@@ -116,6 +116,8 @@ enum class TMsg : std::uint16_t {
   kNewDiskExists,
   kCannotCreateImage,
   kCannotDeleteSource,
+  kRelWithoutRecordLength,
+  kPartitionNotPut,
 
   kCount
 };

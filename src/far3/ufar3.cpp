@@ -284,6 +284,10 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     // extracted for editing is remembered, for the save back.
     const TStringView dest = ViewOf(info->DestPath);
     if (dest.empty()) return 0;
+    // Into another plugin's panel: OPM_SILENT and nothing else.
+    if (info->OpMode == OPM_SILENT && info->Move == 0) {
+      return CopyForPanel(panel->Location(), info->PanelItem, info->ItemsNumber, dest);
+    }
     if (MovesOut(*info))
       return MoveItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr);
     std::vector<TCopiedItem> copied;

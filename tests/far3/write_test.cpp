@@ -263,9 +263,9 @@ TEST_F(Far3WriteTest, OverwriteAnswers) {
   };
   const TCase cases[] = {
       {"overwrite each", {Button(0), Button(0)}, 2, 1, true, true},
-      {"skip, then overwrite", {Button(1), Button(0)}, 2, 1, false, true},
+      {"skip, then overwrite", {Button(1), Button(0)}, 2, 0, false, true},
       {"overwrite all", {Button(2)}, 1, 1, true, true},
-      {"skip all", {Button(3)}, 1, 1, false, false},
+      {"skip all", {Button(3)}, 1, 0, false, false},
       {"cancel", {Button(4)}, 1, -1, false, false},
       {"Esc", {TDialogAnswer::Esc()}, 1, -1, false, false},
   };
@@ -488,11 +488,11 @@ TEST_F(Far3WriteTest, EditSavedOverTheEntryItCameFrom) {
   fs::create_directory(temp);
   std::vector<THostItem> notes = Named({"NOTES"});
   ASSERT_EQ(host_.GetFiles(panel_, notes, temp, 0, OPM_SILENT | OPM_EDIT), 1);
-  const std::string edited = (fs::path(temp) / "NOTES.prg").string();
+  const std::string edited = (fs::path(temp) / "NOTES.seq").string();
   for (std::size_t size : {700u, 10u}) {
     SCOPED_TRACE(size);
     WriteHostFile(edited, Pattern(size, 9));
-    EXPECT_EQ(host_.PutFiles(panel_, temp, {"NOTES.prg"}, 0, OPM_EDIT), 1);
+    EXPECT_EQ(host_.PutFiles(panel_, temp, {"NOTES.seq"}, 0, OPM_EDIT), 1);
     EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)},
                                                {"NOTES", 0x81, Pattern(size, 9)},
                                                {"OTHER", 0x82, Pattern(3, 3)}}));

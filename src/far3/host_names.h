@@ -1,0 +1,34 @@
+// host_names: the host file name an entry is copied out under, and whether a panel item's
+// own name can be a host file as it is. The one place that decides how a copied entry is
+// named on the host.
+#pragma once
+
+#include <string>
+
+#include "host_text.h"
+#include "uaccess.h"
+
+namespace tolvan::far3 {
+
+// How copied entries are named on the host.
+enum class THostNaming {
+  kByType,     // the name, then the type's extension: .prg .seq .usr .rel .del
+  kAlwaysPrg,  // the name, then .prg whatever the type (as the FAR 1.x plugin names them)
+};
+
+// The naming in force for copies out of a panel.
+THostNaming CurrentHostNaming();
+
+// The host file name of a disk entry (no folder in it). By type: TD64::HostFileStem, then
+// the type's extension (not doubled when the name ends in it already, in either case), and
+// '_' in front of a device name; a type the DOS does not know (6-15) is named as a PRG.
+// Always .prg: TD64::HostFileName's. A 1581 partition's name ends in ".cbm" either way.
+std::string HostFileNameOf(const TDirectoryItem& entry,
+                           THostNaming naming = CurrentHostNaming());
+
+// Whether name, a panel item's name as the host shows it, can name a host file as it is:
+// not empty, no character below a space nor one of < > : " / \ | ? *, not ending in a space
+// or a dot, and no device name.
+bool IsHarmlessHostName(TStringView name);
+
+}  // namespace tolvan::far3
