@@ -161,6 +161,8 @@ TEST(DiskNamesTest, HostNamesBecomeDiskNames) {
       {"hello.prg", "HELLO", edit::TFileKind::kPrg},
       {"Notes.SEQ", "NOTES", edit::TFileKind::kSeq},
       {"tool.Usr", "TOOL", edit::TFileKind::kUsr},
+      {"gone.DEL", "GONE", edit::TFileKind::kDel},
+      {"recs.rel", "RECS", edit::TFileKind::kRel},
       {"readme.txt", "README.TXT", edit::TFileKind::kPrg},
       {"a,b=c*d?e:f\"g", "A-B-C-D-E-F-G", edit::TFileKind::kPrg},
       {"$dir", "-DIR", edit::TFileKind::kPrg},
