@@ -187,8 +187,7 @@ TOutcome TCopyRun::CopyFile(TLevel& level, std::int32_t index, const TDirectoryI
   } catch (const TFileError& error) {
     return Failed(TMsg::kCannotWrite, HostFromUtf8(target), ReasonText(error));
   }
-  // Only the root's files are saved back after an edit: writes go to a disk's root.
-  if (copied_ != nullptr && &level == &top_ && level.location.folders.empty()) {
+  if (copied_ != nullptr && &level == &top_) {
     copied_->push_back(
         TCopiedItem{target, TEditSource{index, entry.Start, std::move(listed_name)}});
   }

@@ -2,6 +2,7 @@
 // from the last entry up so that the places of those before stay as listed.
 #include "delete_files.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 
 namespace tolvan::far3 {
 namespace {
+
+constexpr std::uint8_t kLockedBit = 0x40;
 
 // The image's file name, for the question.
 TStringView ImageName(const TString& path) {
@@ -46,6 +49,20 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
     return 0;
   } catch (const std::exception& error) {
     say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
+    return 0;
+  }
+  // Locked files alone: nothing would be deleted, so the user hears that at once, unasked.
+  const std::vector<TDirectoryItem>& listed = change->before().Items();
+  const bool all_locked = std::all_of(ours.begin(), ours.end(), [&](std::size_t i) {
+    const auto at = static_cast<std::size_t>(DecodeIdentity(info.PanelItem[i].UserData.Data)->index);
+    return at < listed.size() && (listed[at].FileType & kLockedBit) != 0;
+  });
+  if (all_locked) {
+    TString names;
+    for (std::size_t i : ours) {
+      names += (names.empty() ? TString() : TOLVAN_TEXT(", ")) + TString(ViewOf(info.PanelItem[i].FileName));
+    }
+    say(TMsg::kNotDeleted, names, Text(TMsg::kKeptLocked));
     return 0;
   }
   if (dialogs && !dialogs->AskDelete(ours.size(), ViewOf(info.PanelItem[ours[0]].FileName),

@@ -62,16 +62,22 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
       format_ = &cbm::kD81;
       break;
     case TImageKind::kT64:
-      throw TNotChangeable(TMsg::kTapeOnlyRead);
+      break;
   }
-  if (!location.folders.empty()) throw TNotChangeable(TMsg::kRootDirectoryOnly);
-  if (!edit::ImageWritable(path_)) throw TNotChangeable(TMsg::kImageNotWritable);
+  if (const std::optional<TMsg> why = RefusalOf(location)) throw TNotChangeable(*why);
   loaded_ = LoadWhole(path_);
   editor_.emplace(loaded_, *format_);
   expected_.emplace(loaded_, *format_);
   // No third copy of the image: the reader that the check compares with lists the
   // entries too, and the read-back finds a buffer kept for it.
   before_ = expected_->Loaded();
+}
+
+std::optional<TMsg> TImageChange::RefusalOf(const TImageLocation& location) {
+  if (location.kind == TImageKind::kT64) return TMsg::kTapeOnlyRead;
+  if (!location.folders.empty()) return TMsg::kRootDirectoryOnly;
+  if (!edit::ImageWritable(location.path)) return TMsg::kImageNotWritable;
+  return std::nullopt;
 }
 
 void TImageChange::Checkpoint() {

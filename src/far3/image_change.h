@@ -42,6 +42,10 @@ class TImageChange {
   // directory only), and for an image that may not be written (ImageWritable); the
   // editor's TRefusal for an image it will not edit; TFileError when it cannot be read.
   explicit TImageChange(const TImageLocation& location);
+  // Why the image at location may not be changed at all, as the constructor would throw it
+  // (a tape, a sub-directory, an image that may not be written), without loading it;
+  // nothing when it may be.
+  static std::optional<TMsg> RefusalOf(const TImageLocation& location);
 
   edit::TImageEditor& editor() { return *editor_; }
   // The image as it was loaded, for finding the entries the panel listed (the

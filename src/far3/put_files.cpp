@@ -328,8 +328,7 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
       dialogs->SayFailure(TMsg::kTitleSave, TMsg::kEditNotSaved, panel.host_path(), reason);
     return std::intptr_t{0};
   };
-  const std::optional<TEditSource> from = panel.EditSource(source);
-  if (!from) return fail(Text(TMsg::kEditUnknown));
+  // An image that cannot be changed says so first: its files were never kept for a save.
   std::optional<TImageChange> change;
   try {
     change.emplace(panel.Location());
@@ -340,6 +339,8 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   } catch (const std::exception& error) {
     return fail(ReasonText(error));
   }
+  const std::optional<TEditSource> from = panel.EditSource(source);
+  if (!from) return fail(Text(TMsg::kEditUnknown));
   const std::vector<TDirectoryItem>& before = change->before().Items();
   const auto at = static_cast<std::size_t>(from->index);
   if (at >= before.size() || before[at].Start != from->start || before[at].Name != from->name) {

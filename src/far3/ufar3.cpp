@@ -11,7 +11,9 @@
 #include "delete_files.h"
 #include "dialogs.h"
 #include "disk_image.h"
+#include "file_layer.h"
 #include "folder_moves.h"
+#include "image_change.h"
 #include "image_location.h"
 #include "info_lines.h"
 #include "item_identity.h"
@@ -296,7 +298,17 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
                   edit ? &copied : nullptr) != TCopyResult::kAllCopied) {
       return 0;
     }
-    for (TCopiedItem& item : copied) panel->KeepEditSource(item.target, std::move(item.source));
+    // A file of an image that cannot be changed is opened read-only: the editor says so as
+    // the user starts typing, not only when the save is refused.
+    const TImageLocation location = panel->Location();
+    const bool fixed = edit && TImageChange::RefusalOf(location).has_value();
+    for (TCopiedItem& item : copied) {
+      if (fixed) {
+        tolvan::MakeReadOnly(item.target);
+      } else {
+        panel->KeepEditSource(item.target, std::move(item.source));
+      }
+    }
     return 1;
   } catch (...) {
     return 0;

@@ -141,6 +141,12 @@ std::optional<std::uint64_t> TFile::Size() const noexcept {
 
 bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
 
+bool MakeReadOnly(const std::string& path) noexcept {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return ::chmod(path.c_str(), st.st_mode & ~static_cast<mode_t>(0222)) == 0;
+}
+
 void CreateFolder(const std::string& path) {
   // mkdir never follows a link at the name: a dangling one is EEXIST too.
   if (::mkdir(path.c_str(), 0777) != 0) Fail(TFileOp::kCreate, "create folder", path, errno);

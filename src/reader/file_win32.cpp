@@ -220,6 +220,17 @@ bool RemoveFile(const std::string& path) noexcept {
   }
 }
 
+bool MakeReadOnly(const std::string& path) noexcept {
+  try {
+    const std::wstring system = SystemPath(path);
+    const DWORD attributes = ::GetFileAttributesW(system.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    return ::SetFileAttributesW(system.c_str(), attributes | FILE_ATTRIBUTE_READONLY) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
 void CreateFolder(const std::string& path) {
   // Fails with ERROR_ALREADY_EXISTS for anything at the name, a reparse point too.
   if (!::CreateDirectoryW(SystemPath(path).c_str(), nullptr)) {

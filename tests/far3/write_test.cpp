@@ -570,6 +570,70 @@ TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
   }
 }
 
+// F4 where nothing can be saved back (inside a D81 sub-directory, on a tape) opens a
+// read-only file, and a save of it anyway is refused with the true reason; at a disk's root
+// the file is as writable as any.
+TEST_F(Far3WriteTest, EditWhereNothingCanBeSavedIsReadOnly) {
+  TDiskBuilder disk(cbm::kD81, 0, "FOLDERS", "F1");
+  disk.AddFile(TDiskBuilder::kRoot, Padded("TOP"), Pattern(500, 1));
+  const int part = disk.AddPartition(TDiskBuilder::kRoot, Padded("PART"), {10, 0}, 120, true);
+  disk.AddFile(part, Padded("INNER"), Pattern(900, 2));
+  TTapeBuilder tape;
+  tape.Add("GAME", Pattern(100, 4));
+  struct TCase {
+    const char* image;
+    TBytes bytes;
+    const char* folder;
+    const char* item;
+    const char* host_file;
+    const char* reason;  // of the refused save; null where the file is writable
+  };
+  const TCase cases[] = {
+      {"folders.d81", disk.Bytes(), nullptr, "TOP", "TOP.prg", nullptr},
+      {"folders.d81", disk.Bytes(), "PART", "INNER", "INNER.prg",
+       "Files are written into a disk's root directory only."},
+      {"tape.t64", tape.Build(), nullptr, "GAME", "GAME.prg", "A tape image is only read."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.item);
+    if (panel_ != nullptr) host_.Close(panel_);
+    path_ = dir_.File(c.image);
+    Open(c.bytes);
+    if (c.folder != nullptr) {
+      ASSERT_EQ(host_.SetDirectory(panel_, c.folder), 1);
+    }
+    const TScratchDir temp;
+    std::vector<THostItem> items = testing::Named(host_.Refresh(panel_).items, {c.item});
+    ASSERT_EQ(host_.GetFiles(panel_, items, temp.path(), 0, OPM_SILENT | OPM_EDIT), 1);
+    const fs::path file = fs::path(temp.path()) / c.host_file;
+    const bool writable = (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
+    EXPECT_EQ(writable, c.reason == nullptr);
+    if (c.reason == nullptr) continue;
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    WriteHostFile(file.string(), Pattern(20, 9));
+    dialogs_.Clear();
+    EXPECT_EQ(host_.PutFiles(panel_, temp.path(), {c.host_file}, 0, OPM_EDIT), 0);
+    EXPECT_EQ(ReadHostFile(path_), c.bytes);
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Save",
+                  {"The edited file was not saved into the disk image:", path_, c.reason}, {"OK"});
+  }
+}
+
+// F8 on locked files alone says they stay, without asking first.
+TEST_F(Far3WriteTest, DeleteOfLockedFilesAloneAsksNothing) {
+  TBytes image = Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(3, 3)}, {"MORE", Pattern(9, 4)}});
+  image[TImageBuilder::Position(18, 1) + 0x20 + 2] = 0xC2;  // OTHER's slot, locked
+  image[TImageBuilder::Position(18, 1) + 0x40 + 2] = 0xC2;  // MORE's too
+  Open(image);
+  EXPECT_EQ(host_.DeleteFiles(panel_, Named({"OTHER", "MORE"})), 0);
+  ASSERT_EQ(dialogs_.calls().size(), 1u);
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Delete",
+                {"This file was not deleted:", "OTHER, MORE", "A locked file stays on the disk."},
+                {"OK"});
+  EXPECT_EQ(ReadHostFile(path_), image);
+}
+
 // The plugins menu of a folder panel: one entry, which writes a blank disk of the format
 // the name's extension gives, and never replaces a file.
 TEST_F(Far3WriteTest, BlankDiskFromThePluginsMenu) {
