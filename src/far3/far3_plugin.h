@@ -422,6 +422,23 @@ using RestoreScreenFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE screen);
 using AdvControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id,
                                                         std::int32_t command, std::intptr_t param1,
                                                         void* param2);
+// PanelControl's record for FCTL_GETPANELDIRECTORY: the panel's folder (a plugin panel's
+// own CurDir), its parameter, the plugin's GUID (all zero for a file panel) and the file a
+// plugin panel was opened on.
+struct FarPanelDirectory {
+  std::size_t StructSize;
+  const TChar* Name;
+  const TChar* Param;
+  TGuid PluginId;
+  const TChar* File;
+};
+// Param1 the record's room in bytes, Param2 the record; gives the bytes it needs.
+inline constexpr std::int32_t FCTL_GETPANELDIRECTORY = 24;
+// The panel PanelControl works on: the active one.
+inline const HANDLE PANEL_ACTIVE = reinterpret_cast<HANDLE>(std::intptr_t{-1});
+using PanelControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE panel, std::int32_t command,
+                                                          std::intptr_t param1, void* param2);
+
 // Shortens text in place to at most max_length characters, the root and the name kept and
 // "..." in the middle; gives text.
 using TruncPathStrFn = TChar*(TOLVAN_FAR3_WINAPI*)(TChar* text, std::intptr_t max_length);
@@ -443,7 +460,7 @@ struct PluginStartupInfo {
   void* Menu;
   MessageFn Message;
   void* GetMsg;
-  void* PanelControl;
+  PanelControlFn PanelControl;
   SaveScreenFn SaveScreen;
   RestoreScreenFn RestoreScreen;
   void* GetDirList;
@@ -659,6 +676,9 @@ static_assert(offsetof(PluginStartupInfo, Menu) == ByArch(8, 16));
 static_assert(offsetof(PluginStartupInfo, Message) == ByArch(12, 24));
 static_assert(offsetof(PluginStartupInfo, GetMsg) == ByArch(16, 32));
 static_assert(offsetof(PluginStartupInfo, PanelControl) == ByArch(20, 40));
+static_assert(sizeof(FarPanelDirectory) == ByArch(32, 48));
+static_assert(offsetof(FarPanelDirectory, PluginId) == ByArch(12, 24));
+static_assert(offsetof(FarPanelDirectory, File) == ByArch(28, 40));
 static_assert(offsetof(PluginStartupInfo, SaveScreen) == ByArch(24, 48));
 static_assert(offsetof(PluginStartupInfo, RestoreScreen) == ByArch(28, 56));
 static_assert(offsetof(PluginStartupInfo, FSF) == ByArch(64, 128));

@@ -674,22 +674,47 @@ TEST_F(Far3WriteTest, BlankDiskFromThePluginsMenu) {
       EXPECT_EQ(image.BlocksFree(), std::optional<std::uint32_t>(664));
     }
   }
-  // Refusals: an existing file, a name of no disk format, no ID; Esc asks no more.
+  // An existing file and a name of no disk format are said at once, and the name is asked
+  // again with what was typed; so is a name and ID without an ID. Esc asks no more.
   const std::string existing = dir_.File("a.d64");
   const TBytes kept = ReadHostFile(existing);
-  choose({TDialogAnswer::Typed(existing), TDialogAnswer::Typed("X,1")});
-  EXPECT_EQ(dialogs_.calls().back().lines,
-            (TLines{"A file of that name exists already, and is left as it is:", existing}));
+  for (const std::string& typed : {existing, dir_.File("d.txt")}) {
+    choose({TDialogAnswer::Typed(typed), TDialogAnswer::Button(0), TDialogAnswer::EscInput()});
+    ASSERT_EQ(dialogs_.calls().size(), 3u);
+    const TLines said =
+        typed == existing
+            ? TLines{"A file of that name exists already, and is left as it is:", existing}
+            : TLines{"The file name must end in .d64, .d71 or .d81:", typed};
+    EXPECT_EQ(dialogs_.calls()[1].lines, said);
+    EXPECT_TRUE(dialogs_.calls()[2].input_box);
+    EXPECT_EQ(dialogs_.calls()[2].source, typed);
+  }
   EXPECT_EQ(ReadHostFile(existing), kept);
-  choose({TDialogAnswer::Typed(dir_.File("d.txt"))});
-  EXPECT_EQ(dialogs_.calls().back().lines[0], "The file name must end in .d64, .d71 or .d81:");
-  choose({TDialogAnswer::Typed(dir_.File("e.d64")), TDialogAnswer::Typed("NO ID")});
-  EXPECT_EQ(dialogs_.calls().back().lines[0],
+  choose({TDialogAnswer::Typed(dir_.File("e.d64")), TDialogAnswer::Typed("NO ID"),
+          TDialogAnswer::EscInput()});
+  ASSERT_EQ(dialogs_.calls().size(), 3u);
+  EXPECT_EQ(dialogs_.calls()[2].lines.at(0),
             "Give the disk name, a comma and an ID of 1 or 2 characters:");
+  EXPECT_EQ(dialogs_.calls()[2].source, "NO ID");
+  EXPECT_FALSE(fs::exists(dir_.File("e.d64")));
+  choose({TDialogAnswer::Typed(dir_.File("e.d64")), TDialogAnswer::Typed("NO ID"),
+          TDialogAnswer::Typed("NO ID,7")});
+  EXPECT_EQ(TD64(dir_.File("e.d64")).DiskName(), "NO ID");
   choose({TDialogAnswer::EscInput()});
   EXPECT_EQ(dialogs_.calls().size(), 1u);
   EXPECT_FALSE(fs::exists(dir_.File("d.txt")));
-  EXPECT_FALSE(fs::exists(dir_.File("e.d64")));
+  // A relative name is taken from the active panel's folder; on a plugin panel, from the
+  // folder of the file it was opened on.
+  const std::string left = dir_.File("left");
+  const std::string right = dir_.File("right");
+  fs::create_directory(left);
+  fs::create_directory(right);
+  dialogs_.SetActivePanel(left);
+  choose({TDialogAnswer::Typed("rel.d64"), TDialogAnswer::Typed("REL,01")});
+  EXPECT_TRUE(fs::exists(testing::HostPath(left, "rel.d64")));
+  dialogs_.SetActivePanel({}, testing::HostPath(right, "disk.d81"));
+  choose({TDialogAnswer::Typed("rel.d71"), TDialogAnswer::Typed("REL,01")});
+  EXPECT_TRUE(fs::exists(testing::HostPath(right, "rel.d71")));
 }
 
 }  // namespace
