@@ -1,13 +1,15 @@
 // far3_startup: of the file manager's services the host offers the two dialogs a plugin
-// asks the user with (far3_dialogs), and the screen, taskbar and path functions a plugin
-// shows its progress with (far3_screen); every other function a plugin could call back is
-// absent (null), which a plugin that needs none never notices.
+// asks the user with (far3_dialogs), the screen, taskbar and path functions a plugin
+// shows its progress with (far3_screen), and the settings store (far3_settings); every
+// other function a plugin could call back is absent (null), which a plugin that needs none
+// never notices.
 #include "far3_startup.h"
 
 #include <tuple>
 
 #include "far3_dialogs.h"
 #include "far3_screen.h"
+#include "far3_settings.h"
 
 namespace tolvan::host {
 
@@ -27,6 +29,7 @@ void FillStartup(TFar3Startup& startup, const far3::TChar* module_name) {
   startup.info.SaveScreen = &Far3SaveScreen;
   startup.info.RestoreScreen = &Far3RestoreScreen;
   startup.info.AdvControl = &Far3AdvControl;
+  startup.info.SettingsControl = &Far3SettingsControl;
   startup.functions.TruncPathStr = &Far3TruncPathStr;
 }
 

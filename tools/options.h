@@ -1,8 +1,10 @@
 // options: the command line of tolvan-host.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvan::host {
@@ -12,6 +14,9 @@ struct TOptions {
   bool version = false;
   bool move = false;                   // put and copy: as F6, the files go from their side
   std::string plugin;                  // empty: the plugin beside the program
+  std::string settings;                // empty: the settings live for this run only
+  // The configuration's values to set before the plugin starts, by their settings names.
+  std::vector<std::pair<std::string, std::uint64_t>> configuration;
   std::string command;                 // "list" or "copy"
   std::vector<std::string> arguments;  // what follows the command
 };

@@ -18,6 +18,8 @@ using TFarString = std::basic_string<far3::TChar>;
 
 // The file manager shows the plugins the start of a file it opens.
 constexpr std::size_t kAnalyseDataSize = 128 * 1024;
+// The bits of the tolvan plugin's UserData that stay with an entry wherever it is listed.
+constexpr std::uintptr_t kEntryBits = 0xFFFF;
 
 TFarString FarString(const std::u16string& units) {
   TFarString text;
@@ -240,9 +242,10 @@ bool TFar3Session::ReadListing(std::vector<TListedFile>& files) {
     const std::string name = TextFromWide(Units(item.name.c_str()));
     // The panel's way up is no file of the image.
     if (name == ".." && (item.record.FileAttributes & far3::kAttributeDirectory) != 0) continue;
+    const auto key = reinterpret_cast<std::uintptr_t>(item.record.UserData.Data);
     files.push_back(TListedFile{name, item.record.FileSize, i,
-                                (item.record.FileAttributes & far3::kAttributeDirectory) != 0,
-                                reinterpret_cast<std::uintptr_t>(item.record.UserData.Data)});
+                                (item.record.FileAttributes & far3::kAttributeDirectory) != 0, key,
+                                key & kEntryBits});
   }
   return true;
 }
@@ -347,7 +350,8 @@ TCopyResult TFar3Session::PutFiles(const std::vector<std::string>& paths, bool m
       if (KindOf(paths[i]) == TPathKind::kFolder) {
         item.FileAttributes = far3::kAttributeDirectory;
       } else {
-        item.FileSize = ReadFileStart(paths[i], std::size_t{1} << 24).size();
+        // The length from the folder's listing, as the file manager has it.
+        item.FileSize = FileSizeOf(paths[i]).value_or(0);
       }
       item.Flags = far3::PPIF_SELECTED;
       items.push_back(item);

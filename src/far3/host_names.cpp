@@ -7,11 +7,11 @@
 namespace tolvan::far3 {
 namespace {
 
-const char* ExtensionOf(const TDirectoryItem& entry, THostNaming naming) {
+const char* ExtensionOf(const TDirectoryItem& entry) {
   static constexpr const char* kByType[] = {".del", ".seq", ".prg", ".usr", ".rel"};
   if (entry.Partition) return ".cbm";
   const unsigned kind = entry.FileType & 0x0Fu;
-  if (naming == THostNaming::kAlwaysPrg || kind >= std::size(kByType)) return ".prg";
+  if (kind >= std::size(kByType)) return ".prg";
   return kByType[kind];
 }
 
@@ -28,11 +28,9 @@ bool EndsWithIgnoringCase(const std::string& name, const char* tail) {
 
 }  // namespace
 
-THostNaming CurrentHostNaming() { return THostNaming::kByType; }
-
-std::string HostFileNameOf(const TDirectoryItem& entry, THostNaming naming) {
-  if (naming == THostNaming::kAlwaysPrg && !entry.Partition) return TD64::HostFileName(entry.Name);
-  const char* extension = ExtensionOf(entry, naming);
+std::string HostFileNameOf(const TDirectoryItem& entry, THostNames naming) {
+  if (naming == THostNames::kPrg && !entry.Partition) return TD64::HostFileName(entry.Name);
+  const char* extension = ExtensionOf(entry);
   std::string name = TD64::HostFileStem(entry.Name);
   if (!EndsWithIgnoringCase(name, extension)) name += extension;
   if (IsDeviceName(name)) name.insert(name.begin(), '_');

@@ -24,24 +24,37 @@ bool HasExtension(const std::string& name, const char* extension) {
   return true;
 }
 
-std::vector<std::uint8_t> LoadWhole(const std::string& path) {
-  TFile file = TFile::OpenForReading(path);
-  std::vector<std::uint8_t> bytes(kLoadLimit + 1);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::size_t n = file.ReadUpTo(bytes.data() + got, bytes.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
-  file.Close();
-  if (got > kLoadLimit) {
+std::vector<std::uint8_t> LoadWhole(TFile& file) {
+  std::vector<std::uint8_t> bytes = file.ReadRest(kLoadLimit);
+  if (bytes.size() > kLoadLimit) {
     throw edit::TRefusal("The image is larger than any disk of its format.");
   }
-  bytes.resize(got);
   return bytes;
 }
 
+// Why the image may not be changed, for the user.
+TMsg WhyNotChangeable(THoldRefusal why) {
+  switch (why) {
+    case THoldRefusal::kBusy:
+      return TMsg::kImageBusy;
+    case THoldRefusal::kOtherNames:
+      return TMsg::kImageHardLinks;
+    case THoldRefusal::kOwner:
+      return TMsg::kImageOwnerNotKept;
+    case THoldRefusal::kOpenElsewhere:
+      return TMsg::kImageOpenElsewhere;
+    case THoldRefusal::kReadOnly:
+    case THoldRefusal::kFolder:
+      break;
+  }
+  return TMsg::kImageNotWritable;
+}
+
 }  // namespace
+
+TMsg DeleteReason(TMsg why) {
+  return why == TMsg::kRootDirectoryOnly ? TMsg::kDeleteRootOnly : why;
+}
 
 const cbm::TDiskFormat* DiskFormatOfName(const std::string& name) {
   if (HasExtension(name, "d64")) return &cbm::kD64;
@@ -62,14 +75,20 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
       format_ = &cbm::kD81;
       break;
     case TImageKind::kT64:
-      break;
+      throw TNotChangeable(TMsg::kTapeOnlyRead);
   }
-  if (const std::optional<TMsg> why = RefusalOf(location)) throw TNotChangeable(*why);
-  loaded_ = LoadWhole(path_);
-  editor_.emplace(loaded_, *format_);
+  if (!location.folders.empty()) throw TNotChangeable(TMsg::kRootDirectoryOnly);
+  try {
+    image_.emplace(TLockedFile::Hold(path_));
+  } catch (const THoldRefused& refusal) {
+    throw TNotChangeable(WhyNotChangeable(refusal.why()));
+  }
+  loaded_ = std::make_shared<const std::vector<std::uint8_t>>(LoadWhole(image_->file()));
+  editor_.emplace(*loaded_, *format_);
   expected_.emplace(loaded_, *format_);
-  // No third copy of the image: the reader that the check compares with lists the
-  // entries too, and the read-back finds a buffer kept for it.
+  // No third copy of the image: the reader that the check compares with reads the loaded
+  // bytes where they are and lists the entries too, and the read-back finds a buffer kept
+  // for it.
   before_ = expected_->Loaded();
 }
 
@@ -91,7 +110,7 @@ void TImageChange::Rollback() {
 }
 
 void TImageChange::Save() {
-  edit::SaveImage(path_, loaded_, editor_->Bytes(),
+  edit::SaveImage(*image_, *loaded_, editor_->Bytes(),
                   [this](const std::string& written) { expected_->Check(written); });
 }
 

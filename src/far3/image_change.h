@@ -14,6 +14,7 @@
 #include "disk_format.h"
 #include "disk_image.h"
 #include "edit_check.h"
+#include "file_layer.h"
 #include "image_editor.h"
 #include "image_location.h"
 #include "messages.h"
@@ -31,20 +32,24 @@ class TNotChangeable : public std::runtime_error {
   TMsg why_;
 };
 
+// why as a delete gives it: inside a sub-directory no file is deleted either.
+TMsg DeleteReason(TMsg why);
+
 // The disk format a file name's extension names (".d64", ".d71", ".d81" in any case), or
 // nothing.
 const cbm::TDiskFormat* DiskFormatOfName(const std::string& name);
 
 class TImageChange {
  public:
-  // Loads the image at location for a change. Throws TNotChangeable for a tape or a file
-  // of no disk format, for a location inside a sub-directory (writes go to a disk's root
-  // directory only), and for an image that may not be written (ImageWritable); the
-  // editor's TRefusal for an image it will not edit; TFileError when it cannot be read.
+  // Loads the image at location for a change, holding it (TLockedFile) until the change
+  // goes away: no other writer changes it meanwhile. Throws TNotChangeable for a tape or
+  // a file of no disk format, for a location inside a sub-directory (writes go to a disk's
+  // root directory only), and for an image that may not be written or held (a read-only
+  // one, one that another writer keeps, and the rest of THoldRefusal); the editor's
+  // TRefusal for an image it will not edit; TFileError when it cannot be read.
   explicit TImageChange(const TImageLocation& location);
-  // Why the image at location may not be changed at all, as the constructor would throw it
-  // (a tape, a sub-directory, an image that may not be written), without loading it;
-  // nothing when it may be.
+  // Why the image at location may not be changed at all (a tape, a sub-directory, an image
+  // that may not be written), told without holding or loading it; nothing when it may be.
   static std::optional<TMsg> RefusalOf(const TImageLocation& location);
 
   edit::TImageEditor& editor() { return *editor_; }
@@ -68,7 +73,7 @@ class TImageChange {
   void Checkpoint();
   void Rollback();
   // Whether anything was changed since loading.
-  bool changed() const { return editor_->Bytes() != loaded_; }
+  bool changed() const { return editor_->Bytes() != *loaded_; }
 
   // Writes the editor's image back through SaveImage, checked on the way: the written
   // image read through the reader lists every file as before, but for those changed,
@@ -78,7 +83,9 @@ class TImageChange {
  private:
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
-  std::vector<std::uint8_t> loaded_;
+  std::optional<TLockedFile> image_;
+  // The image as loaded, which the expectation's reader reads where it is.
+  std::shared_ptr<const std::vector<std::uint8_t>> loaded_;
   std::shared_ptr<TDiskImage> before_;
   std::optional<edit::TImageEditor> editor_;
   std::optional<edit::TEditExpectation> expected_;

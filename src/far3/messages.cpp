@@ -87,10 +87,16 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("The disk image was not changed:"),
     TOLVAN_TEXT("Cannot write the disk image:"),
     TOLVAN_TEXT("It is read-only, or its folder lets no file be made beside it."),
+    TOLVAN_TEXT("Another program is changing this disk image; nothing was written."),
+    TOLVAN_TEXT("The disk image has other names (hard links) that a change would split; nothing "
+                "was written."),
+    TOLVAN_TEXT("The disk image's owner or group could not be kept by a change; nothing was "
+                "written."),
+    TOLVAN_TEXT("Another program has this disk image open; nothing was written."),
     TOLVAN_TEXT("A tape image is only read."),
     TOLVAN_TEXT("Files are written into a disk's root directory only."),
     TOLVAN_TEXT("This file was not put onto the disk:"),
-    TOLVAN_TEXT("It needs %1 blocks, and %2 are free."),
+    TOLVAN_TEXT("It needs %1; the disk has %2 free."),
     TOLVAN_TEXT("The directory has no free entry, and cannot grow."),
     TOLVAN_TEXT("Folders are not put onto a disk; skipped:"),
     TOLVAN_TEXT("Cannot read the file:"),
@@ -105,6 +111,25 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A file of that name exists already, and is left as it is:"),
     TOLVAN_TEXT("Cannot create the disk image:"),
     TOLVAN_TEXT("It is on the disk now, but its host file could not be deleted:"),
+    TOLVAN_TEXT("A folder of this name is on the disk."),
+    TOLVAN_TEXT("Delete the folder \"%1\" and the %2 files in it?"),
+    TOLVAN_TEXT("Delete the folder \"%1\" and the file in it?"),
+    TOLVAN_TEXT("Delete the empty folder \"%1\"?"),
+    TOLVAN_TEXT("Delete \"%1\", a partition of %2?"),
+    TOLVAN_TEXT("Files are deleted from a disk's root directory only."),
+    TOLVAN_TEXT("The directory has too few free entries for these files, and cannot grow without "
+                "changing \"%1\", "
+                "whose chain runs through it."),
+
+    TOLVAN_TEXT("tolvan"),
+    TOLVAN_TEXT("Host names when copying out:"),
+    TOLVAN_TEXT("By &type: NAME.prg, NAME.seq, NAME.usr ..."),
+    TOLVAN_TEXT("Always .&prg, as the FAR 1.x plugin"),
+    TOLVAN_TEXT("PC&64 files: NAME.P00, NAME.S00 ... for emulators"),
+    TOLVAN_TEXT("Character set of names:"),
+    TOLVAN_TEXT("&Upper case and graphics"),
+    TOLVAN_TEXT("&Lower and upper case (after Shift+Commodore)"),
+    TOLVAN_TEXT("&Ask before deleting"),
     TOLVAN_TEXT("A host .rel file does not say its record length; copy REL files between "
                 "two disk panels, or as a PC64 .R00 file."),
     TOLVAN_TEXT("A partition is not copied onto another disk."),

@@ -2,6 +2,7 @@
 // then the sources of a move deleted.
 #include "put_files.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,30 +40,23 @@ TStringView LastPart(TStringView name) {
 // A host file's bytes, through a link too; nothing, with its length in size, for one
 // longer than any disk holds, which is not read on. Throws TFileError.
 std::optional<std::vector<std::uint8_t>> ReadSource(const std::string& path, std::uint64_t& size) {
-  // A regular file's length as the name gives it saves reading a large one (a link's own
-  // length says nothing: its file is read).
-  const std::optional<TNameHolder> holder = LookAtName(path);
-  if (holder && holder->size > kSourceLimit) {
-    size = holder->size;
+  TFile file = TFile::OpenForReading(path);
+  // The open file's length saves reading a large one.
+  const std::optional<std::uint64_t> length = file.Size();
+  if (length && *length > kSourceLimit) {
+    size = *length;
     return std::nullopt;
   }
-  TFile file = TFile::OpenForReading(path);
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(kSourceLimit) + 1);
-  std::size_t got = 0;
-  while (got < data.size()) {
-    const std::size_t n = file.ReadUpTo(data.data() + got, data.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
-  size = got;
-  if (got > kSourceLimit) {
-    // Counted on, up to a bound, for the message's figure.
+  std::vector<std::uint8_t> data = file.ReadRest(static_cast<std::size_t>(kSourceLimit));
+  size = data.size();
+  if (size > kSourceLimit) {
+    // Longer than its length said (not a plain file): counted on, up to a bound, for the
+    // message's figure.
     std::size_t n = 0;
     while (size < kCountLimit && (n = file.ReadUpTo(data.data(), data.size())) != 0) size += n;
     return std::nullopt;
   }
   file.Close();
-  data.resize(got);
   return data;
 }
 
@@ -75,8 +69,7 @@ edit::TAddResult TooBig(std::uint64_t size, const edit::TImageEditor& editor) {
 
 TString NoRoomText(const edit::TAddResult& result) {
   if (result.no_slot) return Text(TMsg::kNoDirectorySlot);
-  return Format(TMsg::kNoRoom, {HostFromAscii(std::to_string(result.needed)),
-                                HostFromAscii(std::to_string(result.free))});
+  return Format(TMsg::kNoRoom, {BlocksText(result.needed), BlocksText(result.free)});
 }
 
 constexpr std::uint8_t kLockedBit = 0x40;
@@ -120,6 +113,9 @@ class TPutRun {
  private:
   enum class TStep { kNext, kCancel };
   TStep PutOne(std::size_t i);
+  // The name, as the panel shows it, of directory art that the directory's growth would
+  // change, when the files of new names are more than its free slots; nothing otherwise.
+  std::optional<TString> ArtInTheWay();
   void Say(TMsg first, TStringView what, TStringView reason) const {
     if (dialogs_) dialogs_->SayFailure(title_, first, what, reason);
   }
@@ -201,6 +197,11 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
   }
   const TDiskFileName disk{file.name, file.kind};
   const std::optional<std::int32_t> existing = editor.Find(disk.petscii);
+  if (existing && editor.Entries()[static_cast<std::size_t>(*existing)].partition) {
+    // A sub-directory or partition is never replaced as a file is: nothing is asked.
+    SayNotPut(disk.petscii, Text(TMsg::kFolderAtName));
+    return TStep::kNext;
+  }
   if (existing) {
     // Without a user nothing is replaced. A file passed over did not go in: its host file
     // stays selected, and a move from another panel keeps its entry.
@@ -246,35 +247,51 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
     std::erase_if(went_in_,
                   [&](const TWentIn& w) { return w.start == old.start && w.name == old.name; });
   }
+  // What did not go in takes the scratch of the file it was to replace back.
+  auto not_put = [&](TStringView reason) {
+    if (existing) {
+      change_->Rollback();
+      went_in_ = went_before;
+    }
+    SayNotPut(disk.petscii, reason);
+    return TStep::kNext;
+  };
   file.data = data;
   edit::TAddResult result;
   try {
     result = change_->editor().Add(file);
   } catch (const edit::TRefusal& refusal) {
-    if (existing) {
-      change_->Rollback();
-      went_in_ = went_before;
-    }
-    SayNotPut(disk.petscii, HostFromUtf8(refusal.what()));
-    return TStep::kNext;
+    return not_put(HostFromUtf8(refusal.what()));
   }
-  if (!result.added) {
-    if (existing) {
-      change_->Rollback();
-      went_in_ = went_before;
-    }
-    SayNotPut(disk.petscii, NoRoomText(result));
-    return TStep::kNext;
-  }
+  if (!result.added) return not_put(NoRoomText(result));
   const edit::TEntry& added = change_->editor().Entries()[static_cast<std::size_t>(result.index)];
   went_in_.push_back(TWentIn{added.start, added.name, i, source});
   change_->Added(result.index, disk.petscii, data);
   return TStep::kNext;
 }
 
+std::optional<TString> TPutRun::ArtInTheWay() {
+  const edit::TImageEditor& editor = change_->editor();
+  const std::optional<std::int32_t> art = editor.ArtEntry();
+  if (!art) return std::nullopt;
+  std::vector<std::string> new_names;
+  for (std::size_t i = 0; i < info_.ItemsNumber; ++i) {
+    const PluginPanelItem& item = info_.PanelItem[i];
+    if ((item.FileAttributes & kAttributeDirectory) != 0) continue;
+    const TDiskFileName disk = DiskFileNameOf(LastPart(ViewOf(item.FileName)));
+    if (editor.Find(disk.petscii) ||
+        std::find(new_names.begin(), new_names.end(), disk.petscii) != new_names.end()) {
+      continue;
+    }
+    new_names.push_back(disk.petscii);
+  }
+  if (new_names.size() <= editor.FreeSlots()) return std::nullopt;
+  return DisplayText(change_->before().Items()[static_cast<std::size_t>(*art)].Name);
+}
+
 std::intptr_t TPutRun::Run() {
   try {
-    change_.emplace(panel_.Location());
+    change_.emplace(panel_.LocationForChange());
   } catch (const TNotChangeable& refusal) {
     Say(TMsg::kImageNotChanged, panel_.host_path(), Text(refusal.why()));
     return 0;
@@ -283,6 +300,10 @@ std::intptr_t TPutRun::Run() {
     return 0;
   } catch (const std::exception& error) {
     Say(TMsg::kImageNotChanged, panel_.host_path(), ReasonText(error));
+    return 0;
+  }
+  if (const std::optional<TString> art = ArtInTheWay()) {
+    Say(TMsg::kImageNotChanged, panel_.host_path(), Format(TMsg::kArtKeepsDirectory, {*art}));
     return 0;
   }
   for (std::size_t i = 0; i < info_.ItemsNumber; ++i) {
@@ -331,7 +352,7 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   // An image that cannot be changed says so first: its files were never kept for a save.
   std::optional<TImageChange> change;
   try {
-    change.emplace(panel.Location());
+    change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
     return fail(Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {

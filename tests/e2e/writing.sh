@@ -57,6 +57,18 @@ case_put_over_an_existing_file_overwrites_it() {
   finish
 }
 
+# A file put into a slot before the others moves their places in the listing, not them.
+case_put_into_a_freed_slot_names_only_the_new_file() {
+  host_ok new disk.d64 'GAMES,01'
+  for name in one two three four; do make_file "$name.prg" 600 1; done
+  host_ok put disk.d64 one.prg two.prg three.prg
+  host delete disk.d64 ONE
+  expect_rc 0
+  host_ok put disk.d64 four.prg
+  expect_eq "put prints" "added FOUR" "$OUT"
+  finish
+}
+
 case_move_deletes_only_the_sources_that_went_in() {
   host_ok new disk.d64 'GAMES,01'
   make_file small.prg 100 1
@@ -65,7 +77,7 @@ case_move_deletes_only_the_sources_that_went_in() {
   host --move put disk.d64 small.prg huge.prg folder
   expect_rc 1
   expect_plugin_says Move 'This file was not put onto the disk: | HUGE' \
-    'It needs 788 blocks, and 663 are free.'
+    'It needs 788 blocks; the disk has 663 blocks free.'
   expect_plugin_says Move 'Folders are not put onto a disk; skipped: | folder'
   expect_eq "put prints" "added SMALL" "$OUT"
   [ -e small.prg ] && fail "small.prg went onto the disk and stayed"
@@ -208,5 +220,28 @@ case_move_between_images_keeps_every_entry_unless_all_went_in() {
   expect_eq "move prints" "$(printf 'b.d64:\nadded SMALL\na.d64:')" "$OUT"
   host_ok list a.d64
   grep -q 'SMALL' <<<"$OUT" || fail "SMALL left the source, though BIG did not go in"
+  finish
+}
+
+# The configuration's options are kept in the settings file and read again by the next run,
+# as FAR keeps a plugin's settings: the lower and upper case set shows and puts names, and
+# F8 asks nothing once asking is off; an option given again changes what is kept.
+case_configuration_survives_a_restart_of_the_host() {
+  host_ok new disk.d64 'GAMES,01'
+  make_file hello.prg 500 1
+  make_file Notes.seq 300 2
+  host_ok --settings settings.txt --charset lower --ask-delete no put disk.d64 hello.prg
+  host_ok --settings settings.txt put disk.d64 Notes.seq
+  host_ok --settings settings.txt list disk.d64
+  expect_eq "names in the lower and upper case set" "$(printf '     500  hello\n     300  Notes')" \
+    "$(sed -n '2,3p' <<<"$OUT")"
+  host_ok --settings settings.txt delete disk.d64 hello
+  expect_eq "delete prints" "removed hello" "$OUT"
+  host_ok --settings settings.txt --charset upper list disk.d64
+  expect_eq "names in the upper case and graphics set" "     300  ╱OTES" "$(sed -n 2p <<<"$OUT")"
+  host_ok --settings settings.txt list disk.d64
+  expect_eq "the set kept last" "     300  ╱OTES" "$(sed -n 2p <<<"$OUT")"
+  host --settings settings.txt --ask-delete yes delete disk.d64 ╱OTES
+  expect_plugin_says Delete 'answered: Delete'
   finish
 }

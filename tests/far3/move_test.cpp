@@ -237,7 +237,7 @@ TEST_F(Far3MoveTest, ImagesThatCannotChangeAndFoldersKeepWhatWasCopied) {
        "PART",
        {"INNER.prg"},
        {{"The files were copied; they stay in the disk image, which cannot be changed:", "PATH",
-         "Files are written into a disk's root directory only."}},
+         "Files are deleted from a disk's root directory only."}},
        1},
       {"a D81's root: a folder and a partition stay, a file goes",
        "r.d81",

@@ -12,6 +12,7 @@
 #include "disk_builder.h"
 #include "disk_image.h"
 #include "far3_host.h"
+#include "host_names.h"
 #include "image_change.h"
 #include "image_editor.h"
 #include "linked_exports.h"
@@ -377,6 +378,52 @@ TEST_F(Far3PanelCopyTest, Pc64FilesKeepTheirExactName) {
             [](const TExact& a, const TExact& b) { return a.name < b.name; });
   EXPECT_EQ(put, expected);
 #endif
+}
+
+}  // namespace
+}  // namespace tolvan::far3
+
+namespace tolvan::far3 {
+namespace {
+
+// Host names by the entry's type, or always .prg, as the configuration chooses; and which
+// panel names another plugin finds as host files.
+TEST(HostNamesTest, TheTypeGivesTheExtension) {
+  struct TCase {
+    const char* name;
+    std::uint8_t type;
+    bool partition;
+    const char* by_type;
+    const char* always_prg;
+  };
+  const TCase cases[] = {
+      {"GAME", 0x82, false, "GAME.prg", "GAME.prg"},
+      {"NOTES", 0x81, false, "NOTES.seq", "NOTES.prg"},
+      {"TOOL", 0xC3, false, "TOOL.usr", "TOOL.prg"},
+      {"RECS", 0x84, false, "RECS.rel", "RECS.prg"},
+      {"GONE", 0x80, false, "GONE.del", "GONE.prg"},
+      {"ODD", 0x8A, false, "ODD.prg", "ODD.prg"},
+      {"TEXT.SEQ", 0x81, false, "TEXT.SEQ", "TEXT.SEQ.prg"},
+      {"X.", 0x81, false, "X..seq", "X..prg"},
+      {"CON", 0x81, false, "_CON.seq", "_CON.prg"},
+      {"A:B", 0x01, false, "A_B.seq", "A_B.prg"},
+      {"PART", 0x85, true, "PART.cbm", "PART.cbm"},
+  };
+  for (const TCase& c : cases) {
+    TDirectoryItem entry;
+    entry.Name = c.name;
+    entry.FileType = c.type;
+    entry.Partition = c.partition;
+    EXPECT_EQ(HostFileNameOf(entry, THostNames::kByType), c.by_type) << c.name;
+    EXPECT_EQ(HostFileNameOf(entry, THostNames::kPrg), c.always_prg) << c.name;
+  }
+  for (const char* name : {"GAME", "A B", "\xE2\x99\xA0NOTE", "x.y"}) {
+    EXPECT_TRUE(IsHarmlessHostName(testing::Text(name))) << name;
+  }
+  for (const char* name : {"", "SOUND:FX", "A/B", "A\\B", "Q?", "*", "END.", "END ", "nul",
+                           "COM1.txt", "<x>", "a|b", "\"q\""}) {
+    EXPECT_FALSE(IsHarmlessHostName(testing::Text(name))) << name;
+  }
 }
 
 }  // namespace

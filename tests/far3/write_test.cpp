@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "change_fixtures.h"
 #include "d64_builder.h"
@@ -17,9 +18,11 @@
 #include "disk_names.h"
 #include "far3_host.h"
 #include "file_layer.h"
+#include "host_file_state.h"
 #include "image_editor.h"
 #include "linked_exports.h"
 #include "new_disk.h"
+#include "petscii.h"
 #include "scripted_console.h"
 #include "t64_builder.h"
 #include "uaccess.h"
@@ -193,7 +196,7 @@ TEST_F(Far3WriteTest, PutIntoBlankHalfFullAndFullDisks) {
     std::vector<TDiskFile> before;
     std::intptr_t result;
     std::uint32_t free_after;
-    TLines said;
+    std::vector<TLines> said;
   };
   const TCase cases[] = {
       {"blank", {}, 1, 664 - 4 - 1 - 1, {}},
@@ -202,7 +205,12 @@ TEST_F(Far3WriteTest, PutIntoBlankHalfFullAndFullDisks) {
        {{"ALL", Pattern(664 * 254 - 2, 4)}},
        0,
        0,
-       {"This file was not put onto the disk:", "HELLO", "It needs 4 blocks, and 0 are free."}},
+       {{"This file was not put onto the disk:", "HELLO",
+         "It needs 4 blocks; the disk has 0 blocks free."},
+        {"This file was not put onto the disk:", "NOTES",
+         "It needs 1 block; the disk has 0 blocks free."},
+        {"This file was not put onto the disk:", "EMPTY",
+         "It needs 1 block; the disk has 0 blocks free."}}},
   };
   Source("hello.prg", Pattern(1000, 7));
   Source("Notes.SEQ", Pattern(254, 8));
@@ -219,8 +227,10 @@ TEST_F(Far3WriteTest, PutIntoBlankHalfFullAndFullDisks) {
       EXPECT_TRUE(dialogs_.calls().empty());
       EXPECT_EQ(selected, (std::vector<bool>{false, false, false}));
     } else {
-      ASSERT_FALSE(dialogs_.calls().empty());
-      ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy", c.said, {"OK"});
+      ASSERT_EQ(dialogs_.calls().size(), c.said.size());
+      for (std::size_t i = 0; i < c.said.size(); ++i) {
+        ExpectMessage(dialogs_.calls()[i], kChangeFailedId, "Copy", c.said[i], {"OK"});
+      }
     }
     std::vector<TSeen> expected;
     for (const TDiskFile& file : c.before) expected.push_back({file.name, 0x82, file.data});
@@ -305,10 +315,10 @@ TEST_F(Far3WriteTest, MoveDeletesOnlyTheSourcesThatWentIn) {
   EXPECT_TRUE(fs::is_directory(dir_.File("src/sub")));
   EXPECT_EQ(selected, (std::vector<bool>{false, true, true}));
   ASSERT_EQ(dialogs_.calls().size(), 2u);
-  ExpectMessage(
-      dialogs_.calls()[0], kChangeFailedId, "Move",
-      {"This file was not put onto the disk:", "HUGE", "It needs 788 blocks, and 663 are free."},
-      {"OK"});
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Move",
+                {"This file was not put onto the disk:", "HUGE",
+                 "It needs 788 blocks; the disk has 663 blocks free."},
+                {"OK"});
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Move",
                 {"Folders are not put onto a disk; skipped:", "sub"}, {"OK"});
   EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"SMALL", 0x82, Pattern(100, 1)}}));
@@ -410,6 +420,66 @@ TEST_F(Far3WriteTest, ReadOnlyImageIsRefusedBeforeAnyQuestionUnprivileged) {
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Delete", said, {"OK"});
   EXPECT_EQ(ReadHostFile(path_), image);
   fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// What keeps a change from an image, made by the test and undone when it goes.
+using THolder = std::shared_ptr<void>;
+
+// An image that no change may replace is refused before anything is asked (the put would
+// ask about GAME), whoever runs the plugin, and stays as it was.
+TEST_F(Far3WriteTest, ImagesNoChangeMayReplaceAreRefusedBeforeAnyQuestion) {
+  struct TCase {
+    const char* what;
+    THolder (*hold)(const std::string& path);
+    const char* reason;
+  };
+  const TCase cases[] = {
+    {"no write bit, for root too",
+     [](const std::string& path) {
+       fs::permissions(path,
+                       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                       fs::perm_options::remove);
+       return THolder(new std::string(path), [](void* p) {
+         fs::permissions(*static_cast<std::string*>(p), fs::perms::owner_write,
+                         fs::perm_options::add);
+         delete static_cast<std::string*>(p);
+       });
+     },
+     "It is read-only, or its folder lets no file be made beside it."},
+    {"a second hard link",
+     [](const std::string& path) {
+       fs::create_hard_link(path, path + ".other");
+       return THolder();
+     },
+     "The disk image has other names (hard links) that a change would split; nothing was "
+     "written."},
+    {"another writer holds it",
+     [](const std::string& path) {
+       return THolder(std::make_shared<TLockedFile>(TLockedFile::Hold(path)));
+     },
+     "Another program is changing this disk image; nothing was written."},
+#if defined(_WIN32)
+    {"another program has it open", &tolvan::testing::OpenElsewhere,
+     "Another program has this disk image open; nothing was written."},
+#endif
+  };
+  const TBytes image = Disk({{"GAME", Pattern(300, 1)}});
+  Source("game.prg", Pattern(10, 3));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    fs::remove(path_ + ".other");
+    Open(image);
+    dialogs_.Clear();
+    {
+      const THolder held = c.hold(path_);
+      EXPECT_EQ(Put({"game.prg"}), 0);
+    }
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy",
+                  {"The disk image was not changed:", path_, c.reason}, {"OK"});
+    EXPECT_EQ(ReadHostFile(path_), image);
+  }
 }
 
 // F8: the plugin asks, then scratches every file in one write; no and Esc change nothing;
@@ -558,7 +628,7 @@ TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
   EXPECT_EQ(ReadHostFile(path_), tape.Build());
 
   const char* const reasons[] = {"Files are written into a disk's root directory only.",
-                                 "Files are written into a disk's root directory only.",
+                                 "Files are deleted from a disk's root directory only.",
                                  "A tape image is only read.", "A tape image is only read."};
   const char* const titles[] = {"Copy", "Delete", "Copy", "Delete"};
   ASSERT_EQ(dialogs_.calls().size(), 4u);
@@ -632,6 +702,144 @@ TEST_F(Far3WriteTest, DeleteOfLockedFilesAloneAsksNothing) {
                 {"This file was not deleted:", "OTHER, MORE", "A locked file stays on the disk."},
                 {"OK"});
   EXPECT_EQ(ReadHostFile(path_), image);
+}
+
+// A D81 with a file, a sub-directory holding three files (one of them in a sub-directory
+// of its own), an empty one and a plain partition.
+TDiskBuilder FoldersDisk() {
+  TDiskBuilder disk(cbm::kD81, 0, "FOLDERS", "F1");
+  disk.AddFile(TDiskBuilder::kRoot, Padded("TOP"), Pattern(500, 1));
+  const int part = disk.AddPartition(TDiskBuilder::kRoot, Padded("PART"), {10, 0}, 240, true);
+  disk.AddFile(part, Padded("INNER"), Pattern(900, 2));
+  disk.AddFile(part, Padded("OTHER"), Pattern(90, 3));
+  const int deeper = disk.AddPartition(part, Padded("DEEPER"), {12, 0}, 120, true);
+  disk.AddFile(deeper, Padded("DEEP"), Pattern(9, 4));
+  disk.AddPartition(TDiskBuilder::kRoot, Padded("EMPTY"), {20, 0}, 120, true);
+  disk.AddPartition(TDiskBuilder::kRoot, Padded("RAW"), {5, 1}, 10, false);
+  return disk;
+}
+
+// A host file whose disk name is a folder's or a partition's fails, and nothing is asked,
+// not even after Overwrite all; a file's name is asked about as ever.
+TEST_F(Far3WriteTest, PutNeverReplacesAFolderOrPartition) {
+  const TDiskBuilder disk = FoldersDisk();
+  path_ = dir_.File("folders.d81");
+  Open(disk.Bytes());
+  Source("top.prg", Pattern(30, 5));
+  Source("part.prg", Pattern(5, 6));
+  Source("raw", Pattern(5, 7));
+  dialogs_.Script({Button(2)});  // TOP: Overwrite all
+  EXPECT_EQ(Put({"top.prg", "part.prg", "raw"}), 0);
+  ASSERT_EQ(dialogs_.calls().size(), 3u);
+  EXPECT_TRUE(testing::SameGuid(dialogs_.calls()[0].id, kReplaceEntryId));
+  for (std::size_t i = 1; i < 3; ++i) {
+    ExpectMessage(dialogs_.calls()[i], kChangeFailedId, "Copy",
+                  {"This file was not put onto the disk:", i == 1 ? "PART" : "RAW",
+                   "A folder of this name is on the disk."},
+                  {"OK"});
+  }
+  EXPECT_EQ(Listed(), (TNames{"TOP", "PART", "EMPTY", "RAW"}));
+  ASSERT_EQ(host_.SetDirectory(panel_, "PART"), 1);
+  EXPECT_EQ(Listed(), (TNames{"INNER", "OTHER", "DEEPER"}));
+
+  // Without a user the same: nothing replaced.
+  ASSERT_EQ(host_.SetDirectory(panel_, ".."), 1);
+  const TBytes before = ReadHostFile(path_);
+  dialogs_.Clear();
+  EXPECT_EQ(Put({"part.prg"}, 0, OPM_SILENT), 0);
+  EXPECT_TRUE(dialogs_.calls().empty());
+  EXPECT_EQ(ReadHostFile(path_), before);
+}
+
+// F8: the files selected are asked about together, then each folder (with its files
+// counted all the way down) and partition apart; Skip keeps one, Cancel keeps everything.
+TEST_F(Far3WriteTest, DeleteAsksAboutEachFolderApart) {
+  const TDiskBuilder disk = FoldersDisk();
+  struct TCase {
+    const char* what;
+    TNames names;
+    std::vector<TDialogAnswer> answers;
+    std::vector<std::pair<TGuid, std::string>> asked;
+    std::intptr_t result;
+    TNames left;
+  };
+  const std::string part = "Delete the folder \"PART\" and the 3 files in it?";
+  const TCase cases[] = {
+      {"a folder", {"PART"}, {}, {{kDeleteFolderId, part}}, 1, {"TOP", "EMPTY", "RAW"}},
+      {"a file and a folder skipped",
+       {"TOP", "PART"},
+       {Button(0), Button(1)},
+       {{kDeleteQuestionId, "Delete \"TOP\" from folders.d81?"}, {kDeleteFolderId, part}},
+       0,
+       {"PART", "EMPTY", "RAW"}},
+      {"an empty folder and a partition",
+       {"EMPTY", "RAW"},
+       {},
+       {{kDeleteFolderId, "Delete the empty folder \"EMPTY\"?"},
+        {kDeleteFolderId, "Delete \"RAW\", a partition of 10 blocks?"}},
+       1,
+       {"TOP", "PART"}},
+      {"cancelled at a folder",
+       {"TOP", "RAW", "PART"},
+       {Button(0), Button(0), TDialogAnswer::Esc()},
+       {{kDeleteQuestionId, "Delete \"TOP\" from folders.d81?"},
+        {kDeleteFolderId, part},
+        {kDeleteFolderId, "Delete \"RAW\", a partition of 10 blocks?"}},
+       0,
+       {"TOP", "PART", "EMPTY", "RAW"}},
+  };
+  path_ = dir_.File("folders.d81");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(disk.Bytes());
+    dialogs_.Clear();
+    dialogs_.Script(c.answers);
+    EXPECT_EQ(host_.DeleteFiles(panel_, Named(c.names)), c.result);
+    ASSERT_EQ(dialogs_.calls().size(), c.asked.size());
+    for (std::size_t i = 0; i < c.asked.size(); ++i) {
+      const bool folder = testing::SameGuid(c.asked[i].first, kDeleteFolderId);
+      ExpectMessage(dialogs_.calls()[i], c.asked[i].first, "Delete", {c.asked[i].second},
+                    folder ? TLines{"&Delete", "&Skip", "&Cancel"} : TLines{"&Delete", "&Cancel"});
+    }
+    EXPECT_EQ(Listed(), c.left);
+  }
+}
+
+// Directory art, entries whose chains run through the header and the directory: other
+// files are put and deleted, and a put that would make the directory grow, which would
+// change the art's chain, is refused before anything is asked, naming the entry as the
+// panel shows it.
+TEST_F(Far3WriteTest, DirectoryArtStaysThroughPutsAndDeletes) {
+  TDiskBuilder disk(cbm::kD64);
+  disk.AddFile(TDiskBuilder::kRoot, Padded("REAL"), Pattern(600, 1));
+  disk.AddEntry(TDiskBuilder::kRoot, Padded("\xB0\xB1 ART \xB2"), {18, 0}, 0x82, 2);
+  disk.AddEntry(TDiskBuilder::kRoot, Padded("\xA6 DIR"), {18, 1}, 0x82, 1);
+  for (int i = 0; i < 4; ++i) {
+    disk.AddFile(TDiskBuilder::kRoot, Padded("F" + std::to_string(i)), Pattern(100, 2));
+  }
+  Open(disk.Bytes());
+  Source("new.prg", Pattern(300, 3));
+  Source("more.prg", Pattern(30, 4));
+  Source("real.prg", Pattern(40, 5));
+  EXPECT_EQ(Put({"new.prg"}), 1);
+  EXPECT_EQ(host_.DeleteFiles(panel_, Named({"F0"}), OPM_SILENT), 1);
+  const std::string art = testing::Utf8(DisplayText("\xB0\xB1 ART \xB2"));
+  EXPECT_EQ(Listed(),
+            (TNames{"REAL", art, testing::Utf8(DisplayText("\xA6 DIR")), "F1", "F2", "F3", "NEW"}));
+  dialogs_.Clear();
+  EXPECT_EQ(Put({"more.prg", "new.prg", "real.prg"}), 1);  // one new name, two replaced
+  EXPECT_EQ(dialogs_.calls().size(), 2u);
+
+  dialogs_.Clear();
+  EXPECT_EQ(Put({"new.prg", "another.prg"}), 0);
+  ASSERT_EQ(dialogs_.calls().size(), 1u);
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy",
+                {"The disk image was not changed:", path_,
+                 "The directory has too few free entries for these files, and cannot grow without "
+                 "changing \"" +
+                     art + "\", whose chain runs through it."},
+                {"OK"});
 }
 
 // The plugins menu of a folder panel: one entry, which writes a blank disk of the format
