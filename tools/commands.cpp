@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "far3_language.h"
 #include "host_error.h"
 #include "host_os.h"
 #include "os_text.h"
@@ -215,7 +216,7 @@ std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
   const std::string text = form.escape(line.text);
   const std::string data = form.escape(line.data);
   if (line.separator) return text.empty() ? "--\n" : "-- " + text + " --\n";
-  if (line.text == kBlocksFreeLabel) return data.empty() ? "" : data + " BLOCKS FREE.\n";
+  if (SaysInChosenLanguage(line.text, kBlocksFreeLabel)) return data.empty() ? "" : data + " BLOCKS FREE.\n";
   return data.empty() ? text + ":\n" : text + ": " + data + "\n";
 }
 

@@ -64,6 +64,13 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       options.version = true;
     } else if (arg == "--move") {
       options.move = true;
+    } else if (IsOption(arg, "--language")) {
+      const std::optional<std::string> value = ValueOf(args, i, "--language");
+      if (!value || value->empty()) {
+        error = "--language needs a language (English, Russian)";
+        return std::nullopt;
+      }
+      options.language = *value;
     } else if (IsOption(arg, "--settings")) {
       const std::optional<std::string> value = ValueOf(args, i, "--settings");
       if (!value || value->empty()) {
@@ -147,7 +154,7 @@ std::string UsageText() {
   tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
   tolvan-host [--plugin PATH] new IMAGE "NAME,ID"
   tolvan-host --help | --version
-Before the command, any of: --settings FILE, --host-names type|prg|pc64,
+Before the command, any of: --language NAME, --settings FILE, --host-names type|prg|pc64,
   --charset upper|lower, --ask-delete yes|no (a FAR 3 plugin's configuration)
 
 Drives the tolvan plugin the way the file manager does: loads the plugin file, offers it
@@ -198,6 +205,9 @@ Options:
   --version      the version of tolvan-host
   --move         put: delete the host files that went onto the disk; copy: remove
                  the files copied out from the disk
+  --language NAME
+                 the file manager's language, English (the default) or Russian: a FAR 3
+                 plugin's texts come from its language file for it
   --settings FILE
                  keeps the FAR 3 plugin's settings in FILE from one run to the next, as
                  the file manager keeps them (default: for this run only)

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "far3_dialogs.h"
+#include "far3_language.h"
 #include "far3_plugin.h"
 #include "far3_startup.h"
 #include "host_os.h"
@@ -142,6 +143,7 @@ TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& 
     : plugin_(std::move(plugin)),
       exports_(exports),
       module_name_(FarPath(AbsolutePath(plugin_->path()))) {
+  ReadLanguageFiles(AbsolutePath(plugin_->path()));
   TFar3Startup startup;
   FillStartup(startup, module_name_.c_str());
   exports_.SetStartupInfoW(&startup.info);
@@ -450,7 +452,7 @@ TCopyResult TFar3Session::CopyToPanel(const std::vector<const TListedFile*>& fil
 TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,
                                           const std::vector<std::string>& typed) {
   for (std::size_t i = 0; i < menu_strings_.size(); ++i) {
-    if (menu_strings_[i] != entry) continue;
+    if (!SaysInChosenLanguage(menu_strings_[i], entry)) continue;
     TypeIntoInputBoxes(typed);
     far3::OpenInfo open{};
     open.StructSize = sizeof open;

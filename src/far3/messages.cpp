@@ -1,8 +1,12 @@
-// messages: the English table, checked against the ids at compile time.
+// messages: the English table, checked against the ids at compile time, and the host's
+// language files over it.
 #include "messages.h"
 
 #include <array>
 #include <cstddef>
+
+#include "plugin_identity.h"
+#include "startup_info.h"
 
 namespace tolvan::far3 {
 namespace {
@@ -74,6 +78,8 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Files"),
     TOLVAN_TEXT("Blocks used"),
     TOLVAN_TEXT("Blocks free"),
+    TOLVAN_TEXT("%1, %2 tracks"),
+    TOLVAN_TEXT("T64 tape"),
 
     TOLVAN_TEXT("Save"),
     TOLVAN_TEXT("Create a disk image"),
@@ -111,6 +117,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A file of that name exists already, and is left as it is:"),
     TOLVAN_TEXT("Cannot create the disk image:"),
     TOLVAN_TEXT("It is on the disk now, but its host file could not be deleted:"),
+    TOLVAN_TEXT("It is on the disk now as it was read; its host file changed since, and stays:"),
     TOLVAN_TEXT("A folder of this name is on the disk."),
     TOLVAN_TEXT("Delete the folder \"%1\" and the %2 files in it?"),
     TOLVAN_TEXT("Delete the folder \"%1\" and the file in it?"),
@@ -120,6 +127,9 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("The directory has too few free entries for these files, and cannot grow without "
                 "changing \"%1\", "
                 "whose chain runs through it."),
+    TOLVAN_TEXT("A host .rel file does not say its record length; copy REL files between "
+                "two disk panels, or as a PC64 .R00 file."),
+    TOLVAN_TEXT("A partition is not copied onto another disk."),
 
     TOLVAN_TEXT("tolvan"),
     TOLVAN_TEXT("Host names when copying out:"),
@@ -130,9 +140,6 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("&Upper case and graphics"),
     TOLVAN_TEXT("&Lower and upper case (after Shift+Commodore)"),
     TOLVAN_TEXT("&Ask before deleting"),
-    TOLVAN_TEXT("A host .rel file does not say its record length; copy REL files between "
-                "two disk panels, or as a PC64 .R00 file."),
-    TOLVAN_TEXT("A partition is not copied onto another disk."),
 };
 
 // A table one line short leaves the last entry null.
@@ -140,7 +147,16 @@ static_assert(kEnglish.back() != nullptr, "one text for every message id");
 
 }  // namespace
 
-const TChar* Text(TMsg id) { return kEnglish[static_cast<std::size_t>(id)]; }
+const TChar* Text(TMsg id) {
+  const std::size_t index = static_cast<std::size_t>(id);
+  // The host keeps the strings of the language file of its language until that changes;
+  // without one (no host, no file beside the plugin) it gives "", and the table stands.
+  if (const GetMsgFn get_msg = StartupInfo().GetMsg; get_msg != nullptr) {
+    const TChar* text = get_msg(&kPluginGuid, static_cast<std::intptr_t>(index));
+    if (text != nullptr && *text != 0) return text;
+  }
+  return kEnglish[index];
+}
 
 TString Format(TMsg id, std::initializer_list<TStringView> args) {
   const TStringView text = Text(id);

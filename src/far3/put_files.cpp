@@ -37,10 +37,13 @@ TStringView LastPart(TStringView name) {
   return slash == TStringView::npos ? name : name.substr(slash + 1);
 }
 
-// A host file's bytes, through a link too; nothing, with its length in size, for one
-// longer than any disk holds, which is not read on. Throws TFileError.
-std::optional<std::vector<std::uint8_t>> ReadSource(const std::string& path, std::uint64_t& size) {
+// A host file's bytes, through a link too, and its version as it was opened; nothing, with
+// its length in size, for one longer than any disk holds, which is not read on. Throws
+// TFileError.
+std::optional<std::vector<std::uint8_t>> ReadSource(
+    const std::string& path, std::uint64_t& size, std::optional<TFileVersion>* version = nullptr) {
   TFile file = TFile::OpenForReading(path);
+  if (version != nullptr) *version = file.Version();
   // The open file's length saves reading a large one.
   const std::optional<std::uint64_t> length = file.Size();
   if (length && *length > kSourceLimit) {
@@ -99,6 +102,8 @@ struct TWentIn {
   std::string name;
   std::size_t item = 0;
   std::string source;
+  // The source as it was read: a move deletes only that very file, unchanged.
+  std::optional<TFileVersion> version;
 };
 
 class TPutRun {
@@ -149,13 +154,14 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
   std::optional<THandedEntry> handed = TakeEntry(source);
   std::vector<std::uint8_t> data;
   const TDiskFileName host = DiskFileNameOf(LastPart(name));
+  std::optional<TFileVersion> version;
   try {
     std::uint64_t size = 0;
     // A copy from another image panel may leave no host file: its name could be none.
     if (handed && !ExistingFileSize(source)) {
       data = std::move(handed->data);
     } else {
-      std::optional<std::vector<std::uint8_t>> read = ReadSource(source, size);
+      std::optional<std::vector<std::uint8_t>> read = ReadSource(source, size, &version);
       if (!read) {
         SayNotPut(host.petscii, NoRoomText(TooBig(size, editor)));
         return TStep::kNext;
@@ -265,7 +271,7 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
   }
   if (!result.added) return not_put(NoRoomText(result));
   const edit::TEntry& added = change_->editor().Entries()[static_cast<std::size_t>(result.index)];
-  went_in_.push_back(TWentIn{added.start, added.name, i, source});
+  went_in_.push_back(TWentIn{added.start, added.name, i, source, version});
   change_->Added(result.index, disk.petscii, data);
   return TStep::kNext;
 }
@@ -329,8 +335,13 @@ std::intptr_t TPutRun::Run() {
   }
   for (const TWentIn& w : went_in_) {
     info_.PanelItem[w.item].Flags &= ~PPIF_SELECTED;
-    // The image holds the file now: after F6 its source goes.
-    if (info_.Move != 0 && !RemoveFile(w.source)) {
+    if (info_.Move == 0) continue;
+    // The image holds the file now: after F6 its source goes, unless it is no longer the
+    // file that was read (rewritten, or another file at its name).
+    if (!w.version || VersionAt(w.source) != w.version) {
+      failed_ = true;
+      Say(TMsg::kSourceChangedKept, HostFromUtf8(w.source), {});
+    } else if (!RemoveFile(w.source)) {
       failed_ = true;
       Say(TMsg::kCannotDeleteSource, HostFromUtf8(w.source), {});
     }

@@ -245,3 +245,19 @@ case_configuration_survives_a_restart_of_the_host() {
   expect_plugin_says Delete 'answered: Delete'
   finish
 }
+
+# With --language Russian the plugin's texts come from its Russian language file, as in a FAR
+# set to Russian: the menu entry, a question and its buttons, the info panel's lines.
+case_russian_texts_from_the_language_file() {
+  host_ok --language Russian new disk.d64 'GAMES,01'
+  make_file one.prg 500 1
+  host_ok --language Russian put disk.d64 one.prg
+  host_ok --language Russian list disk.d64
+  expect_eq "the info panel's lines" \
+    "$(printf -- '-- Диск --\nИмя: GAMES\nID: 01\nТип DOS: 2A\nФормат: 1541 (D64), дорожек: 35\nФайлы: 1\nЗанято блоков: 2\n662 BLOCKS FREE.')" \
+    "$(sed -n '/^-- /,$p' <<<"$OUT")"
+  host --language Russian delete disk.d64 ONE
+  expect_rc 0
+  expect_plugin_says Удаление 'Удалить "ONE" из disk.d64? | answered: Удалить'
+  finish
+}

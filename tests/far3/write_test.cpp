@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <memory>
 
 #include "change_fixtures.h"
@@ -18,6 +22,7 @@
 #include "disk_names.h"
 #include "far3_host.h"
 #include "file_layer.h"
+#include "file_time.h"
 #include "host_file_state.h"
 #include "image_editor.h"
 #include "linked_exports.h"
@@ -369,6 +374,71 @@ TEST_F(Far3WriteTest, MoveKeepsEverySourceWhenTheImageIsNotWritten) {
   }
 }
 
+// The source that the hook below changes, as the user may while a later file's question is
+// open: after it was read, before the image is compared.
+std::string changed_source;
+std::uint64_t changed_source_time = 0;
+
+int RewriteTheSource(THookPoint point, const std::string&) {
+  if (point == THookPoint::kCompare) {
+    TBytes bytes = ReadHostFile(changed_source);
+    bytes[0] ^= 0xFF;
+    std::fstream(changed_source, std::ios::in | std::ios::out | std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), 1);
+  }
+  return 0;
+}
+int ReplaceTheSource(THookPoint point, const std::string&) {
+  if (point == THookPoint::kCompare) {
+    TBytes bytes = ReadHostFile(changed_source);
+    bytes[0] ^= 0xFF;
+    WriteHostFile(changed_source + ".new", bytes);
+    // Its time as the old one's, so only the file number tells them apart.
+    tolvan::testing::SetModificationTime(changed_source + ".new", changed_source_time);
+    fs::rename(changed_source + ".new", changed_source);
+  }
+  return 0;
+}
+
+// F6 into the image deletes a source only while it is the very file that was read: one
+// that changed since (rewritten in place, or another file renamed over its name with the
+// same length and time) stays, and the user hears so. The disk holds it as it was read.
+TEST_F(Far3WriteTest, MoveKeepsASourceThatChangedAfterItWasRead) {
+  struct TCase {
+    const char* what;
+    TFileHook hook;
+  };
+  const TCase cases[] = {{"rewritten in place", &RewriteTheSource},
+                         {"another file at its name", &ReplaceTheSource}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(Disk({}));
+    dialogs_.Clear();
+    Source("doc.seq", Pattern(100, 1));
+    Source("two.prg", Pattern(200, 2));
+    changed_source = src_ + kPathSeparator + "doc.seq";
+    ASSERT_TRUE(
+        tolvan::testing::SetModificationTime(changed_source, tolvan::testing::kKnownFileTime));
+    changed_source_time = tolvan::testing::kKnownFileTime;
+    TBytes changed = Pattern(100, 1);
+    changed[0] ^= 0xFF;
+    const TFileHook previous = SetFileHookForTesting(c.hook);
+    const std::intptr_t result = Put({"doc.seq", "two.prg"}, 1);
+    SetFileHookForTesting(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadHostFile(changed_source), changed);
+    EXPECT_FALSE(fs::exists(dir_.File("src/two.prg")));
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Move",
+                  {"It is on the disk now as it was read; its host file changed since, and stays:",
+                   changed_source},
+                  {"OK"});
+    EXPECT_EQ(Seen(path_),
+              (std::vector<TSeen>{{"DOC", 0x81, Pattern(100, 1)}, {"TWO", 0x82, Pattern(200, 2)}}));
+  }
+}
+
 // A link among the sources puts the file it leads to, whole; a link to a folder is a
 // folder. (Natively: Windows makes links only with a right of its own.)
 TEST_F(Far3WriteTest, LinksPutWhatTheyLeadTo) {
@@ -420,6 +490,111 @@ TEST_F(Far3WriteTest, ReadOnlyImageIsRefusedBeforeAnyQuestionUnprivileged) {
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Delete", said, {"OK"});
   EXPECT_EQ(ReadHostFile(path_), image);
   fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Through a link the image itself is replaced, beside itself: the link stays a link, the
+// folder that holds the link gets nothing. (Natively: Windows makes links only with a right
+// of its own.)
+TEST_F(Far3WriteTest, AnImageReachedThroughALinkIsReplacedWhereItIs) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no links without the right to make them";
+#else
+  WriteHostFile(path_, Disk({}));
+  const std::string links = dir_.File("links");
+  fs::create_directory(links);
+  const std::string link = links + "/disk.d64";
+  fs::create_symlink(path_, link);
+  panel_ = host_.OpenFile(link);
+  ASSERT_NE(panel_, nullptr);
+  Source("game.prg", Pattern(300, 1));
+  EXPECT_EQ(Put({"game.prg"}), 1);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), path_);
+  EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)}}));
+  EXPECT_EQ(tolvan::testing::FilesIn(links), TNames{"disk.d64"});
+  EXPECT_EQ(tolvan::testing::FilesIn(dir_.path()), (TNames{"disk.d64", "links", "src"}));
+#endif
+}
+
+#if !defined(_WIN32)
+// The image keeps its owner, group and permission bits; where the user who changes it could
+// not give them to the new image (another user's image that this one may write), or could
+// not replace it at all (in a sticky folder), nothing is asked and nothing written. Only
+// root makes another user's files: the cases act as nobody for the change alone.
+TEST_F(Far3WriteTest, AnImageKeepsItsOwnerOrIsNotChanged) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+  struct TCase {
+    const char* what;
+    bool as_nobody;
+    mode_t folder_mode;
+    const char* refusal;  // nothing: changed
+  };
+  const TCase cases[] = {
+      {"root changes it", false, 0755, nullptr},
+      {"another user may write it", true, 0777,
+       "The disk image's owner or group could not be kept by a change; nothing was written."},
+      {"another user's, in a sticky folder", true, 01777,
+       "It is read-only, or its folder lets no file be made beside it."},
+  };
+  constexpr uid_t kNobody = 65534;
+  fs::permissions(src_, fs::perms::all);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(Disk({}));
+    dialogs_.Clear();
+    Source("game.prg", Pattern(300, 1));
+    const TBytes image = ReadHostFile(path_);
+    ASSERT_EQ(::chown(path_.c_str(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), c.as_nobody ? 0666 : 0640), 0);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), c.folder_mode), 0);
+    if (c.as_nobody) {
+      ASSERT_EQ(::setegid(kNobody), 0);
+      ASSERT_EQ(::seteuid(kNobody), 0);
+    }
+    const std::intptr_t result = Put({"game.prg"});
+    if (c.as_nobody) {
+      ASSERT_EQ(::seteuid(0), 0);
+      ASSERT_EQ(::setegid(0), 0);
+    }
+    ::chmod(dir_.path().c_str(), 0700);
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    EXPECT_EQ(st.st_mode & 07777, c.as_nobody ? 0666u : 0640u);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)}}));
+      continue;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadHostFile(path_), image);
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy",
+                  {"The disk image was not changed:", path_, c.refusal}, {"OK"});
+  }
+}
+#endif
+
+// Windows: the image keeps the attributes a user gave it (system, hidden). Skipped where
+// the file system keeps no such attributes (Wine on a file system without extended
+// attributes).
+TEST_F(Far3WriteTest, AnImageKeepsItsAttributes) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "Windows keeps attributes";
+#else
+  Open(Disk({}));
+  constexpr std::uint32_t kHiddenSystem = 0x2 | 0x4;
+  if (!tolvan::testing::AddAttributes(path_, kHiddenSystem) ||
+      (tolvan::testing::AttributesOf(path_) & kHiddenSystem) != kHiddenSystem) {
+    GTEST_SKIP() << "the file system keeps no hidden or system attribute";
+  }
+  Source("game.prg", Pattern(300, 1));
+  EXPECT_EQ(Put({"game.prg"}), 1);
+  EXPECT_EQ(tolvan::testing::AttributesOf(path_) & kHiddenSystem, kHiddenSystem);
+  EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)}}));
+#endif
 }
 
 // What keeps a change from an image, made by the test and undone when it goes.
@@ -480,6 +655,35 @@ TEST_F(Far3WriteTest, ImagesNoChangeMayReplaceAreRefusedBeforeAnyQuestion) {
                   {"The disk image was not changed:", path_, c.reason}, {"OK"});
     EXPECT_EQ(ReadHostFile(path_), image);
   }
+}
+
+// A folder that lets no file be made beside the image refuses the change before anything is
+// asked: the put would ask about GAME, the delete whether to delete.
+TEST_F(Far3WriteTest, ImageInAFolderThatTakesNoFileIsRefusedBeforeAnyQuestionUnprivileged) {
+  const TBytes image = Disk({{"GAME", Pattern(300, 1)}});
+  Open(image);
+  Source("game.prg", Pattern(10, 3));
+  fs::permissions(dir_.path(),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  // A folder's read-only attribute keeps no file out on Windows: only a file system or an
+  // access list does, which the test cannot make there.
+  if (std::ofstream(dir_.File("probe"))) {
+    fs::remove(dir_.File("probe"));
+    fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "the folder takes files whatever its permissions say";
+  }
+  const std::intptr_t put = Put({"game.prg"});
+  const std::intptr_t deleted = host_.DeleteFiles(panel_, items_);
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(put, 0);
+  EXPECT_EQ(deleted, 0);
+  const TLines said = {"The disk image was not changed:", path_,
+                       "It is read-only, or its folder lets no file be made beside it."};
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy", said, {"OK"});
+  ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Delete", said, {"OK"});
+  EXPECT_EQ(ReadHostFile(path_), image);
 }
 
 // F8: the plugin asks, then scratches every file in one write; no and Esc change nothing;
