@@ -150,6 +150,12 @@ void RemoveTree(const std::string& folder) {
   std::filesystem::remove_all(std::filesystem::path(Wide(folder)), error);
 }
 
+bool RemoveHostFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
+
+bool RemoveEmptyHostFolder(const std::string& path) {
+  return RemoveDirectoryW(Wide(path).c_str()) != 0;
+}
+
 TPathKind KindOf(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
