@@ -9,6 +9,7 @@
 #include "bam_map.h"
 #include "d64_format.h"
 #include "disk_structure.h"
+#include "entry_fields.h"
 #include "geometry.h"
 
 namespace tolvan::edit {
@@ -16,11 +17,6 @@ namespace tolvan::edit {
 namespace {
 
 constexpr std::uint32_t kDataBytes = cbm::kSectorSize - d64::kDataOfs;  // 254 a sector
-constexpr std::uint8_t kClosed = 0x80;
-constexpr std::uint8_t kTypeMask = 0x0F;
-constexpr std::uint8_t kRel = 4;
-constexpr std::uint8_t kCbm = 5;
-constexpr std::size_t kSlotGeosTypeOfs = 0x18;
 // The slot bytes the DOS clears when it writes an entry: 0x15-0x1D, up to the block count.
 constexpr std::size_t kSlotExtraOfs = 0x15;
 
@@ -51,16 +47,10 @@ std::string Sizes(const cbm::TDiskFormat& format) {
   return text;
 }
 
-void CheckName(const std::string& name) {
-  if (name.empty() || name.size() > d64::kSlotNameSize) {
-    throw TRefusal("A disk file's name has 1 to 16 characters, not " + std::to_string(name.size()) +
-                   ".");
-  }
-}
-
 }  // namespace
 
-TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format)
+TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format,
+                           int system_track)
     : image_(std::move(image)), format_(format) {
   const std::optional<int> tracks = TracksOfSize(format, image_.size());
   if (!tracks) {
@@ -68,7 +58,7 @@ TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskForm
                    " bytes, none of the sizes of a " + format.Name + " image (" + Sizes(format) +
                    ").");
   }
-  geometry_ = std::make_unique<TGeometry>(format, *tracks);
+  geometry_ = std::make_unique<TGeometry>(format, *tracks, system_track);
   bam_ = std::make_unique<TBamMap>(TBamMap::Read(image_, *geometry_));
   Adopt(ReadStructure(image_, *geometry_, *bam_));
 }
@@ -149,7 +139,7 @@ TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
     return result;
   }
 
-  const int dir_track = format_.DirTrack;
+  const int dir_track = geometry_->SystemTrack();
   std::uint32_t slot = 0;
   if (new_dir_sector) {
     // A new directory sector: zeros, the end-of-directory link, linked from the last one.
