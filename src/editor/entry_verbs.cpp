@@ -78,11 +78,17 @@ TAddResult TImageEditor::Copy(std::int32_t index, const std::string& name) {
 void TImageEditor::SetType(std::int32_t index, std::uint8_t type) {
   const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
   const int kind = image_[slot + d64::kSlotTypeOfs] & kTypeMask;
-  if (kind == kRel || (kind == kCbm && &format_ == &cbm::kD81)) {
-    throw TRefusal(QuotedName(image_, slot) + " is a " + (kind == kRel ? "REL" : "CBM") +
-                   " entry, whose type this editor does not change.");
+  if (kind == kCbm && &format_ == &cbm::kD81) {
+    throw TRefusal(QuotedName(image_, slot) +
+                   " is a partition (CBM), whose type this editor does not change.");
   }
-  if ((type & kTypeMask) > kUsr || (type & ~(kTypeMask | kLocked | kClosed)) != 0) {
+  if ((kind == kRel) != ((type & kTypeMask) == kRel)) {
+    throw TRefusal(QuotedName(image_, slot) +
+                   (kind == kRel ? " is a REL file, which keeps its type."
+                                 : ": a file becomes no REL file by its type byte."));
+  }
+  if (((type & kTypeMask) > kUsr && (type & kTypeMask) != kRel) ||
+      (type & ~(kTypeMask | kLocked | kClosed)) != 0) {
     throw TRefusal("A file's type is DEL, SEQ, PRG or USR.");
   }
   if (type == 0) {

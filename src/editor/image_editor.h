@@ -104,9 +104,10 @@ class TImageEditor {
   // entry has; a copy that does not fit changes nothing and says so in the result.
   TAddResult Copy(std::int32_t index, const std::string& name);
   // Sets the type byte of the entry at index to type: its file type (DEL, SEQ, PRG or USR,
-  // 0 to 3), Locked (0x40) and Closed (0x80); nothing else changes. Throws TRefusal for a
-  // REL or partition entry, for a type beyond USR, and for the byte 0, which would empty
-  // the slot.
+  // 0 to 3), Locked (0x40) and Closed (0x80); nothing else changes. A REL file keeps its
+  // type (4) and may change the other two. Throws TRefusal for a partition, for a type
+  // that makes a REL file of another or another of a REL file, for a type beyond USR, and
+  // for the byte 0, which would empty the slot.
   void SetType(std::int32_t index, std::uint8_t type);
   // Writes the disk's name (PETSCII, up to 16 bytes, 0xA0 padded) and ID (1 or 2 bytes,
   // 0xA0 padded) into the root's header, and on a 1581 the ID's copies in its BAM

@@ -396,6 +396,35 @@ struct SetDirectoryInfo {
   void* Instance;
 };
 
+// A key in the plugin's panel, as the host builds it from its own key code.
+struct KeyEventRecord {
+  std::uint16_t EventType;  // KEY_EVENT 1
+  std::int32_t KeyDown;
+  std::uint16_t RepeatCount;
+  std::uint16_t VirtualKeyCode;
+  std::uint16_t VirtualScanCode;
+  TChar Char;
+  std::uint32_t ControlKeyState;
+};
+constexpr std::uint16_t KEY_EVENT = 1;
+constexpr std::uint32_t kRightAlt = 0x1, kLeftAlt = 0x2, kRightCtrl = 0x4, kLeftCtrl = 0x8,
+                        kShift = 0x10;
+
+struct ProcessPanelInputInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  KeyEventRecord Rec;
+  void* Instance;
+};
+
+struct MakeDirectoryInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  const TChar* Name;  // in: "" from F7; out: the folder made
+  std::uint64_t OpMode;
+  void* Instance;
+};
+
 // The host's callbacks that a plugin may ask the user with.
 using MessageFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id, const TGuid* id,
                                                      std::uint64_t flags, const TChar* help_topic,
@@ -422,6 +451,70 @@ using RestoreScreenFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE screen);
 using AdvControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id,
                                                         std::int32_t command, std::intptr_t param1,
                                                         void* param2);
+// One item of a dialog (DialogInit copies them).
+struct FarDialogItem {
+  std::int32_t Type;  // DI_*
+  std::intptr_t X1, Y1, X2, Y2;
+  std::intptr_t Selected;  // a check box's or radio button's state
+  const TChar* History;
+  const TChar* Mask;
+  std::uint64_t Flags;  // DIF_*
+  const TChar* Data;
+  std::size_t MaxLength;
+  std::intptr_t UserData;
+  std::intptr_t Reserved[2];
+};
+using DialogInitFn = HANDLE(TOLVAN_FAR3_WINAPI*)(
+    const TGuid* plugin_id, const TGuid* id, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
+    std::intptr_t y2, const TChar* help_topic, const FarDialogItem* items, std::size_t count,
+    std::intptr_t reserved, std::uint64_t flags, void* dialog_proc, void* param);
+using DialogRunFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE dialog);
+using DialogFreeFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE dialog);
+using SendDlgMessageFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE dialog, std::intptr_t msg,
+                                                            std::intptr_t param1, void* param2);
+constexpr std::int32_t DI_TEXT = 0;
+constexpr std::int32_t DI_DOUBLEBOX = 3;
+constexpr std::int32_t DI_EDIT = 4;
+constexpr std::int32_t DI_BUTTON = 7;
+constexpr std::int32_t DI_CHECKBOX = 8;
+constexpr std::int32_t DI_RADIOBUTTON = 9;
+constexpr std::uint64_t DIF_BOXCOLOR = 0x200;
+constexpr std::uint64_t DIF_GROUP = 0x400;
+constexpr std::uint64_t DIF_CENTERGROUP = 0x4000;
+constexpr std::uint64_t DIF_SEPARATOR = 0x10000;
+constexpr std::uint64_t DIF_3STATE = 0x800000;
+constexpr std::uint64_t DIF_DISABLE = 0x80000000;
+constexpr std::uint64_t DIF_DEFAULTBUTTON = 0x100000000;
+constexpr std::uint64_t DIF_FOCUS = 0x200000000;
+constexpr std::intptr_t DM_GETCHECK = 25;
+constexpr std::intptr_t DM_GETCONSTTEXTPTR = 63;
+constexpr std::intptr_t BSTATE_UNCHECKED = 0;
+constexpr std::intptr_t BSTATE_CHECKED = 1;
+constexpr std::intptr_t BSTATE_3STATE = 2;
+
+// The viewer on a file: modal unless VF_NONMODAL.
+using ViewerFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TChar* file_name, const TChar* title,
+                                                    std::intptr_t x1, std::intptr_t y1,
+                                                    std::intptr_t x2, std::intptr_t y2,
+                                                    std::uint64_t flags, std::uintptr_t code_page);
+constexpr std::uint64_t VF_DELETEONCLOSE = 0x2;
+constexpr std::uint64_t VF_DISABLEHISTORY = 0x8;
+constexpr std::uintptr_t kCodePageUtf8 = 65001;
+
+// A panel's items through the host: FCTL_GETSELECTEDPANELITEM gives the Param1-th item the
+// command works on (the current one when none is selected), copied into Item when it has
+// Size bytes of room; it returns the room needed, 0 past the last.
+struct FarGetPluginPanelItem {
+  std::size_t StructSize;
+  std::size_t Size;
+  struct PluginPanelItem* Item;
+};
+using PanelControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE panel, std::int32_t command,
+                                                          std::intptr_t param1, void* param2);
+constexpr std::int32_t FCTL_GETSELECTEDPANELITEM = 22;
+constexpr std::int32_t FCTL_UPDATEPANEL = 2;
+constexpr std::int32_t FCTL_REDRAWPANEL = 3;
+
 // Shortens text in place to at most max_length characters, the root and the name kept and
 // "..." in the middle; gives text.
 using TruncPathStrFn = TChar*(TOLVAN_FAR3_WINAPI*)(TChar* text, std::intptr_t max_length);
@@ -443,14 +536,14 @@ struct PluginStartupInfo {
   void* Menu;
   MessageFn Message;
   void* GetMsg;
-  void* PanelControl;
+  PanelControlFn PanelControl;
   SaveScreenFn SaveScreen;
   RestoreScreenFn RestoreScreen;
   void* GetDirList;
   void* GetPluginDirList;
   void* FreeDirList;
   void* FreePluginDirList;
-  void* Viewer;
+  ViewerFn Viewer;
   void* Editor;
   void* Text;
   void* EditorControl;
@@ -458,7 +551,12 @@ struct PluginStartupInfo {
   void* ShowHelp;
   AdvControlFn AdvControl;
   InputBoxFn InputBox;
-  void* Others[12];  // dialogs, controls and settings
+  void* PluginsControl;
+  DialogInitFn DialogInit;
+  DialogRunFn DialogRun;
+  DialogFreeFn DialogFree;
+  SendDlgMessageFn SendDlgMessage;
+  void* Others[7];  // DefDlgProc, controls and settings
   const void* Private;
   void* Instance;
   void* FreeScreen;
@@ -480,6 +578,8 @@ using PutFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const PutFilesInfo* info)
 using DeleteFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const DeleteFilesInfo* info);
 using ClosePanelWFn = void(TOLVAN_FAR3_WINAPI*)(const ClosePanelInfo* info);
 using SetDirectoryWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const SetDirectoryInfo* info);
+using ProcessPanelInputWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const ProcessPanelInputInfo* info);
+using MakeDirectoryWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(MakeDirectoryInfo* info);
 
 // ---- Layout ---------------------------------------------------------------------------
 
@@ -667,6 +767,37 @@ static_assert(offsetof(PluginStartupInfo, InputBox) == ByArch(76, 152));
 static_assert(offsetof(PluginStartupInfo, Private) == ByArch(128, 256));
 static_assert(offsetof(PluginStartupInfo, Instance) == ByArch(132, 264));
 static_assert(offsetof(PluginStartupInfo, FreeScreen) == ByArch(136, 272));
+
+static_assert(offsetof(PluginStartupInfo, Viewer) == ByArch(48, 96));
+static_assert(offsetof(PluginStartupInfo, DialogInit) == ByArch(84, 168));
+static_assert(offsetof(PluginStartupInfo, DialogRun) == ByArch(88, 176));
+static_assert(offsetof(PluginStartupInfo, DialogFree) == ByArch(92, 184));
+static_assert(offsetof(PluginStartupInfo, SendDlgMessage) == ByArch(96, 192));
+
+static_assert(sizeof(FarDialogItem) == ByArch(64, 112));
+static_assert(offsetof(FarDialogItem, X1) == ByArch(4, 8));
+static_assert(offsetof(FarDialogItem, Selected) == ByArch(20, 40));
+static_assert(offsetof(FarDialogItem, Flags) == ByArch(32, 64));
+static_assert(offsetof(FarDialogItem, Data) == ByArch(40, 72));
+static_assert(offsetof(FarDialogItem, MaxLength) == ByArch(44, 80));
+static_assert(offsetof(FarDialogItem, Reserved) == ByArch(52, 96));
+
+static_assert(sizeof(KeyEventRecord) == 20);
+static_assert(offsetof(KeyEventRecord, KeyDown) == 4 &&
+              offsetof(KeyEventRecord, RepeatCount) == 8 &&
+              offsetof(KeyEventRecord, VirtualKeyCode) == 10 &&
+              offsetof(KeyEventRecord, VirtualScanCode) == 12 &&
+              offsetof(KeyEventRecord, Char) == 14 &&
+              offsetof(KeyEventRecord, ControlKeyState) == 16);
+static_assert(sizeof(ProcessPanelInputInfo) == ByArch(32, 48));
+static_assert(offsetof(ProcessPanelInputInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(ProcessPanelInputInfo, Rec) == ByArch(8, 16));
+static_assert(offsetof(ProcessPanelInputInfo, Instance) == ByArch(28, 40));
+static_assert(sizeof(MakeDirectoryInfo) == ByArch(32, 40));
+static_assert(offsetof(MakeDirectoryInfo, Name) == ByArch(8, 16));
+static_assert(offsetof(MakeDirectoryInfo, OpMode) == ByArch(16, 24));
+static_assert(offsetof(MakeDirectoryInfo, Instance) == ByArch(24, 32));
+static_assert(sizeof(FarGetPluginPanelItem) == ByArch(12, 24));
 
 static_assert(sizeof(FarStandardFunctions) == ByArch(200, 400));
 static_assert(offsetof(FarStandardFunctions, TruncPathStr) == ByArch(108, 216));

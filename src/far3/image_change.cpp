@@ -24,7 +24,9 @@ bool HasExtension(const std::string& name, const char* extension) {
   return true;
 }
 
-std::vector<std::uint8_t> LoadWhole(const std::string& path) {
+}  // namespace
+
+std::vector<std::uint8_t> LoadWholeImage(const std::string& path) {
   TFile file = TFile::OpenForReading(path);
   std::vector<std::uint8_t> bytes(kLoadLimit + 1);
   std::size_t got = 0;
@@ -40,8 +42,6 @@ std::vector<std::uint8_t> LoadWhole(const std::string& path) {
   bytes.resize(got);
   return bytes;
 }
-
-}  // namespace
 
 const cbm::TDiskFormat* DiskFormatOfName(const std::string& name) {
   if (HasExtension(name, "d64")) return &cbm::kD64;
@@ -64,11 +64,26 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
     case TImageKind::kT64:
       throw TNotChangeable(TMsg::kTapeOnlyRead);
   }
-  if (!location.folders.empty()) throw TNotChangeable(TMsg::kRootDirectoryOnly);
   if (!edit::ImageWritable(path_)) throw TNotChangeable(TMsg::kImageNotWritable);
-  loaded_ = LoadWhole(path_);
-  editor_.emplace(loaded_, *format_);
-  expected_.emplace(loaded_, *format_);
+  loaded_ = LoadWholeImage(path_);
+  // Inside a sub-directory the editor works on its directory and BAM, found at the first
+  // track of the folder the panel stands in, which must still be the one listed.
+  std::vector<std::int32_t> places;
+  if (!location.folders.empty()) {
+    const std::unique_ptr<TDiskImage> walk = OpenDiskImageCopy(loaded_, location.kind);
+    for (const TFolderStep& step : location.folders) {
+      const std::vector<TDirectoryItem>& items = walk->Items();
+      const auto at = static_cast<std::size_t>(step.index);
+      if (step.index < 0 || at >= items.size() || !Matches(items[at], step) ||
+          !walk->EnterFolder(step.index)) {
+        throw TFolderGone("the folder " + step.name + " is no longer where it was listed");
+      }
+      places.push_back(step.index);
+    }
+    system_track_ = TrackOf(location.folders.back().start);
+  }
+  editor_.emplace(loaded_, *format_, system_track_);
+  expected_.emplace(loaded_, *format_, places);
   // No third copy of the image: the reader that the check compares with lists the
   // entries too, and the read-back finds a buffer kept for it.
   before_ = expected_->Loaded();
@@ -80,7 +95,7 @@ void TImageChange::Checkpoint() {
 }
 
 void TImageChange::Rollback() {
-  editor_.emplace(checkpoint_, *format_);
+  editor_.emplace(checkpoint_, *format_, system_track_);
   expected_ = checkpoint_expected_;
 }
 

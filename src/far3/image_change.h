@@ -35,12 +35,18 @@ class TNotChangeable : public std::runtime_error {
 // nothing.
 const cbm::TDiskFormat* DiskFormatOfName(const std::string& name);
 
+// The whole image file at path, refused (TRefusal) when it is larger than any disk;
+// TFileError when it cannot be read.
+std::vector<std::uint8_t> LoadWholeImage(const std::string& path);
+
 class TImageChange {
  public:
-  // Loads the image at location for a change. Throws TNotChangeable for a tape or a file
-  // of no disk format, for a location inside a sub-directory (writes go to a disk's root
-  // directory only), and for an image that may not be written (ImageWritable); the
-  // editor's TRefusal for an image it will not edit; TFileError when it cannot be read.
+  // Loads the image at location for a change: of its root directory, or inside a D81
+  // sub-directory of that sub-directory's own directory and BAM. Throws TNotChangeable for
+  // a tape or a file of no disk format, and for an image that may not be written
+  // (ImageWritable); TFolderGone when a folder of the location is no longer where it was
+  // listed; the editor's TRefusal for an image it will not edit; TFileError when it
+  // cannot be read.
   explicit TImageChange(const TImageLocation& location);
 
   edit::TImageEditor& editor() { return *editor_; }
@@ -57,6 +63,15 @@ class TImageChange {
   void Replaced(std::int32_t index, std::span<const std::uint8_t> data) {
     expected_->Replaced(index, data);
   }
+  void Renamed(std::int32_t index, const std::string& name) { expected_->Renamed(index, name); }
+  void TypeSet(std::int32_t index, std::uint8_t type) { expected_->TypeSet(index, type); }
+  void AddedFolder(std::int32_t index, const std::string& name) {
+    expected_->AddedFolder(index, name);
+  }
+  void Labelled(const std::string& name, const std::string& id) { expected_->Labelled(name, id); }
+  // The loaded image's bytes.
+  const std::vector<std::uint8_t>& loaded() const { return loaded_; }
+  const cbm::TDiskFormat& format() const { return *format_; }
 
   // Keeps the image and the expectation as they stand now, for Rollback(): an operation
   // that scratches an entry first and then finds no room for its replacement takes both
@@ -74,6 +89,7 @@ class TImageChange {
  private:
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
+  int system_track_ = 0;  // the sub-directory's, or 0 at the root
   std::vector<std::uint8_t> loaded_;
   std::shared_ptr<TDiskImage> before_;
   std::optional<edit::TImageEditor> editor_;

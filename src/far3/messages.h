@@ -117,6 +117,55 @@ enum class TMsg : std::uint16_t {
   kCannotCreateImage,
   kCannotDeleteSource,
 
+  // Rename and copy on the disk (Shift+F6, Shift+F5): %1 the file's name.
+  kTitleRename,
+  kRenameOneTo,
+  kNotRenamed,
+  kNotCopiedOnDisk,
+  kCopyOntoItself,
+  kNameTooLong,
+
+  // File attributes (Ctrl+A): %1 the file's name, or the count.
+  kTitleAttributes,
+  kAttributesOne,
+  kAttributesMany,
+  kAttributeType,
+  kAttributeKeepType,
+  kAttributeLocked,
+  kAttributeClosed,
+  kAttributesRelShown,
+  kPartitionKeepsType,
+  kNotChanged,
+  kButtonSet,
+
+  // The plugins menu in an image panel: the disk's name and ID, the check of the disk.
+  kMenuDiskLabel,
+  kMenuCheckDisk,
+  kTitleDiskLabel,
+  kNoImagePanel,
+  kTitleCheck,
+  kCheckOf,
+  kCheckNothing,
+  kCheckFreeByBam,
+  kCheckFreeByStructures,
+  kCheckLeftUsed,
+  kCheckReachedFree,
+  kCheckDisagreements,
+  kCheckFix,
+  kButtonMarkUsed,
+  kCheckNotFixed,
+  kCannotShowReport,
+
+  // Folders (F7): %1 and %2 a number of blocks, %1 a format's name.
+  kTitleMakeFolder,
+  kFolderName,
+  kFolderSize,
+  kFolderBadSize,
+  kFolderNoRoom,
+  kNoFoldersOnDisk,
+  kNoFoldersOnTape,
+  kFolderNotMade,
+
   kCount
 };
 

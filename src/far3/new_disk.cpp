@@ -16,16 +16,6 @@ namespace {
 
 constexpr TChar kOfferedFile[] = TOLVAN_TEXT("NEW.d64");
 constexpr TChar kOfferedNameId[] = TOLVAN_TEXT("NEW DISK,01");
-constexpr std::size_t kIdLength = 2;
-
-// The name and ID of "NAME,ID": the ID after the last comma, 1 or 2 characters.
-std::optional<std::pair<TString, TString>> SplitNameId(const TString& text) {
-  const std::size_t comma = text.rfind(TChar(','));
-  if (comma == TString::npos) return std::nullopt;
-  TString id = text.substr(comma + 1);
-  if (id.empty() || id.size() > kIdLength) return std::nullopt;
-  return std::make_pair(text.substr(0, comma), std::move(id));
-}
 
 }  // namespace
 
@@ -53,7 +43,7 @@ bool CreateDiskFromMenu() {
   try {
     const std::vector<std::uint8_t> image = edit::TImageEditor::BlankImage(
         *format, format->Tracks, PetsciiOfText(parts->first, kDiskNameLength),
-        PetsciiOfText(parts->second, kIdLength));
+        PetsciiOfText(parts->second, kDiskIdLength));
     std::optional<TFile> out = TFile::CreateNew(path);
     if (!out) {
       dialogs->SayFailure(TMsg::kTitleNewDisk, TMsg::kNewDiskExists, shown, {});

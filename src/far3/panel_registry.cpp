@@ -15,6 +15,7 @@ std::mutex registry_mutex;
 std::uintptr_t last_handle = 0;
 std::map<std::uintptr_t, TString> analysed;
 std::map<std::uintptr_t, std::shared_ptr<TPanel>> panels;
+std::uintptr_t last_input = 0;
 
 // The host gives (HANDLE)-1 and (HANDLE)-2 meanings of their own. REQUIRES: the lock.
 std::optional<std::uintptr_t> NextHandle() {
@@ -118,6 +119,16 @@ std::optional<TEditSource> TPanel::EditSource(const std::string& path) {
   return found->second;
 }
 
+void TPanel::KeepVerb(TPanelVerb verb) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  verb_ = verb;
+}
+
+TPanelVerb TPanel::TakeVerb() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(verb_, TPanelVerb::kNone);
+}
+
 HANDLE AddAnalysed(TString path) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   std::optional<std::uintptr_t> value = NextHandle();
@@ -157,6 +168,16 @@ bool RemovePanel(HANDLE handle) {
   panel = std::move(found->second);
   panels.erase(found);
   return true;
+}
+
+void NoteInput(HANDLE handle) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  last_input = ValueOf(handle);
+}
+
+HANDLE LastInputPanel() {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  return panels.count(last_input) != 0 ? HandleOf(last_input) : nullptr;
 }
 
 std::size_t LiveAnalysed() {

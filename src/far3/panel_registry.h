@@ -30,6 +30,11 @@ struct TEditSource {
   std::string name;
 };
 
+// What Shift+F6 or Shift+F5 in the panel asked for: the host goes on to ask the plugin
+// for a copy (or move) of the current item, which is then a rename or a copy on the disk
+// when the name typed has no folder in it.
+enum class TPanelVerb : std::uint8_t { kNone, kRename, kCopyOnDisk };
+
 // One open panel: the image file it shows, the folder of it the panel stands in, and the
 // text and lines the host keeps pointers to.
 class TPanel {
@@ -76,8 +81,12 @@ class TPanel {
   // path replaces it.
   void KeepEditSource(const std::string& path, TEditSource source);
   std::optional<TEditSource> EditSource(const std::string& path);
+  // Keeps the verb for the next copy the host asks of the panel; TakeVerb() gives it once.
+  void KeepVerb(TPanelVerb verb);
+  TPanelVerb TakeVerb();
 
  private:
+  TPanelVerb verb_ = TPanelVerb::kNone;
   const TString host_path_;
   const std::string path_;
   const TImageKind kind_;
@@ -107,6 +116,11 @@ HANDLE AddPanel(std::shared_ptr<TPanel> panel);
 std::shared_ptr<TPanel> FindPanel(HANDLE handle);
 // Closes a panel's handle; false for a handle not live.
 bool RemovePanel(HANDLE handle);
+
+// The panel that a key was last pressed in (ProcessPanelInputW), and its handle; null
+// when none was, or that panel has closed. The plugins menu works on it.
+void NoteInput(HANDLE handle);
+HANDLE LastInputPanel();
 
 // The number of live handles of each kind.
 std::size_t LiveAnalysed();

@@ -1,26 +1,32 @@
-// ufar3: the fourteen exports. Each one checks its record, works through the panel
+// ufar3: the sixteen exports. Each one checks its record, works through the panel
 // registry and a reader made for the call (at the panel's folder), catches everything and gives the
 // host a result it understands.
 #include "ufar3.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 
+#include "attributes.h"
 #include "copy_out.h"
 #include "delete_files.h"
 #include "dialogs.h"
 #include "disk_image.h"
+#include "disk_verbs.h"
 #include "folder_moves.h"
 #include "image_location.h"
 #include "info_lines.h"
 #include "item_identity.h"
 #include "listing.h"
+#include "make_folder.h"
 #include "messages.h"
 #include "move_out.h"
 #include "new_disk.h"
 #include "panel_registry.h"
 #include "put_files.h"
+#include "rename_copy.h"
 #include "startup_info.h"
 #include "version.h"
 
@@ -64,6 +70,20 @@ const std::array<PanelMode, 10> kPanelModes = [] {
   return modes;
 }();
 
+bool SameGuid(const TGuid& a, const TGuid& b) {
+  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+         std::equal(std::begin(a.Data4), std::end(a.Data4), std::begin(b.Data4));
+}
+
+// After a change made from a key the host does not read the panel again by itself.
+void RereadActivePanel() {
+  if (const PanelControlFn control = StartupInfo().PanelControl) {
+    const HANDLE active = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+    control(active, FCTL_UPDATEPANEL, 1, nullptr);
+    control(active, FCTL_REDRAWPANEL, 0, nullptr);
+  }
+}
+
 // A record the host filled in at least as far as ours reaches.
 template <typename T>
 bool Fits(const T* info) {
@@ -91,11 +111,25 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
     if (!DecodeIdentity(item.UserData.Data)) continue;
     if (files++ == 0) one_name = ViewOf(item.FileName);
   }
+  // After Shift+F6 or Shift+F5 the host asks for the current item alone: the question is
+  // the rename's (or the copy's) filled in with its own name, and a name with no folder in
+  // it renames or copies the file on the disk.
+  const TPanelVerb verb = panel.TakeVerb();
   if (files == 0) return 1;
   const TStringView offered = ViewOf(info.DestPath);
+  const bool on_disk = verb != TPanelVerb::kNone && files == 1;
   const std::optional<TString> typed =
-      dialogs.AskDestination(files, one_name, offered, MovesOut(info));
+      on_disk ? dialogs.AskRename(one_name, verb == TPanelVerb::kCopyOnDisk)
+              : dialogs.AskDestination(files, one_name, offered, MovesOut(info));
   if (!typed) return -1;
+  if (on_disk && !NamesAPlaceOutside(*typed)) {
+    if (typed->empty()) return -1;
+    for (std::size_t i = 0; i < info.ItemsNumber; ++i) {
+      if (!DecodeIdentity(info.PanelItem[i].UserData.Data)) continue;
+      return RenameOrCopyOnDisk(panel, info.PanelItem[i], *typed, verb == TPanelVerb::kCopyOnDisk,
+                                dialogs);
+    }
+  }
   // One full path from here on: the one checked, asked about, written into and shown. The
   // host reads it back after the call, for the files' descriptions.
   const TString full = ResolveDestination(*typed, panel.path());
@@ -145,13 +179,16 @@ void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
 void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) { KeepStartupInfo(info); }
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
-  // Files are opened through AnalyseW; the plugins menu makes a blank disk.
-  static const TChar* const kMenuStrings[] = {Text(TMsg::kMenuNewDisk)};
+  // Files are opened through AnalyseW; the plugins menu makes a blank disk, and works on
+  // the image panel a key was last pressed in: its disk's name and ID, and its check.
+  static const TChar* const kMenuStrings[] = {Text(TMsg::kMenuNewDisk), Text(TMsg::kMenuDiskLabel),
+                                              Text(TMsg::kMenuCheckDisk)};
+  static const TGuid kMenuGuids[] = {kNewDiskMenuGuid, kDiskLabelMenuGuid, kCheckDiskMenuGuid};
   if (!Fits(info)) return;
   info->Flags = PF_NONE;
-  info->PluginMenu.Guids = &kNewDiskMenuGuid;
+  info->PluginMenu.Guids = kMenuGuids;
   info->PluginMenu.Strings = kMenuStrings;
-  info->PluginMenu.Count = 1;
+  info->PluginMenu.Count = 3;
 }
 
 HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
@@ -178,7 +215,23 @@ HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
     if (!Fits(info)) return nullptr;
     // The plugins menu's one entry makes a blank disk and opens no panel.
     if (info->OpenFrom == OPEN_PLUGINSMENU) {
-      CreateDiskFromMenu();
+      const bool label = info->Guid != nullptr && SameGuid(*info->Guid, kDiskLabelMenuGuid);
+      const bool check = info->Guid != nullptr && SameGuid(*info->Guid, kCheckDiskMenuGuid);
+      if (!label && !check) {
+        CreateDiskFromMenu();
+        return nullptr;
+      }
+      const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE);
+      if (!dialogs) return nullptr;
+      const std::shared_ptr<TPanel> panel = FindPanel(LastInputPanel());
+      if (!panel) {
+        dialogs->SayFailure(label ? TMsg::kTitleDiskLabel : TMsg::kTitleCheck, TMsg::kNoImagePanel,
+                            {}, {});
+      } else if (label) {
+        ChangeDiskLabel(*panel, *dialogs);
+      } else {
+        CheckDisk(*panel, *dialogs);
+      }
       return nullptr;
     }
     if (info->OpenFrom != OPEN_ANALYSE) return nullptr;
@@ -339,6 +392,48 @@ std::intptr_t TOLVAN_FAR3_WINAPI SetDirectoryW(const SetDirectoryInfo* info) {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
     return MoveFolder(*panel, ViewOf(info->Dir)) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI ProcessPanelInputW(const ProcessPanelInputInfo* info) {
+  // Shift+F6 and Shift+F5 are left to the host, which asks for a copy of the current item
+  // next; Ctrl+A is taken. Every other key goes on as the host would handle it.
+  try {
+    if (!Fits(info) || info->Rec.EventType != KEY_EVENT || info->Rec.KeyDown == 0) return 0;
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return 0;
+    NoteInput(info->hPanel);
+    const std::uint32_t mods =
+        info->Rec.ControlKeyState & (kShift | kLeftCtrl | kRightCtrl | kLeftAlt | kRightAlt);
+    const bool shift = mods == kShift;
+    const bool ctrl = mods == kLeftCtrl || mods == kRightCtrl;
+    constexpr std::uint16_t kF5 = 0x74, kF6 = 0x75, kA = 0x41;
+    if (shift && (info->Rec.VirtualKeyCode == kF6 || info->Rec.VirtualKeyCode == kF5)) {
+      panel->KeepVerb(info->Rec.VirtualKeyCode == kF6 ? TPanelVerb::kRename
+                                                      : TPanelVerb::kCopyOnDisk);
+      return 0;
+    }
+    panel->KeepVerb(TPanelVerb::kNone);
+    if (ctrl && info->Rec.VirtualKeyCode == kA) {
+      if (const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE)) {
+        if (ChangeAttributes(*panel, *dialogs)) RereadActivePanel();
+      }
+      return 1;
+    }
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI MakeDirectoryW(MakeDirectoryInfo* info) {
+  try {
+    if (!Fits(info)) return 0;
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return 0;
+    return MakeFolder(*panel, *info);
   } catch (...) {
     return 0;
   }

@@ -1,4 +1,4 @@
-// ufar3: the FAR Manager 3 plugin's fourteen exports.
+// ufar3: the FAR Manager 3 plugin's sixteen exports.
 #pragma once
 
 #include "far3_plugin.h"
@@ -33,6 +33,10 @@ DeleteFilesW(const tolvan::far3::DeleteFilesInfo* info);
 TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI ClosePanelW(const tolvan::far3::ClosePanelInfo* info);
 TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
 SetDirectoryW(const tolvan::far3::SetDirectoryInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+ProcessPanelInputW(const tolvan::far3::ProcessPanelInputInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+MakeDirectoryW(tolvan::far3::MakeDirectoryInfo* info);
 }
 
 namespace tolvan::far3 {

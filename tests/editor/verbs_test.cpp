@@ -167,11 +167,13 @@ TEST_P(VerbsTest, TypeByteChangesAloneAndRelAndEmptySlotsAreRefused) {
     expect.TypeSet(0, 0x83);
     EXPECT_THROW(expect.CheckBytes(editor.Bytes()), TRefusal);
   }
-  // A REL entry keeps its type.
+  // A REL entry keeps its type, and may be locked.
   TBytes rel = disk.bytes;
   rel[SlotOf(rel, *disk.format, 0) + 2] = 0x84;
   TImageEditor editor(rel, *disk.format);
   EXPECT_THROW(editor.SetType(0, 0x82), TRefusal);
+  editor.SetType(0, 0xC4);
+  EXPECT_EQ(editor.Entries()[0].type, 0xC4);
 }
 
 TEST_P(VerbsTest, LabelWritesTheNameAndIdWhereTheFormatKeepsThem) {

@@ -137,13 +137,13 @@ TEST_F(SessionTest, StartupInfoIsCopiedUpToTheSmallerSize) {
   EXPECT_EQ(StartupInfo().Message, &FakeMessage);
 }
 
-TEST_F(SessionTest, PluginInfoOffersTheBlankDiskMenuOnly) {
+TEST_F(SessionTest, PluginInfoOffersTheBlankDiskAndTheImagePanelsMenuEntries) {
   PluginInfo info{};
   info.StructSize = sizeof info;
   host_.exports().get_plugin_info(&info);
   EXPECT_EQ(info.StructSize, sizeof(PluginInfo));
   EXPECT_EQ(info.Flags, PF_NONE);
-  EXPECT_EQ(info.PluginMenu.Count, 1u);
+  EXPECT_EQ(info.PluginMenu.Count, 3u);
   EXPECT_EQ(info.DiskMenu.Count, 0u);
   EXPECT_EQ(info.PluginConfig.Count, 0u);
   EXPECT_EQ(info.CommandPrefix, nullptr);

@@ -527,9 +527,9 @@ TEST_F(Far3WriteTest, EditNotSavedWhereItsEntryIsUnknownOrChanged) {
   }
 }
 
-// Writes go to a disk's root directory: inside a D81 sub-directory and on a tape nothing
-// is put or deleted, and the user hears why; the D81's root takes files as a D64 does.
-TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
+// Inside a D81 sub-directory files are put and deleted on its own directory and BAM, the
+// root's left as it was; on a tape nothing is put or deleted, and the user hears why.
+TEST_F(Far3WriteTest, WritesInsideASubDirectoryGoToItsOwnDirectory) {
   TDiskBuilder disk(cbm::kD81, 0, "FOLDERS", "F1");
   disk.AddFile(TDiskBuilder::kRoot, Padded("TOP"), Pattern(500, 1));
   const int part = disk.AddPartition(TDiskBuilder::kRoot, Padded("PART"), {10, 0}, 120, true);
@@ -539,12 +539,19 @@ TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
   Source("new.prg", Pattern(300, 3));
   ASSERT_EQ(host_.SetDirectory(panel_, "PART"), 1);
   const std::vector<THostItem> inner = host_.Refresh(panel_).items;
-  EXPECT_EQ(Put({"new.prg"}), 0);
-  EXPECT_EQ(host_.DeleteFiles(panel_, testing::Named(inner, {"INNER"})), 0);
-  EXPECT_EQ(ReadHostFile(path_), disk.Bytes());
-  ASSERT_EQ(host_.SetDirectory(panel_, ".."), 1);
   EXPECT_EQ(Put({"new.prg"}), 1);
-  EXPECT_EQ(Listed(), (TNames{"TOP", "PART", "NEW"}));
+  EXPECT_EQ(host_.DeleteFiles(panel_, testing::Named(inner, {"INNER"})), 1);
+  EXPECT_EQ(Listed(), (TNames{"NEW"}));
+  const TBytes written = ReadHostFile(path_);
+  // Only the partition's tracks 10-12 changed.
+  const std::size_t from = 9 * 40 * 256, to = 12 * 40 * 256;
+  EXPECT_TRUE(std::equal(written.begin(), written.begin() + from, disk.Bytes().begin()));
+  EXPECT_TRUE(std::equal(written.begin() + to, written.end(), disk.Bytes().begin() + to));
+  ASSERT_EQ(host_.SetDirectory(panel_, ".."), 1);
+  EXPECT_EQ(Listed(), (TNames{"TOP", "PART"}));
+  ASSERT_EQ(dialogs_.calls().size(), 1u) << "the delete question only";
+  EXPECT_TRUE(testing::SameGuid(dialogs_.calls()[0].id, kDeleteQuestionId));
+  dialogs_.Clear();
 
   TTapeBuilder tape;
   tape.Add("GAME", Pattern(100, 4));
@@ -554,17 +561,11 @@ TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
   EXPECT_EQ(Put({"new.prg"}), 0);
   EXPECT_EQ(host_.DeleteFiles(panel_, items_), 0);
   EXPECT_EQ(ReadHostFile(path_), tape.Build());
-
-  const char* const reasons[] = {"Files are written into a disk's root directory only.",
-                                 "Files are written into a disk's root directory only.",
-                                 "A tape image is only read.", "A tape image is only read."};
-  const char* const titles[] = {"Copy", "Delete", "Copy", "Delete"};
-  ASSERT_EQ(dialogs_.calls().size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) {
-    ExpectMessage(
-        dialogs_.calls()[i], kChangeFailedId, titles[i],
-        {"The disk image was not changed:", i < 2 ? dir_.File("folders.d81") : path_, reasons[i]},
-        {"OK"});
+  const char* const titles[] = {"Copy", "Delete"};
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ExpectMessage(dialogs_.calls()[i], kChangeFailedId, titles[i],
+                  {"The disk image was not changed:", path_, "A tape image is only read."}, {"OK"});
   }
 }
 
@@ -574,7 +575,7 @@ TEST_F(Far3WriteTest, BlankDiskFromThePluginsMenu) {
   PluginInfo plugin{};
   plugin.StructSize = sizeof plugin;
   host_.exports().get_plugin_info(&plugin);
-  ASSERT_EQ(plugin.PluginMenu.Count, 1u);
+  ASSERT_EQ(plugin.PluginMenu.Count, 3u);
   EXPECT_TRUE(testing::SameGuid(plugin.PluginMenu.Guids[0], kNewDiskMenuGuid));
   EXPECT_EQ(testing::Utf8(testing::TextAt(plugin.PluginMenu.Strings[0])), "Create a disk image");
 
