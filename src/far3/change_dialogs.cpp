@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "plugin_identity.h"
 #include "startup_info.h"
-#include "ufar3.h"
 
 namespace tolvan::far3 {
 namespace {

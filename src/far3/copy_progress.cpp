@@ -7,8 +7,8 @@
 
 #include "host_text.h"
 #include "messages.h"
+#include "plugin_identity.h"
 #include "startup_info.h"
-#include "ufar3.h"
 
 namespace tolvan::far3 {
 namespace {

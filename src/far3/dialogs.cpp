@@ -11,9 +11,9 @@
 #include "disk_image.h"
 #include "file_layer.h"
 #include "image_location.h"
+#include "plugin_identity.h"
 #include "startup_info.h"
 #include "uaccess.h"
-#include "ufar3.h"
 
 namespace tolvan::far3 {
 namespace {

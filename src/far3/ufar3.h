@@ -2,6 +2,7 @@
 #pragma once
 
 #include "far3_plugin.h"
+#include "plugin_identity.h"
 
 #if defined(_WIN32)
 #define TOLVAN_FAR3_EXPORT
@@ -39,12 +40,3 @@ TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
 MakeDirectoryW(tolvan::far3::MakeDirectoryInfo* info);
 }
 
-namespace tolvan::far3 {
-
-// The plugin's identity, as GetGlobalInfoW gives it.
-inline constexpr TGuid kPluginGuid = {
-    0xdb33a469, 0x60e3, 0x4bfd, {0x8e, 0x1f, 0x8d, 0x8c, 0x50, 0xaf, 0x2c, 0x50}};
-// The oldest host whose records match ours (build 3596).
-inline constexpr VersionInfo kMinFarVersion = {3, 0, 0, 3596, VS_RELEASE};
-
-}  // namespace tolvan::far3
