@@ -11,7 +11,7 @@
 #include "item_identity.h"
 #include "petscii.h"
 #include "startup_info.h"
-#include "ufar3.h"
+#include "plugin_identity.h"
 
 namespace tolvan::far3 {
 namespace {
