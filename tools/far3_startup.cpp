@@ -1,5 +1,6 @@
 // far3_startup: of the file manager's services the host offers the two dialogs a plugin
-// asks the user with (far3_dialogs), and the screen, taskbar and path functions a plugin
+// asks the user with (far3_dialogs), the panel's selection, the viewer and the dialog
+// calls (far3_panel_calls), and the screen, taskbar and path functions a plugin
 // shows its progress with (far3_screen); every other function a plugin could call back is
 // absent (null), which a plugin that needs none never notices.
 #include "far3_startup.h"
@@ -7,6 +8,7 @@
 #include <tuple>
 
 #include "far3_dialogs.h"
+#include "far3_panel_calls.h"
 #include "far3_screen.h"
 
 namespace tolvan::host {
@@ -27,6 +29,12 @@ void FillStartup(TFar3Startup& startup, const far3::TChar* module_name) {
   startup.info.SaveScreen = &Far3SaveScreen;
   startup.info.RestoreScreen = &Far3RestoreScreen;
   startup.info.AdvControl = &Far3AdvControl;
+  startup.info.PanelControl = &Far3PanelControl;
+  startup.info.Viewer = &Far3Viewer;
+  startup.info.DialogInit = &Far3DialogInit;
+  startup.info.DialogRun = &Far3DialogRun;
+  startup.info.DialogFree = &Far3DialogFree;
+  startup.info.SendDlgMessage = &Far3SendDlgMessage;
   startup.functions.TruncPathStr = &Far3TruncPathStr;
 }
 

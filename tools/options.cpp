@@ -20,6 +20,23 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       options.version = true;
     } else if (arg == "--move") {
       options.move = true;
+    } else if (arg == "--fix") {
+      options.fix = true;
+    } else if (arg == "--locked" || arg == "--unlocked") {
+      options.locked = arg == "--locked" ? 1 : 0;
+    } else if (arg == "--closed" || arg == "--open") {
+      options.closed = arg == "--closed" ? 1 : 0;
+    } else if (arg == "--type") {
+      if (i + 1 == args.size()) {
+        error = "--type needs PRG, SEQ, USR or DEL";
+        return std::nullopt;
+      }
+      options.type = args[++i];
+      if (options.type != "PRG" && options.type != "SEQ" && options.type != "USR" &&
+          options.type != "DEL") {
+        error = "--type takes PRG, SEQ, USR or DEL, not " + options.type;
+        return std::nullopt;
+      }
     } else if (arg == "--plugin") {
       if (i + 1 == args.size()) {
         error = "--plugin needs a path";
@@ -65,6 +82,31 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       error = "new takes IMAGE \"NAME,ID\"";
       return std::nullopt;
     }
+  } else if (options.command == "rename" || options.command == "copy-on-disk") {
+    if (options.arguments.size() != 3) {
+      error = options.command + " takes IMAGE OLD NEW";
+      return std::nullopt;
+    }
+  } else if (options.command == "attrib") {
+    if (options.arguments.size() < 2) {
+      error = "attrib takes IMAGE NAME [NAME ...]";
+      return std::nullopt;
+    }
+  } else if (options.command == "label") {
+    if (options.arguments.size() != 2) {
+      error = "label takes IMAGE \"NAME,ID\"";
+      return std::nullopt;
+    }
+  } else if (options.command == "mkdir") {
+    if (options.arguments.size() != 3) {
+      error = "mkdir takes IMAGE NAME BLOCKS";
+      return std::nullopt;
+    }
+  } else if (options.command == "check") {
+    if (options.arguments.size() != 1) {
+      error = "check takes one IMAGE";
+      return std::nullopt;
+    }
   } else {
     error = "unknown command " + options.command;
     return std::nullopt;
@@ -80,6 +122,13 @@ std::string UsageText() {
   tolvan-host [--plugin PATH] [--move] put IMAGE FILE [FILE ...]
   tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
   tolvan-host [--plugin PATH] new IMAGE "NAME,ID"
+  tolvan-host [--plugin PATH] rename IMAGE OLD NEW
+  tolvan-host [--plugin PATH] copy-on-disk IMAGE OLD NEW
+  tolvan-host [--plugin PATH] attrib IMAGE NAME [NAME ...] [--type T] [--locked|--unlocked]
+                              [--closed|--open]
+  tolvan-host [--plugin PATH] label IMAGE "NAME,ID"
+  tolvan-host [--plugin PATH] mkdir IMAGE [FOLDER/]NAME BLOCKS
+  tolvan-host [--plugin PATH] check IMAGE [--fix]
   tolvan-host --help | --version
 
 Drives the tolvan plugin the way the file manager does: loads the plugin file, offers it
@@ -111,6 +160,22 @@ GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR Manager 1.
   new    creates IMAGE (.d64, .d71 or .d81) as a blank disk through the plugin's menu
          entry "Create a disk image", typing IMAGE's full path and "NAME,ID" into the
          two questions it asks; prints IMAGE. An existing IMAGE is left alone.
+  rename renames the disk file OLD to NEW as Shift+F6 does ("PART/OLD" inside a folder;
+         NEW with no folder in it); prints "renamed OLD to NEW". A NEW with a folder
+         part moves the file out there, as F6 does.
+  copy-on-disk
+         copies the disk file OLD to a new file NEW on the same disk, as Shift+F5 does;
+         prints "added NEW" (after "removed NEW" when it replaced one).
+  attrib sets the type (PRG, SEQ, USR, DEL), Locked and Closed of the named files as
+         Ctrl+A's dialog does; what is not given each file keeps. Prints each file
+         changed as "NAME: OLD -> NEW" in the panel's type column (* open, < locked).
+  label  writes the disk's name and ID through the plugins menu's "Disk name and ID";
+         prints the panel title before and after.
+  mkdir  makes a D81 sub-directory of BLOCKS blocks (whole tracks of 40, 120 at least)
+         as F7 does, inside FOLDER when given; prints "added NAME".
+  check  shows the plugins menu's "Check the disk" report on stdout. With --fix the
+         offer to mark used what the disk's files reach but its BAM marks free is taken
+         (nothing is ever freed); without it, declined.
   Every question the plugin asks is answered as Enter would (the first button: an
   existing disk file is overwritten, a delete goes ahead); each is printed on stderr.
 
@@ -130,10 +195,15 @@ Options:
   --version      the version of tolvan-host
   --move         put: delete the host files that went onto the disk; copy: remove
                  the files copied out from the disk
+  --type T, --locked, --unlocked, --closed, --open
+                 attrib: what to set
+  --fix          check: mark used the sectors the disk's files reach and the BAM
+                 marks free
 
 Exit status: 0 when everything asked for was done; 1 when the plugin, the image, a name
 or the destination fails, the plugin cancels the copy, or anything put, deleted,
-created or moved out was refused or kept (a message on stderr says which); 2 for a wrong command line.
+created or moved out was refused or kept (a message on stderr says which), and for
+check when anything on the disk disagrees with its BAM; 2 for a wrong command line.
 )";
 }
 

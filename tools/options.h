@@ -10,9 +10,15 @@ namespace tolvan::host {
 struct TOptions {
   bool help = false;
   bool version = false;
-  bool move = false;                   // put and copy: as F6, the files go from their side
-  std::string plugin;                  // empty: the plugin beside the program
-  std::string command;                 // "list" or "copy"
+  bool move = false;   // put and copy: as F6, the files go from their side
+  std::string plugin;  // empty: the plugin beside the program
+  // attrib: the type to set ("PRG", "SEQ", "USR", "DEL"; empty: each keeps its own), and
+  // locked and closed: 1 set, 0 cleared, -1 each keeps its own.
+  std::string type;
+  int locked = -1;
+  int closed = -1;
+  bool fix = false;     // check: mark used what the files reach and the BAM marks free
+  std::string command;  // "list" or "copy"
   std::vector<std::string> arguments;  // what follows the command
 };
 

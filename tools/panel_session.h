@@ -22,6 +22,7 @@ struct TListedFile {
   bool folder = false;   // an item the panel enters (FAR 3: a D81 sub-directory)
   // What the plugin tells the entry by (FAR 3's UserData), or 0.
   std::uintptr_t key = 0;
+  std::string type;  // FAR 3: the type column (C0), "PRG", "*SEQ<"; empty otherwise
 };
 
 // One line of the panel's info panel (Ctrl+L), in the host's text.
@@ -77,6 +78,20 @@ class TPanelSession {
   // typed in turn.
   virtual TMenuResult ChooseMenuEntry(const std::string& entry,
                                       const std::vector<std::string>& typed);
+
+  // FAR 3's verbs of the disk. Each gives false for a plugin or interface without them.
+  // A key pressed in the panel with the given files selected (ProcessPanelInputW: the
+  // virtual key code and the shift, ctrl and alt state, FAR 3's bits); handled gets whether
+  // the plugin took the key.
+  virtual bool PressKey(std::uint16_t /*key*/, std::uint32_t /*modifiers*/,
+                        const std::vector<const TListedFile*>& /*selected*/, bool& /*handled*/) {
+    return false;
+  }
+  // F7: MakeDirectoryW with an empty name, the InputBoxes it shows answered with typed;
+  // result gets the plugin's answer.
+  virtual bool MakeDirectory(const std::vector<std::string>& /*typed*/, std::intptr_t& /*result*/) {
+    return false;
+  }
 
   // How this interface's names print and are read back.
   virtual const TNameForm& Names() const = 0;

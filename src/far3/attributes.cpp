@@ -10,8 +10,8 @@
 #include "image_change.h"
 #include "item_identity.h"
 #include "petscii.h"
-#include "startup_info.h"
 #include "plugin_identity.h"
+#include "startup_info.h"
 
 namespace tolvan::far3 {
 namespace {

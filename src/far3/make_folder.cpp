@@ -77,7 +77,8 @@ std::intptr_t MakeFolder(TPanel& panel, MakeDirectoryInfo& info) {
     if (!size) return -1;
     const std::optional<std::uint32_t> n = NumberOf(*size);
     if (!n || *n < least || *n > most || *n % kBlocksPerTrack != 0) {
-      return say(TMsg::kFolderBadSize, *size, {});
+      return say(TMsg::kFolderNotMade, *size,
+                 Format(TMsg::kFolderBadSize, {Number(least), Number(most)}));
     }
     blocks = *n;
   }

@@ -146,7 +146,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Make folder"),
     TOLVAN_TEXT("Name of the new folder (sub-directory):"),
     TOLVAN_TEXT("Size in blocks, whole tracks of 40, from %1 to %2:"),
-    TOLVAN_TEXT("The size is not a multiple of 40 blocks from %1 to %2:"),
+    TOLVAN_TEXT("The size is not a multiple of 40 blocks from %1 to %2."),
     TOLVAN_TEXT("There is no run of 3 free tracks (120 blocks) for a folder."),
     TOLVAN_TEXT("A %1 disk holds no folders: only a 1581 disk (D81) has sub-directories."),
     TOLVAN_TEXT("A tape holds no folders."),

@@ -177,7 +177,9 @@ void NoteInput(HANDLE handle) {
 
 HANDLE LastInputPanel() {
   std::lock_guard<std::mutex> lock(registry_mutex);
-  return panels.count(last_input) != 0 ? HandleOf(last_input) : nullptr;
+  if (panels.count(last_input) != 0) return HandleOf(last_input);
+  // No key yet in a panel still open: the one image panel there is, if there is one.
+  return panels.size() == 1 ? HandleOf(panels.begin()->first) : nullptr;
 }
 
 std::size_t LiveAnalysed() {

@@ -117,8 +117,9 @@ std::shared_ptr<TPanel> FindPanel(HANDLE handle);
 // Closes a panel's handle; false for a handle not live.
 bool RemovePanel(HANDLE handle);
 
-// The panel that a key was last pressed in (ProcessPanelInputW), and its handle; null
-// when none was, or that panel has closed. The plugins menu works on it.
+// The panel that a key was last pressed in (ProcessPanelInputW), and its handle; while
+// none was, or that panel has closed, the one panel open, if only one is; else null. The
+// plugins menu works on it.
 void NoteInput(HANDLE handle);
 HANDLE LastInputPanel();
 

@@ -401,10 +401,12 @@ std::intptr_t TOLVAN_FAR3_WINAPI ProcessPanelInputW(const ProcessPanelInputInfo*
   // Shift+F6 and Shift+F5 are left to the host, which asks for a copy of the current item
   // next; Ctrl+A is taken. Every other key goes on as the host would handle it.
   try {
-    if (!Fits(info) || info->Rec.EventType != KEY_EVENT || info->Rec.KeyDown == 0) return 0;
+    if (!Fits(info)) return 0;
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
+    // Whatever reaches the panel, a key or the host's notices, comes to the active one.
     NoteInput(info->hPanel);
+    if (info->Rec.EventType != KEY_EVENT || info->Rec.KeyDown == 0) return 0;
     const std::uint32_t mods =
         info->Rec.ControlKeyState & (kShift | kLeftCtrl | kRightCtrl | kLeftAlt | kRightAlt);
     const bool shift = mods == kShift;

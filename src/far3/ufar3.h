@@ -39,4 +39,3 @@ ProcessPanelInputW(const tolvan::far3::ProcessPanelInputInfo* info);
 TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
 MakeDirectoryW(tolvan::far3::MakeDirectoryInfo* info);
 }
-
