@@ -73,12 +73,13 @@ void TChecker::WalkChain(int track, int sector, std::int32_t who, const std::str
   ++walk_;
   for (bool first = true;; first = false) {
     if (!g_.Valid(track, sector)) {
-      out_.findings.push_back("The chain of " + what + (first ? " starts at " : " links to ") +
+      out_.findings.push_back("The chain of " + what +
+                              (first ? " starts at " : " breaks off: it links to ") +
                               SectorName(track, sector) + ", which the disk does not have.");
       return;
     }
     const std::uint32_t index = g_.Index(track, sector);
-    if (walk_of_[index] == walk_) {
+    if (walk_of_[index] == walk_ + 1000) {
       out_.findings.push_back("The chain of " + what + " loops back to " +
                               SectorName(track, sector) + ".");
       return;
@@ -104,9 +105,14 @@ void TChecker::WalkDirectory() {
   }
   std::vector<bool> seen(static_cast<std::size_t>(g_.Sectors(system)));
   while (track != 0) {
-    if (track != system || !g_.Valid(track, sector)) {
+    if (track != system) {
       out_.findings.push_back("The directory leaves track " + std::to_string(system) +
                               ": it links to " + SectorName(track, sector) + ".");
+      return;
+    }
+    if (!g_.Valid(track, sector)) {
+      out_.findings.push_back("The directory links to " + SectorName(track, sector) +
+                              ", which the disk does not have.");
       return;
     }
     if (seen[static_cast<std::size_t>(sector)]) {
