@@ -79,7 +79,7 @@ void TChecker::WalkChain(int track, int sector, std::int32_t who, const std::str
       return;
     }
     const std::uint32_t index = g_.Index(track, sector);
-    if (walk_of_[index] == walk_ + 1000) {
+    if (walk_of_[index] == walk_) {
       out_.findings.push_back("The chain of " + what + " loops back to " +
                               SectorName(track, sector) + ".");
       return;
