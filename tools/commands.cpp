@@ -260,72 +260,6 @@ int Report(const THostError& error, std::FILE* err) {
 
 }  // namespace
 
-int RunPut(const TOptions& options, std::FILE* out, std::FILE* err) {
-  try {
-    const std::string& image = options.arguments.at(0);
-    std::vector<std::string> paths;
-    for (std::size_t i = 1; i < options.arguments.size(); ++i) {
-      const std::string& file = options.arguments[i];
-      if (KindOf(file) == TPathKind::kMissing) throw THostError("no such file: " + file);
-      paths.push_back(AbsolutePath(file));
-    }
-    TOpenPanel panel = OpenImage(options, image);
-    const std::vector<TListedFile> before = panel.files;
-    const TCopyResult result = panel.session->PutFiles(paths, options.move);
-    // The panel is read again, as the file manager reads it after the call.
-    panel.session->Title();
-    if (!panel.session->ReadListing(panel.files)) {
-      throw THostError("cannot read the disk image " + image + " after the put");
-    }
-    PrintChanges(panel, before, true, out);
-    switch (result) {
-      case TCopyResult::kWritten:
-        return kExitOk;
-      case TCopyResult::kCancelled:
-        throw THostError("the plugin cancelled the put into " + image);
-      case TCopyResult::kFailed:
-        break;
-    }
-    throw THostError("not everything went onto " + image + " (the plugin said why)");
-  } catch (const THostError& error) {
-    std::fflush(out);
-    return Report(error, err);
-  }
-}
-
-int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
-  try {
-    const std::string& image = options.arguments.at(0);
-    const std::vector<std::string> names(options.arguments.begin() + 1, options.arguments.end());
-    TOpenPanel panel = OpenImage(options, image);
-    // The panel stands at the root, where the files are deleted from.
-    std::vector<const TListedFile*> selected;
-    for (const TTreeItem* item : Selection(panel, names, image, "deleted")) {
-      if (!item->folders.empty()) {
-        throw THostError("nothing deleted: " + item->name +
-                         " is inside a folder, and files are deleted from the root only");
-      }
-      for (const TListedFile& file : panel.files) {
-        if (file.item == item->file.item) selected.push_back(&file);
-      }
-    }
-    const std::vector<TListedFile> before = panel.files;
-    const TCopyResult result = panel.session->DeleteFiles(selected);
-    panel.session->Title();
-    if (!panel.session->ReadListing(panel.files)) {
-      throw THostError("cannot read the disk image " + image + " after the delete");
-    }
-    PrintChanges(panel, before, false, out);
-    if (result != TCopyResult::kWritten) {
-      throw THostError("not every file was deleted from " + image + " (the plugin said why)");
-    }
-    return kExitOk;
-  } catch (const THostError& error) {
-    std::fflush(out);
-    return Report(error, err);
-  }
-}
-
 int RunNew(const TOptions& options, std::FILE* out, std::FILE* err) {
   try {
     const std::string& image = options.arguments.at(0);
@@ -525,7 +459,82 @@ std::string Where(const TVerbPanel& v, const std::string& name) {
   return FolderText(v.folders) + name;
 }
 
+// The files of after that before does not hold, printed as removed, then the other way
+// round as added, each after the folders it lies in.
+void PrintFolderChanges(const TVerbPanel& v, const std::vector<TListedFile>& before,
+                        const std::vector<TListedFile>& after, bool keyed, std::FILE* out) {
+  const TNameForm& form = v.panel.session->Names();
+  for (const std::string& name : NotIn(before, after, keyed)) {
+    Print(out, "removed " + form.escape(Where(v, name)) + "\n");
+  }
+  for (const std::string& name : NotIn(after, before, keyed)) {
+    Print(out, "added " + form.escape(Where(v, name)) + "\n");
+  }
+}
+
+// Takes the panel from the root into the folder "PART/SUB" names ("" for the root).
+void EnterNamedFolder(TVerbPanel& v, const std::string& folder, const std::string& image) {
+  std::string rest = folder;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    v.folders.push_back(rest.substr(0, slash));
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+  }
+  EnterFolders(*v.panel.session, v.folders, image);
+  if (!v.panel.session->ReadListing(v.here)) {
+    throw THostError("cannot list the folder " + FolderText(v.folders) + " of " + image);
+  }
+}
+
 }  // namespace
+
+int RunPut(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < options.arguments.size(); ++i) {
+      const std::string& file = options.arguments[i];
+      if (KindOf(file) == TPathKind::kMissing) throw THostError("no such file: " + file);
+      paths.push_back(AbsolutePath(file));
+    }
+    TVerbPanel v;
+    v.panel = OpenImage(options, image);
+    EnterNamedFolder(v, options.into, image);
+    const TCopyResult result = v.panel.session->PutFiles(paths, options.move);
+    // The panel is read again, as the file manager reads it after the call.
+    PrintFolderChanges(v, v.here, ReadAgain(v, image), true, out);
+    switch (result) {
+      case TCopyResult::kWritten:
+        return kExitOk;
+      case TCopyResult::kCancelled:
+        throw THostError("the plugin cancelled the put into " + image);
+      case TCopyResult::kFailed:
+        break;
+    }
+    throw THostError("not everything went onto " + image + " (the plugin said why)");
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    const std::vector<std::string> names(options.arguments.begin() + 1, options.arguments.end());
+    // The panel stands in the folder that holds the files, where they are deleted from.
+    TVerbPanel v = OpenForVerb(options, image, names, "deleted");
+    const TCopyResult result = v.panel.session->DeleteFiles(v.picked);
+    PrintFolderChanges(v, v.here, ReadAgain(v, image), false, out);
+    if (result != TCopyResult::kWritten) {
+      throw THostError("not every file was deleted from " + image + " (the plugin said why)");
+    }
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
 
 int RunRename(const TOptions& options, std::FILE* out, std::FILE* err, bool copy) {
   try {

@@ -20,6 +20,12 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       options.version = true;
     } else if (arg == "--move") {
       options.move = true;
+    } else if (arg == "--into") {
+      if (i + 1 == args.size()) {
+        error = "--into needs a FOLDER";
+        return std::nullopt;
+      }
+      options.into = args[++i];
     } else if (arg == "--fix") {
       options.fix = true;
     } else if (arg == "--locked" || arg == "--unlocked") {
@@ -119,7 +125,7 @@ std::string UsageText() {
   tolvan-host [--plugin PATH] list IMAGE
   tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]
   tolvan-host [--plugin PATH] --move copy IMAGE DEST [NAME ...]
-  tolvan-host [--plugin PATH] [--move] put IMAGE FILE [FILE ...]
+  tolvan-host [--plugin PATH] [--move] [--into FOLDER] put IMAGE FILE [FILE ...]
   tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
   tolvan-host [--plugin PATH] new IMAGE "NAME,ID"
   tolvan-host [--plugin PATH] rename IMAGE OLD NEW
@@ -156,7 +162,9 @@ GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR Manager 1.
   put    puts the host files into the image panel, as F5 from a folder panel does (with
          --move as F6, which deletes the host files that went in); prints each disk
          file added ("added NAME"), and "removed NAME" first for one it replaced.
-  delete deletes the named files from the image, as F8 does; prints each one removed.
+         With --into FOLDER ("PART" or "PART/SUB") the panel stands in that folder.
+  delete deletes the named files from the image, as F8 does ("PART/NAME" inside a
+         folder, all of them in one folder); prints each one removed.
   new    creates IMAGE (.d64, .d71 or .d81) as a blank disk through the plugin's menu
          entry "Create a disk image", typing IMAGE's full path and "NAME,ID" into the
          two questions it asks; prints IMAGE. An existing IMAGE is left alone.
@@ -197,6 +205,7 @@ Options:
                  the files copied out from the disk
   --type T, --locked, --unlocked, --closed, --open
                  attrib: what to set
+  --into FOLDER  put: into that folder of the image, not its root
   --fix          check: mark used the sectors the disk's files reach and the BAM
                  marks free
 

@@ -17,7 +17,9 @@ struct TOptions {
   std::string type;
   int locked = -1;
   int closed = -1;
-  bool fix = false;     // check: mark used what the files reach and the BAM marks free
+  bool fix = false;
+  std::string into;     // put: the folder ("PART/SUB") the panel stands in; empty: the root     //
+                        // check: mark used what the files reach and the BAM marks free
   std::string command;  // "list" or "copy"
   std::vector<std::string> arguments;  // what follows the command
 };

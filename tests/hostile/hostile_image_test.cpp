@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 
-#include "disk_check.h"
 #include "costly_image.h"
+#include "disk_check.h"
 #include "exports.h"
 #include "image_editor.h"
 #include "uaccess.h"
