@@ -72,6 +72,7 @@ void BM_EditorSave(benchmark::State& state, TEdit edit) {
     state.PauseTiming();
     ResetImage(path);
     state.ResumeTiming();
+    TLockedFile image = TLockedFile::Hold(path);
     const TBytes loaded = ReadWhole(path);
     edit::TImageEditor editor(loaded, cbm::kD81);
     edit::TEditExpectation expect(loaded, cbm::kD81);
@@ -82,7 +83,7 @@ void BM_EditorSave(benchmark::State& state, TEdit edit) {
       editor.Scratch(100);
       expect.Scratched(100);
     }
-    edit::SaveImage(path, loaded, editor.Bytes(),
+    edit::SaveImage(image, loaded, editor.Bytes(),
                     [&expect](const std::string& written) { expect.Check(written); });
   }
 }

@@ -13,12 +13,20 @@
 #      FAR 1.x plugin and through the FAR 3 plugin;
 #   5. the redraw calls of the three Windows builds under Wine, the FAR 3 plugins (x86, x64)
 #      against the FAR 1.x one (i686), each in a long-lived process of bench/wine's
-#      redraw_timer, their rounds taken in turns (scripts/redraw_rounds.py).
+#      redraw_timer, their rounds taken in turns (scripts/redraw_rounds.py): each call, the
+#      plugin's own time in a refresh, and the whole redraw with the host's copies of every
+#      item's strings, as the file manager makes them;
+#   6. writes as whole programs: tolvan-host put and delete of one file beside their floor
+#      (bench/write_floor: the image read, written to a temporary file, flushed and renamed
+#      over it, with bare system calls), in turns, each on a fresh copy of its image; the
+#      instructions of a put and a delete as a D81 grows from 10 to 295 files (callgrind),
+#      and the peak memory of a put into the full D81.
 # Prints every figure, then the targets with PASS or FAIL; exits 1 when a target is missed.
 #
 # Environment: TOLVAN_BENCH_BUILD (default build/bench), TOLVAN_BENCH_RUNS (hyperfine runs,
 # default 40), TOLVAN_BENCH_COPY_RUNS (rounds of the copy comparison, default 1500),
-# TOLVAN_BENCH_REPETITIONS (of each benchmark, default 10), TOLVAN_BENCH_WINE_ROUNDS (of the
+# TOLVAN_BENCH_REPETITIONS (of each benchmark, default 10), TOLVAN_BENCH_WRITE_RUNS (rounds
+# of the writes against their floor, default 300), TOLVAN_BENCH_WINE_ROUNDS (of the
 # redraw calls under Wine, default 21; each round a median of 200 calls on the ordinary
 # disk and 50 on the hostile image), TOLVAN_BENCH_BASELINE (a commit: its FAR 3 DLLs are
 # built from a copy of that commit's tree and take their turns in 5 too, as "before").
@@ -33,11 +41,12 @@ RUNS=${TOLVAN_BENCH_RUNS:-40}
 COPY_RUNS=${TOLVAN_BENCH_COPY_RUNS:-1500}
 REPETITIONS=${TOLVAN_BENCH_REPETITIONS:-10}
 WINE_ROUNDS=${TOLVAN_BENCH_WINE_ROUNDS:-21}
+WRITE_RUNS=${TOLVAN_BENCH_WRITE_RUNS:-300}
 BASELINE=${TOLVAN_BENCH_BASELINE:-}
 
 # What the measurements need beyond the build packages of scripts/setup.sh.
 missing=()
-for pkg in libbenchmark-dev hyperfine cbmconvert strace time python3; do
+for pkg in libbenchmark-dev hyperfine cbmconvert strace time python3 valgrind; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
     missing+=("$pkg")
 done
@@ -47,7 +56,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-TARGETS=(plugin_bench make_bench_images tolvan tolvan_far3_plugin tolvan-host)
+TARGETS=(plugin_bench make_bench_images write_floor tolvan tolvan_far3_plugin tolvan-host)
 # The test suites are not needed here (the benchmarks build their images themselves).
 cmake --preset bench -B "$BUILD" -DTOLVAN_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]}" >/dev/null
@@ -82,6 +91,9 @@ if [[ -n "$BASELINE" ]]; then
   done
 fi
 "$BUILD/bench/make_bench_images" "$WORK"
+# Dated an hour back, as the images a user opens are: a panel keeps its reading of an image
+# whose time has settled (two seconds), and reads afresh one just written.
+touch -d '1 hour ago' "$WORK"/*.d64 "$WORK"/*.d81
 ORDINARY=$WORK/ordinary.d64
 HOSTILE=$WORK/hostile.d64
 EMPTY=$WORK/empty.d64
@@ -221,6 +233,57 @@ WINEDEBUG=-all python3 scripts/redraw_rounds.py --rounds "$WINE_ROUNDS" --warmup
   --json "$WORK/redraw.json" "${programs[@]}"
 
 echo
+echo "== 6. Writes as whole programs: tolvan-host (FAR 3 plugin) put of one 5,000-byte file and"
+echo "   delete of one file, against their floor (bench/write_floor), $WRITE_RUNS rounds in turns,"
+echo "   each run on a fresh copy of its image, written out and dated an hour back"
+FAR3_HOST="$HOST --plugin $FAR3_PLUGIN"
+FLOOR=$BUILD/bench/write_floor
+mkdir "$WORK/writes" "$WORK/writes-out"
+W=$WORK/writes
+python3 scripts/interleaved_runs.py --folder "$WORK/writes-out" --runs "$WRITE_RUNS" \
+  --json "$WORK/writes.json" \
+  --restore "floor D64" "$WORK/blank.d64" "$W/floor.d64" \
+  --restore "put D64" "$WORK/blank.d64" "$W/put.d64" \
+  --restore "delete D64" "$WORK/ordinary.d64" "$W/delete.d64" \
+  --restore "floor D81" "$WORK/files200.d81" "$W/floor.d81" \
+  --restore "put D81" "$WORK/files200.d81" "$W/put.d81" \
+  --restore "delete D81" "$WORK/files200.d81" "$W/delete.d81" \
+  -n "floor D64" "$FLOOR $W/floor.d64" \
+  -n "put D64" "$FAR3_HOST put $W/put.d64 $WORK/put.prg" \
+  -n "delete D64" "$FAR3_HOST delete $W/delete.d64 FILE0000" \
+  -n "floor D81" "$FLOOR $W/floor.d81" \
+  -n "put D81" "$FAR3_HOST put $W/put.d81 $WORK/put.prg" \
+  -n "delete D81" "$FAR3_HOST delete $W/delete.d81 'FILE 7'"
+
+echo
+echo "== 6b. Instructions of one put and one delete as a D81 grows (callgrind)"
+for files in 10 100 200 295; do
+  for op in put delete; do
+    cp "$WORK/files$files.d81" "$W/grow.d81"
+    touch -d '1 hour ago' "$W/grow.d81"
+    case $op in
+      put) args=("$W/grow.d81" "$WORK/put.prg") ;;
+      delete) args=("$W/grow.d81" "FILE 7") ;;
+    esac
+    # shellcheck disable=SC2086  # FAR3_HOST is the program and its option
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null $FAR3_HOST $op "${args[@]}" \
+      2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p' >"$WORK/grow.$op.$files"
+    echo "$op, D81 of $files files: $(cat "$WORK/grow.$op.$files") instructions"
+  done
+done
+
+echo
+echo "== 6c. Peak memory of a put into the full D81 (295 files), median of 5 runs"
+for _ in 1 2 3 4 5; do
+  cp "$WORK/files295.d81" "$W/full.d81"
+  touch -d '1 hour ago' "$W/full.d81"
+  # shellcheck disable=SC2086
+  /usr/bin/time -f %M -o "$WORK/rss" $FAR3_HOST put "$W/full.d81" "$WORK/put.prg" >/dev/null 2>&1 || true
+  cat "$WORK/rss"
+done | sort -n | sed -n 3p >"$WORK/rss.put"
+echo "put into the full D81: $(cat "$WORK/rss.put") KiB"
+
+echo
 echo "== Targets"
 python3 - "$WORK" <<'EOF'
 import json, os, sys
@@ -335,23 +398,56 @@ for _, call, far1_bm, far3_bm in CALLS:
 wine = json.load(open(os.path.join(work, "redraw.json")))
 def figure(program, case):
     return wine[program][case]["median"]
+# own: the plugin's two calls of a refresh; info: GetOpenPanelInfo; find: the refresh with
+# the host's copies of every item; redraw: a refresh and a panel info, the whole of it.
+WINE_ROWS = (("own", "GetFindData + FreeFindData (the plugin's own)", 1.2),
+             ("info", "GetOpenPanelInfo", 1.2),
+             ("find", "a refresh, the host's copies included", None),
+             ("redraw", "a redraw (refresh and panel info)", {"ordinary": 0.5, "hostile": 1.2}))
 table = ["| call | image | FAR 3 x86 against FAR 1.x | FAR 3 x64 against FAR 1.x |",
          "|---|---|---|---|"]
-for key, call, _, _ in CALLS:
+for key, call, limit in WINE_ROWS:
     for image, label in IMAGES:
         case = f"{key}_{image}"
         f1 = figure("far1", case)
         cells = []
         for arch in ("x86", "x64"):
             f3 = figure(f"far3-{arch}", case)
-            check(f"Wine {call}, {label}: FAR 3 {arch} within 1.2x of FAR 1.x", f3 <= 1.2 * f1,
-                  f"{f1:,.0f} / {f3:,.0f} us ({f3 / f1:.2f}x)")
+            most = limit[image] if isinstance(limit, dict) else limit
+            if most is not None:
+                check(f"Wine {call}, {label}: FAR 3 {arch} within {most}x of FAR 1.x",
+                      f3 <= most * f1, f"{f1:,.0f} / {f3:,.0f} us ({f3 / f1:.2f}x)")
             cell = f"{f1:,.0f} / {f3:,.0f} ({f3 / f1:.2f}x)"
             if f"far3-{arch}-before" in wine:
                 old = figure(f"far3-{arch}-before", case)
                 cell = f"before {f1:,.0f} / {old:,.0f} ({old / f1:.2f}x); after {cell}"
             cells.append(cell)
         table.append(f"| {call} | {label} | {cells[0]} | {cells[1]} |")
+
+# Writes as whole programs against their floor, in the same rounds.
+writes = {r["command"]: r for r in json.load(open(os.path.join(work, "writes.json")))["results"]}
+for op, kind, name in (("put", "D64", "put of one file into a blank D64"),
+                       ("put", "D81", "put of one file into a D81 of 200 files"),
+                       ("delete", "D64", "delete of one file from the full D64 (144 files)"),
+                       ("delete", "D81", "delete of one file from a D81 of 200 files")):
+    w, f = writes[f"{op} {kind}"], writes[f"floor {kind}"]
+    check(f"{name} within 1.3x of the floor", w["median"] <= 1.3 * f["median"],
+          f"{w['median']*1e3:.2f} ms against {f['median']*1e3:.2f} ms, "
+          f"{w['median']/f['median']:.2f}x (medians of {w['runs']} runs each, in turns; quartiles "
+          f"{w['p25']*1e3:.2f}..{w['p75']*1e3:.2f} and {f['p25']*1e3:.2f}..{f['p75']*1e3:.2f} ms)")
+# Linear: what one more file costs stays the same from 10 to 295 files (instructions).
+for op in ("put", "delete"):
+    counts = {n: int(open(os.path.join(work, f"grow.{op}.{n}")).read()) for n in (10, 100, 200, 295)}
+    low = (counts[100] - counts[10]) / 90
+    high = (counts[295] - counts[200]) / 95
+    check(f"{op} of one file as a D81 grows from 10 to 295 files: linear (the cost of one more "
+          f"file from 200 to 295 within 1.5x of that from 10 to 100)",
+          high <= 1.5 * max(low, 1.0),
+          f"{low:,.0f} and {high:,.0f} instructions per file; "
+          + ", ".join(f"{n} files {c:,}" for n, c in counts.items()))
+put_rss = int(open(os.path.join(work, "rss.put")).read())
+check("peak memory of a put into the full D81 < 3 MiB above the baseline",
+      put_rss - base < 3 * 1024, f"{put_rss} KiB against {base} KiB: {put_rss - base} KiB above")
 print()
 print("Under Wine, FAR 1.x us / FAR 3 us (ratio), medians of rounds taken in turns:")
 print("\n".join(table))

@@ -3,10 +3,16 @@
 
 Runs every command once per round, in a new random order each round, so that a machine
 that slows down or speeds up during the measurement weighs on all commands alike. Before
-each run the folder is emptied (not timed); the command runs there with its output thrown
-away. Prints the median and quartiles of each command and writes them as JSON.
+each run the folder is emptied and the files the command changes are laid anew (not
+timed); the command runs there with its output thrown away. Prints the median and
+quartiles of each command and writes them as JSON.
+
+--restore NAME SOURCE TARGET: before each run of the command NAME, TARGET gets SOURCE's
+bytes, written out to the device (as a file a user has had for a while is), and a time an
+hour back.
 
 usage: interleaved_runs.py --folder DIR --runs N [--warmup N] [--json FILE]
+                           [--restore NAME SOURCE TARGET ...]
                            -n NAME COMMAND [-n NAME COMMAND ...]
 """
 import argparse
@@ -24,8 +30,21 @@ def empty(folder):
         os.unlink(entry.path)
 
 
-def run_once(argv, folder, devnull):
+def restore(source, target):
+    with open(source, "rb") as src:
+        data = src.read()
+    with open(target, "wb") as out:
+        out.write(data)
+        out.flush()
+        os.fsync(out.fileno())
+    hour_ago = time.time() - 3600
+    os.utime(target, (hour_ago, hour_ago))
+
+
+def run_once(argv, folder, devnull, restores=()):
     empty(folder)
+    for source, target in restores:
+        restore(source, target)
     start = time.perf_counter_ns()
     pid = os.posix_spawnp(argv[0], argv, os.environ,
                           file_actions=[(os.POSIX_SPAWN_DUP2, devnull, 1),
@@ -43,11 +62,16 @@ def main():
     parser.add_argument("--runs", type=int, required=True)
     parser.add_argument("--warmup", type=int, default=5)
     parser.add_argument("--json")
+    parser.add_argument("--restore", nargs=3, action="append", default=[],
+                        metavar=("NAME", "SOURCE", "TARGET"))
     parser.add_argument("-n", nargs=2, action="append", metavar=("NAME", "COMMAND"),
                         required=True)
     args = parser.parse_args()
 
     commands = [(name, shlex.split(command)) for name, command in args.n]
+    restores = {}
+    for name, source, target in args.restore:
+        restores.setdefault(name, []).append((os.path.abspath(source), os.path.abspath(target)))
     times = {name: [] for name, _ in commands}
     devnull = os.open(os.devnull, os.O_WRONLY)
     os.chdir(args.folder)
@@ -55,7 +79,7 @@ def main():
         order = list(commands)
         random.shuffle(order)
         for name, argv in order:
-            elapsed = run_once(argv, ".", devnull)
+            elapsed = run_once(argv, ".", devnull, restores.get(name, ()))
             if round_number >= args.warmup:
                 times[name].append(elapsed)
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "far3_dialogs.h"
 #include "far3_panel_calls.h"
@@ -220,24 +222,46 @@ std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
   return data.empty() ? text + ":\n" : text + ": " + data + "\n";
 }
 
+// What tells two listed files apart when listings are compared.
+struct TFileKey {
+  std::string_view name;
+  std::uint64_t size = 0;
+  std::uintptr_t key = 0;
+  bool operator==(const TFileKey&) const = default;
+};
+
+struct TFileKeyHash {
+  std::size_t operator()(const TFileKey& k) const {
+    std::size_t h = std::hash<std::string_view>()(k.name);
+    for (const std::uint64_t v : {k.size, static_cast<std::uint64_t>(k.key)}) {
+      h ^= std::hash<std::uint64_t>()(v) + std::size_t{0x9E3779B9} + (h << 6) + (h >> 2);
+    }
+    return h;
+  }
+};
+
 // The files of after that before does not hold, and the other way round: what a change
 // added and removed, each once for each time it stands more often on one side.
 // With keyed, two files are the same only where the plugin tells them by the same key too
-// (after a put, which moves no entry, a replaced file is told apart that way).
+// (after a put, which moves no entry, a replaced file is told apart that way). In time
+// linear in the two listings: a directory of hundreds of files is compared at once.
 std::vector<std::string> NotIn(const std::vector<TListedFile>& some,
                                const std::vector<TListedFile>& others, bool keyed) {
-  std::vector<bool> used(others.size(), false);
+  auto key_of = [keyed](const TListedFile& file) {
+    return TFileKey{file.name, file.size, keyed ? file.key : 0};
+  };
+  // How many times each file stands among others and is not yet matched.
+  std::unordered_map<TFileKey, std::size_t, TFileKeyHash> unmatched;
+  unmatched.reserve(others.size());
+  for (const TListedFile& other : others) ++unmatched[key_of(other)];
   std::vector<std::string> names;
   for (const TListedFile& file : some) {
-    bool found = false;
-    for (std::size_t i = 0; i < others.size() && !found; ++i) {
-      const TListedFile& other = others[i];
-      if (!used[i] && other.name == file.name && other.size == file.size &&
-          (!keyed || other.key == file.key)) {
-        found = used[i] = true;
-      }
+    const auto found = unmatched.find(key_of(file));
+    if (found != unmatched.end() && found->second > 0) {
+      --found->second;
+    } else {
+      names.push_back(file.name);
     }
-    if (!found) names.push_back(file.name);
   }
   return names;
 }

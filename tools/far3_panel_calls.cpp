@@ -107,11 +107,12 @@ void AnswerNextDialog(std::map<std::string, std::intptr_t> states) {
   dialog_answers = std::move(states);
 }
 
-far3::HANDLE TOLVAN_FAR3_WINAPI Far3DialogInit(
-    const far3::TGuid* /*plugin_id*/, const far3::TGuid* /*id*/, std::intptr_t /*x1*/,
-    std::intptr_t /*y1*/, std::intptr_t /*x2*/, std::intptr_t /*y2*/,
-    const far3::TChar* /*help_topic*/, const far3::FarDialogItem* items, std::size_t count,
-    std::intptr_t /*reserved*/, std::uint64_t /*flags*/, void* /*dialog_proc*/, void* /*param*/) {
+far3::HANDLE TOLVAN_FAR3_WINAPI
+Far3DialogInit(const far3::TGuid* /*plugin_id*/, const far3::TGuid* /*id*/, std::intptr_t /*x1*/,
+               std::intptr_t /*y1*/, std::intptr_t /*x2*/, std::intptr_t /*y2*/,
+               const far3::TChar* /*help_topic*/, const far3::FarDialogItem* items,
+               std::size_t count, std::intptr_t /*reserved*/, std::uint64_t /*flags*/,
+               far3::DialogProcFn /*dialog_proc*/, void* /*param*/) {
   try {
     if (items == nullptr || count == 0) return reinterpret_cast<far3::HANDLE>(-1);
     auto dialog = std::make_unique<TDialog>();

@@ -40,7 +40,7 @@ far3::HANDLE TOLVAN_FAR3_WINAPI Far3DialogInit(const far3::TGuid* plugin_id, con
                                                std::intptr_t y2, const far3::TChar* help_topic,
                                                const far3::FarDialogItem* items, std::size_t count,
                                                std::intptr_t reserved, std::uint64_t flags,
-                                               void* dialog_proc, void* param);
+                                               far3::DialogProcFn dialog_proc, void* param);
 std::intptr_t TOLVAN_FAR3_WINAPI Far3DialogRun(far3::HANDLE dialog);
 void TOLVAN_FAR3_WINAPI Far3DialogFree(far3::HANDLE dialog);
 std::intptr_t TOLVAN_FAR3_WINAPI Far3SendDlgMessage(far3::HANDLE dialog, std::intptr_t msg,

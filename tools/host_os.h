@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ std::string AbsolutePath(const std::string& path);
 
 enum class TPathKind { kMissing, kFile, kFolder, kOther };
 TPathKind KindOf(const std::string& path);
+
+// The length of the file at path (a link followed), as a listing of its folder gives it;
+// nothing for a folder, or when the system cannot tell.
+std::optional<std::uint64_t> FileSizeOf(const std::string& path);
 
 // The first bytes of the file, at most limit of them; nothing when it cannot be read.
 std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit);

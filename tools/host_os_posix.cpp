@@ -63,10 +63,22 @@ TPathKind KindOf(const std::string& path) {
   return TPathKind::kOther;
 }
 
+std::optional<std::uint64_t> FileSizeOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || st.st_size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit) {
-  std::vector<unsigned char> data(limit);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {};
+  // No more room than the file has, as its length says: the rest would only be cleared.
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+      static_cast<std::uint64_t>(st.st_size) < limit) {
+    limit = static_cast<std::size_t>(st.st_size);
+  }
+  std::vector<unsigned char> data(limit);
   std::size_t done = 0;
   while (done < limit) {
     const ssize_t n = read(fd, data.data() + done, limit - done);

@@ -78,6 +78,15 @@ std::string AbsolutePath(const std::string& path) {
   return Text(buffer.data(), written);
 }
 
+std::optional<std::uint64_t> FileSizeOf(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit) {
   HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -87,6 +96,12 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
     return {};
+  }
+  // No more room than the file has, as its length says: the rest would only be cleared.
+  LARGE_INTEGER length{};
+  if (GetFileSizeEx(file, &length) && length.QuadPart >= 0 &&
+      static_cast<std::uint64_t>(length.QuadPart) < limit) {
+    limit = static_cast<std::size_t>(length.QuadPart);
   }
   std::vector<unsigned char> data(limit);
   std::size_t done = 0;

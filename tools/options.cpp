@@ -1,8 +1,52 @@
-// options: --plugin, --help and --version anywhere before "--", then the command and its
-// arguments.
+// options: --plugin, --settings, the configuration's options, --help and --version anywhere
+// before "--", then the command and its arguments.
 #include "options.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "configuration.h"
+
 namespace tolvan::host {
+namespace {
+
+// A configuration option: its settings name and its words, each word's number its place.
+struct TConfigurationOption {
+  const char* option;
+  const far3::TChar* setting;
+  std::array<const char*, 3> words;
+};
+constexpr TConfigurationOption kConfigurationOptions[] = {
+    {"--host-names", far3::kSettingHostNames, {"type", "prg", "pc64"}},
+    {"--charset", far3::kSettingCharacterSet, {"upper", "lower", nullptr}},
+    {"--ask-delete", far3::kSettingAskBeforeDeleting, {"no", "yes", nullptr}},
+};
+
+// A settings name, which is ASCII, as the host's text.
+std::string Ascii(const far3::TChar* name) {
+  std::string text;
+  for (const far3::TChar* p = name; *p != 0; ++p) text.push_back(static_cast<char>(*p));
+  return text;
+}
+
+// The option's value: after '=' in arg, or the next argument.
+std::optional<std::string> ValueOf(const std::vector<std::string>& args, std::size_t& i,
+                                   const std::string& option) {
+  const std::string& arg = args[i];
+  if (arg.size() > option.size() && arg.compare(0, option.size(), option) == 0 &&
+      arg[option.size()] == '=') {
+    return arg.substr(option.size() + 1);
+  }
+  if (arg != option || i + 1 == args.size()) return std::nullopt;
+  return args[++i];
+}
+
+bool IsOption(const std::string& arg, const std::string& option) {
+  return arg == option || arg.rfind(option + "=", 0) == 0;
+}
+
+}  // namespace
 
 std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   TOptions options;
@@ -43,6 +87,26 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
         error = "--type takes PRG, SEQ, USR or DEL, not " + options.type;
         return std::nullopt;
       }
+    } else if (IsOption(arg, "--settings")) {
+      const std::optional<std::string> value = ValueOf(args, i, "--settings");
+      if (!value || value->empty()) {
+        error = "--settings needs a file";
+        return std::nullopt;
+      }
+      options.settings = *value;
+    } else if (const auto* c = std::find_if(
+                   std::begin(kConfigurationOptions), std::end(kConfigurationOptions),
+                   [&](const TConfigurationOption& o) { return IsOption(arg, o.option); });
+               c != std::end(kConfigurationOptions)) {
+      const std::optional<std::string> value = ValueOf(args, i, c->option);
+      std::size_t n = 0;
+      while (n < c->words.size() && c->words[n] != nullptr && value != c->words[n]) ++n;
+      if (!value || n == c->words.size() || c->words[n] == nullptr) {
+        error = std::string(c->option) + " takes " + c->words[0] + " or " + c->words[1] +
+                (c->words[2] != nullptr ? std::string(" or ") + c->words[2] : std::string());
+        return std::nullopt;
+      }
+      options.configuration.emplace_back(Ascii(c->setting), n);
     } else if (arg == "--plugin") {
       if (i + 1 == args.size()) {
         error = "--plugin needs a path";
@@ -136,6 +200,8 @@ std::string UsageText() {
   tolvan-host [--plugin PATH] mkdir IMAGE [FOLDER/]NAME BLOCKS
   tolvan-host [--plugin PATH] check IMAGE [--fix]
   tolvan-host --help | --version
+Before the command, any of: --settings FILE, --host-names type|prg|pc64,
+  --charset upper|lower, --ask-delete yes|no (a FAR 3 plugin's configuration)
 
 Drives the tolvan plugin the way the file manager does: loads the plugin file, offers it
 IMAGE (a disk image or tape: .d64, .d71, .d81 or .t64 for a FAR 3 plugin, .d64 for a
@@ -208,6 +274,18 @@ Options:
   --into FOLDER  put: into that folder of the image, not its root
   --fix          check: mark used the sectors the disk's files reach and the BAM
                  marks free
+  --settings FILE
+                 keeps the FAR 3 plugin's settings in FILE from one run to the next, as
+                 the file manager keeps them (default: for this run only)
+  --host-names type|prg|pc64
+                 copy: name host files by the file's type (NAME.prg, NAME.seq, ...), as
+                 .prg always, or as PC64 files (NAME.P00, NAME.S00, ...)
+  --charset upper|lower
+                 names in the C64's upper case and graphics set, or in its lower and
+                 upper case set (shown, and put back onto a disk, through that set)
+  --ask-delete yes|no
+                 whether the plugin asks before deleting (it is answered as Enter would)
+  Each of the last three is stored in the settings, as the configuration dialog does.
 
 Exit status: 0 when everything asked for was done; 1 when the plugin, the image, a name
 or the destination fails, the plugin cancels the copy, or anything put, deleted,

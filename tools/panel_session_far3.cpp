@@ -354,7 +354,8 @@ TCopyResult TFar3Session::PutFiles(const std::vector<std::string>& paths, bool m
       if (KindOf(paths[i]) == TPathKind::kFolder) {
         item.FileAttributes = far3::kAttributeDirectory;
       } else {
-        item.FileSize = ReadFileStart(paths[i], std::size_t{1} << 24).size();
+        // The length from the folder's listing, as the file manager has it.
+        item.FileSize = FileSizeOf(paths[i]).value_or(0);
       }
       item.Flags = far3::PPIF_SELECTED;
       items.push_back(item);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "commands.h"
+#include "far3_settings.h"
 #include "options.h"
 #include "os_text.h"
 #include "version.h"
@@ -29,6 +30,9 @@ int Run(const std::vector<std::string>& args) {
     return kExitOk;
   }
   try {
+    // The configuration as the plugin will read it when it starts.
+    if (!options->settings.empty()) UseSettingsFile(options->settings);
+    for (const auto& [name, value] : options->configuration) SetSetting(name, value);
     if (options->command == "list") return RunList(*options, stdout, stderr);
     if (options->command == "put") return RunPut(*options, stdout, stderr);
     if (options->command == "delete") return RunDelete(*options, stdout, stderr);

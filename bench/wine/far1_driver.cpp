@@ -1,4 +1,5 @@
 // far1_driver: the redraw calls of the FAR 1.x plugin, through its exports found by name.
+#include <string>
 #include <vector>
 
 #include "plugin.h"
@@ -27,14 +28,35 @@ class TFar1Driver final : public TRedrawDriver {
     HANDLE plugin = open_(name.data(), nullptr, 0);
     if (plugin == INVALID_HANDLE_VALUE || plugin == nullptr) return false;
     panels_.push_back(plugin);
+    lists_.emplace_back();
     return true;
   }
 
-  std::size_t FindData(std::size_t panel) override {
+  std::size_t FindData(std::size_t panel, double& plugin_us) override {
     PluginPanelItem* items = nullptr;
     int count = 0;
-    if (find_(panels_[panel], &items, &count, 0) != 1) return 0;
+    const double start = NowUs();
+    const int found = find_(panels_[panel], &items, &count, 0);
+    plugin_us += NowUs() - start;
+    if (found != 1) return 0;
+    // The host keeps a copy of each record, the few strings a record points to too.
+    std::vector<TKeptItem> list;
+    list.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const PluginPanelItem& item = items[i];
+      TKeptItem& kept = list.emplace_back();
+      kept.record = item;
+      if (item.Description != nullptr) kept.strings.emplace_back(item.Description);
+      if (item.Owner != nullptr) kept.strings.emplace_back(item.Owner);
+      for (int c = 0; item.CustomColumnData != nullptr && c < item.CustomColumnNumber; ++c) {
+        if (item.CustomColumnData[c] != nullptr)
+          kept.strings.emplace_back(item.CustomColumnData[c]);
+      }
+    }
+    const double free_start = NowUs();
     free_(panels_[panel], items, count);
+    plugin_us += NowUs() - free_start;
+    lists_[panel] = std::move(list);
     return static_cast<std::size_t>(count);
   }
 
@@ -50,7 +72,14 @@ class TFar1Driver final : public TRedrawDriver {
   GetOpenPluginInfoFn info_;
   GetFindDataFn find_;
   FreeFindDataFn free_;
+  // One item as the host keeps it: the fixed record (its name inside), and copies of the
+  // strings it points to.
+  struct TKeptItem {
+    PluginPanelItem record;
+    std::vector<std::string> strings;
+  };
   std::vector<HANDLE> panels_;
+  std::vector<std::vector<TKeptItem>> lists_;  // each panel's list, of its last refresh
 };
 
 }  // namespace

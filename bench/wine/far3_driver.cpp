@@ -52,20 +52,46 @@ class TFar3Driver final : public TRedrawDriver {
     f3::HANDLE panel = open_(&open);
     if (panel == nullptr || panel == reinterpret_cast<f3::HANDLE>(-1)) return false;
     panels_.push_back(panel);
+    lists_.emplace_back();
     return true;
   }
 
-  std::size_t FindData(std::size_t panel) override {
+  std::size_t FindData(std::size_t panel, double& plugin_us) override {
     f3::GetFindDataInfo info{};
     info.StructSize = sizeof info;
     info.hPanel = panels_[panel];
-    if (find_(&info) != 1) return 0;
+    const double start = NowUs();
+    const std::intptr_t found = find_(&info);
+    plugin_us += NowUs() - start;
+    if (found != 1) return 0;
+    // The host copies each item into its own list: the record, and every string it points
+    // to, each custom column's too, into strings of its own (the file manager's are
+    // std::wstring, which hold a short text in place).
+    std::vector<TKeptItem> list(info.ItemsNumber);
+    for (std::size_t i = 0; i < info.ItemsNumber; ++i) {
+      const f3::PluginPanelItem& item = info.PanelItem[i];
+      TKeptItem& kept = list[i];
+      kept.record = item;
+      kept.name = Copy(item.FileName);
+      kept.alternate_name = Copy(item.AlternateFileName);
+      kept.description = Copy(item.Description);
+      kept.owner = Copy(item.Owner);
+      if (item.CustomColumnData != nullptr && item.CustomColumnNumber > 0) {
+        kept.columns.reserve(item.CustomColumnNumber);
+        for (std::size_t c = 0; c < item.CustomColumnNumber; ++c) {
+          kept.columns.push_back(Copy(item.CustomColumnData[c]));
+        }
+      }
+    }
     f3::FreeFindDataInfo free_info{};
     free_info.StructSize = sizeof free_info;
     free_info.hPanel = panels_[panel];
     free_info.PanelItem = info.PanelItem;
     free_info.ItemsNumber = info.ItemsNumber;
+    const double free_start = NowUs();
     free_(&free_info);
+    plugin_us += NowUs() - free_start;
+    lists_[panel] = std::move(list);
     return info.ItemsNumber;
   }
 
@@ -83,7 +109,22 @@ class TFar3Driver final : public TRedrawDriver {
   f3::GetOpenPanelInfoWFn info_;
   f3::GetFindDataWFn find_;
   f3::FreeFindDataWFn free_;
+  // One item as the host keeps it: the record, and copies of its strings.
+  struct TKeptItem {
+    f3::PluginPanelItem record;
+    std::wstring name;
+    std::wstring alternate_name;
+    std::wstring description;
+    std::wstring owner;
+    std::vector<std::wstring> columns;
+  };
+  static std::wstring Copy(const f3::TChar* text) {
+    if (text == nullptr) return {};
+    return std::wstring(text);
+  }
+
   std::vector<f3::HANDLE> panels_;
+  std::vector<std::vector<TKeptItem>> lists_;  // each panel's list, of its last refresh
 };
 
 }  // namespace

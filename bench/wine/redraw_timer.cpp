@@ -8,7 +8,12 @@
 // "round" on its input, times each call CALLS times (QueryPerformanceCounter around each)
 // and prints one line of the round's medians in microseconds:
 //
-//   find_ordinary=T find_hostile=T info_ordinary=T info_hostile=T
+//   find_ordinary=T own_ordinary=T info_ordinary=T redraw_ordinary=T find_hostile=T ...
+//
+// find: a refresh as the file manager makes it (GetFindData, the items and their strings
+// copied into the host's list, FreeFindData, the list before dropped); own: the time of the
+// plugin's two calls in it; info: GetOpenPanelInfo; redraw: a refresh and a panel info, as
+// the file manager redraws a panel.
 //
 // A long-lived process driven by its input keeps Wine's start-up out of every round, so
 // rounds of several programs can be taken in turns. Ends at "quit" or the end of input.
@@ -21,6 +26,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "redraw_driver.h"
@@ -98,9 +104,10 @@ int main(int argc, char** argv) {
   if (!driver->Open(WindowsPath(argv[2])) || !driver->Open(WindowsPath(argv[3]))) {
     return Fail("the plugin opened no panel on an image");
   }
-  if (driver->FindData(kOrdinary) != kOrdinaryFiles + dots ||
-      driver->FindData(kHostile) != kHostileEntries + dots || !driver->PanelInfo(kOrdinary) ||
-      !driver->PanelInfo(kHostile)) {
+  double unused = 0;
+  if (driver->FindData(kOrdinary, unused) != kOrdinaryFiles + dots ||
+      driver->FindData(kHostile, unused) != kHostileEntries + dots ||
+      !driver->PanelInfo(kOrdinary) || !driver->PanelInfo(kHostile)) {
     return Fail("a listing or a title is not what the images hold");
   }
   std::printf("ready\n");
@@ -112,12 +119,29 @@ int main(int argc, char** argv) {
     if (line == "quit") break;
     if (line != "round") return Fail("unknown command: " + line);
     TRedrawDriver& d = *driver;
-    const double find_ordinary = TimeCalls(calls_ordinary, [&] { d.FindData(kOrdinary); });
-    const double find_hostile = TimeCalls(calls_hostile, [&] { d.FindData(kHostile); });
-    const double info_ordinary = TimeCalls(calls_ordinary, [&] { d.PanelInfo(kOrdinary); });
-    const double info_hostile = TimeCalls(calls_hostile, [&] { d.PanelInfo(kHostile); });
-    std::printf("find_ordinary=%.2f find_hostile=%.2f info_ordinary=%.2f info_hostile=%.2f\n",
-                find_ordinary, find_hostile, info_ordinary, info_hostile);
+    std::string figures;
+    for (const auto& [image, name, calls] : {std::tuple{kOrdinary, "ordinary", calls_ordinary},
+                                             std::tuple{kHostile, "hostile", calls_hostile}}) {
+      std::vector<double> own;
+      own.reserve(static_cast<std::size_t>(calls));
+      const double find = TimeCalls(calls, [&, image = image] {
+        double plugin_us = 0;
+        d.FindData(image, plugin_us);
+        own.push_back(plugin_us);
+      });
+      const double info = TimeCalls(calls, [&, image = image] { d.PanelInfo(image); });
+      const double redraw = TimeCalls(calls, [&, image = image] {
+        double plugin_us = 0;
+        d.FindData(image, plugin_us);
+        d.PanelInfo(image);
+      });
+      char text[256];
+      std::snprintf(text, sizeof text, "%sfind_%s=%.2f own_%s=%.2f info_%s=%.2f redraw_%s=%.2f",
+                    figures.empty() ? "" : " ", name, find, name, Median(own), name, info, name,
+                    redraw);
+      figures += text;
+    }
+    std::printf("%s\n", figures.c_str());
     std::fflush(stdout);
   }
   return 0;

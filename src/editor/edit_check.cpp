@@ -31,6 +31,19 @@ TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
                                    const cbm::TDiskFormat& format,
                                    const std::vector<std::int32_t>& folders)
     : format_(&format), folders_(folders), loaded_(OpenDiskImageCopy(loaded, KindOf(format))) {
+  ListLoaded();
+}
+
+TEditExpectation::TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
+                                   const cbm::TDiskFormat& format,
+                                   const std::vector<std::int32_t>& folders)
+    : format_(&format),
+      folders_(folders),
+      loaded_(OpenDiskImageShared(std::move(loaded), KindOf(format))) {
+  ListLoaded();
+}
+
+void TEditExpectation::ListLoaded() {
   disk_name_ = loaded_->DiskName();
   disk_id_ = loaded_->DiskId();
   for (const std::int32_t folder : folders_) {

@@ -27,6 +27,9 @@ class TEditExpectation {
   // places; empty for the root).
   TEditExpectation(const std::vector<std::uint8_t>& loaded, const cbm::TDiskFormat& format,
                    const std::vector<std::int32_t>& folders = {});
+  // The same for loaded bytes that the caller reads too: read where they are, no copy.
+  TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
+                   const cbm::TDiskFormat& format, const std::vector<std::int32_t>& folders = {});
 
   // A file added at index (TAddResult::index) under name (PETSCII, unpadded).
   void Added(std::int32_t index, const std::string& name, std::span<const std::uint8_t> data);
@@ -64,6 +67,8 @@ class TEditExpectation {
   using TPieces = std::vector<std::span<const std::uint8_t>>;
 
  private:
+  // Every file of the loaded image, as its reader lists it, into files_.
+  void ListLoaded();
   void Compare(TDiskImage& reader) const;
   // Room that the comparison of one file after another reuses.
   struct TScratch {

@@ -16,10 +16,10 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Whether the file at path holds exactly bytes, read a piece at a time: one byte past
-// them is asked for, to see that the file ends there.
-bool Holds(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  TFile file = TFile::OpenForReading(path);
+// Whether the file holds exactly bytes, read from its start a piece at a time: one byte
+// past them is asked for, to see that the file ends there.
+bool Holds(TFile& file, const std::vector<std::uint8_t>& bytes) {
+  file.Seek(0);
   std::vector<std::uint8_t> piece(std::min<std::size_t>(bytes.size() + 1, 1 << 16));
   for (std::size_t at = 0;;) {
     const std::size_t n = file.ReadUpTo(piece.data(), piece.size());
@@ -33,17 +33,24 @@ bool Holds(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   }
 }
 
+// The temporary files that saves killed on the way left beside the image: those of an
+// image's size. While the lock is held no other save has one there.
+void RemoveLeftTemporaries(const std::string& target, std::size_t image_size) {
+  for (const auto& [path, size] : TemporariesBeside(target)) {
+    if (size == image_size) RemoveFile(path);
+  }
+}
+
 }  // namespace
 
-void SaveImage(const std::string& path, const std::vector<std::uint8_t>& loaded,
+void SaveImage(TLockedFile& image, const std::vector<std::uint8_t>& loaded,
                const std::vector<std::uint8_t>& edited,
                const std::function<void(const std::string& written)>& check) {
-  // Also refuses a read-only image before anything is made.
-  const std::optional<TExisting> existing = CheckReplaceable(path);
-  TFile temporary = CreateTemporaryBeside(path);
+  RemoveLeftTemporaries(image.target(), loaded.size());
+  TFile temporary = CreateTemporaryBeside(image.target());
   const std::string temporary_path = temporary.path();
   try {
-    if (existing && existing->mode) temporary.SetPermissions(*existing->mode);
+    image.PassOnTo(temporary);
     temporary.WriteExact(edited.data(), edited.size());
     temporary.Flush();
   } catch (...) {
@@ -53,12 +60,12 @@ void SaveImage(const std::string& path, const std::vector<std::uint8_t>& loaded,
   try {
     temporary.Close();
     if (check) check(temporary_path);
-    CallFileHook(THookPoint::kCompare, path);
-    if (!Holds(path, loaded)) {
-      throw TRefusal("The image " + path +
+    CallFileHook(THookPoint::kCompare, image.file().path());
+    if (!Holds(image.file(), loaded)) {
+      throw TRefusal("The image " + image.file().path() +
                      " was changed by another program since it was read; nothing was written.");
     }
-    MoveOver(temporary_path, path);
+    image.ReplaceBy(temporary_path);
   } catch (...) {
     // Closed by now; its random name is no other program's to take.
     RemoveFile(temporary_path);

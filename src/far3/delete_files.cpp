@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "configuration.h"
 #include "dialogs.h"
 #include "image_change.h"
 #include "item_identity.h"
@@ -37,7 +38,7 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   if (ours.empty()) return 1;
   std::optional<TImageChange> change;
   try {
-    change.emplace(panel.Location());
+    change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
     say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
     return 0;
@@ -48,8 +49,9 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
     say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
     return 0;
   }
-  if (dialogs && !dialogs->AskDelete(ours.size(), ViewOf(info.PanelItem[ours[0]].FileName),
-                                     ImageName(panel.host_path()))) {
+  if (dialogs && CurrentConfiguration().ask_before_deleting &&
+      !dialogs->AskDelete(ours.size(), ViewOf(info.PanelItem[ours[0]].FileName),
+                          ImageName(panel.host_path()))) {
     return 0;
   }
   const std::vector<TDirectoryItem>& before = change->before().Items();

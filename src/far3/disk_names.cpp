@@ -1,6 +1,8 @@
 // disk_names: one table of what a character becomes, applied the same way to every name.
 #include "disk_names.h"
 
+#include "configuration.h"
+
 namespace tolvan::far3 {
 namespace {
 
@@ -8,10 +10,14 @@ namespace {
 // that PETSCII shares keeps its byte; the four PETSCII characters the panel shows as
 // Unicode (£ ↑ ← π) map back to theirs, so a name as the panel shows it goes back onto the
 // disk as it was. Wildcards, the DOS's separators (, = :) and the quote that ends a name
-// in the listing, and everything else, become the stand-in.
-char PetsciiOf(TChar c) {
+// in the listing, and everything else, become the stand-in. Letters go back through the
+// character set in use: in the upper case one both cases are its letters 0x41-0x5A, in the
+// lower and upper case one small letters are 0x41-0x5A and capitals 0xC1-0xDA.
+char PetsciiOf(TChar c, TCharacterSet set) {
   if (c >= TChar('a') && c <= TChar('z')) return static_cast<char>(c - TChar('a') + 0x41);
-  if (c >= TChar('A') && c <= TChar('Z')) return static_cast<char>(c);
+  if (c >= TChar('A') && c <= TChar('Z')) {
+    return static_cast<char>(c - TChar('A') + (set == TCharacterSet::kLowerUpper ? 0xC1 : 0x41));
+  }
   if (c >= TChar('0') && c <= TChar('9')) return static_cast<char>(c);
   switch (c) {
     case TChar(' '):
@@ -52,10 +58,11 @@ bool IsLowSurrogate(TChar c) { return c >= TChar(0xDC00) && c <= TChar(0xDFFF); 
 
 // The name's bytes: one per character (a surrogate pair is one character), cut to limit.
 std::string Converted(TStringView text, std::size_t limit) {
+  const TCharacterSet set = CurrentConfiguration().character_set;
   std::string bytes;
   for (std::size_t i = 0; i < text.size() && bytes.size() < limit; ++i) {
     if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
-    bytes.push_back(PetsciiOf(text[i]));
+    bytes.push_back(PetsciiOf(text[i], set));
   }
   return bytes;
 }

@@ -451,47 +451,6 @@ using RestoreScreenFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE screen);
 using AdvControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id,
                                                         std::int32_t command, std::intptr_t param1,
                                                         void* param2);
-// One item of a dialog (DialogInit copies them).
-struct FarDialogItem {
-  std::int32_t Type;  // DI_*
-  std::intptr_t X1, Y1, X2, Y2;
-  std::intptr_t Selected;  // a check box's or radio button's state
-  const TChar* History;
-  const TChar* Mask;
-  std::uint64_t Flags;  // DIF_*
-  const TChar* Data;
-  std::size_t MaxLength;
-  std::intptr_t UserData;
-  std::intptr_t Reserved[2];
-};
-using DialogInitFn = HANDLE(TOLVAN_FAR3_WINAPI*)(
-    const TGuid* plugin_id, const TGuid* id, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
-    std::intptr_t y2, const TChar* help_topic, const FarDialogItem* items, std::size_t count,
-    std::intptr_t reserved, std::uint64_t flags, void* dialog_proc, void* param);
-using DialogRunFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE dialog);
-using DialogFreeFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE dialog);
-using SendDlgMessageFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE dialog, std::intptr_t msg,
-                                                            std::intptr_t param1, void* param2);
-constexpr std::int32_t DI_TEXT = 0;
-constexpr std::int32_t DI_DOUBLEBOX = 3;
-constexpr std::int32_t DI_EDIT = 4;
-constexpr std::int32_t DI_BUTTON = 7;
-constexpr std::int32_t DI_CHECKBOX = 8;
-constexpr std::int32_t DI_RADIOBUTTON = 9;
-constexpr std::uint64_t DIF_BOXCOLOR = 0x200;
-constexpr std::uint64_t DIF_GROUP = 0x400;
-constexpr std::uint64_t DIF_CENTERGROUP = 0x4000;
-constexpr std::uint64_t DIF_SEPARATOR = 0x10000;
-constexpr std::uint64_t DIF_3STATE = 0x800000;
-constexpr std::uint64_t DIF_DISABLE = 0x80000000;
-constexpr std::uint64_t DIF_DEFAULTBUTTON = 0x100000000;
-constexpr std::uint64_t DIF_FOCUS = 0x200000000;
-constexpr std::intptr_t DM_GETCHECK = 25;
-constexpr std::intptr_t DM_GETCONSTTEXTPTR = 63;
-constexpr std::intptr_t BSTATE_UNCHECKED = 0;
-constexpr std::intptr_t BSTATE_CHECKED = 1;
-constexpr std::intptr_t BSTATE_3STATE = 2;
-
 // The viewer on a file: modal unless VF_NONMODAL.
 using ViewerFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TChar* file_name, const TChar* title,
                                                     std::intptr_t x1, std::intptr_t y1,
@@ -528,6 +487,103 @@ struct FarStandardFunctions {
   void* MoreFunctions[22];
 };
 
+// Language files, help and settings: the plugin's own strings, its help topics, and its
+// options in the host's settings.
+using GetMsgFn = const TChar*(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id, std::intptr_t msg_id);
+constexpr std::uint64_t FHELP_SELFHELP = 0;
+constexpr std::uint64_t FHELP_USECONTENTS = 0x40000000;
+constexpr std::uint64_t FHELP_NOSHOWERROR = 0x80000000;
+using ShowHelpFn = std::int32_t(TOLVAN_FAR3_WINAPI*)(const TChar* module_name,
+                                                     const TChar* help_topic, std::uint64_t flags);
+
+constexpr std::int32_t SCTL_CREATE = 0;
+constexpr std::int32_t SCTL_FREE = 1;
+constexpr std::int32_t SCTL_SET = 2;
+constexpr std::int32_t SCTL_GET = 3;
+constexpr std::intptr_t PSL_ROAMING = 0;
+constexpr std::int32_t FST_QWORD = 2;
+constexpr std::int32_t FST_STRING = 3;
+
+struct FarSettingsCreate {
+  std::size_t StructSize;
+  TGuid Guid;
+  HANDLE Handle;
+};
+
+struct FarSettingsItem {
+  std::size_t StructSize;
+  std::size_t Root;
+  const TChar* Name;
+  std::int32_t Type;
+  union {
+    std::uint64_t Number;
+    const TChar* String;
+    struct {
+      std::size_t Size;
+      const void* Data;
+    } Data;
+  } Value;
+};
+
+using SettingsControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE handle, std::int32_t command,
+                                                             std::intptr_t param1, void* param2);
+
+// ConfigureW's record: Guid names the configuration menu's line, or is all zero from the
+// plugin's own panel.
+struct ConfigureInfo {
+  std::size_t StructSize;
+  const TGuid* Guid;
+  void* Instance;
+};
+
+// The dialog calls, for the configuration dialog.
+constexpr std::int32_t DI_TEXT = 0;
+constexpr std::int32_t DI_DOUBLEBOX = 3;
+constexpr std::int32_t DI_BUTTON = 7;
+constexpr std::int32_t DI_CHECKBOX = 8;
+constexpr std::int32_t DI_RADIOBUTTON = 9;
+constexpr std::uint64_t DIF_BOXCOLOR = 0x200;
+constexpr std::uint64_t DIF_GROUP = 0x400;
+constexpr std::uint64_t DIF_CENTERGROUP = 0x4000;
+constexpr std::uint64_t DIF_SEPARATOR = 0x10000;
+constexpr std::uint64_t DIF_DEFAULTBUTTON = 0x100000000;
+constexpr std::uint64_t DIF_FOCUS = 0x200000000;
+constexpr std::intptr_t DM_GETCHECK = 25;
+constexpr std::intptr_t BSTATE_CHECKED = 1;
+// The dialog calls beyond the configuration's: edit fields, three-state boxes, disabled
+// items, and the text of an item.
+constexpr std::int32_t DI_EDIT = 4;
+constexpr std::uint64_t DIF_3STATE = 0x800000;
+constexpr std::uint64_t DIF_DISABLE = 0x80000000;
+constexpr std::intptr_t DM_GETCONSTTEXTPTR = 63;
+constexpr std::intptr_t BSTATE_UNCHECKED = 0;
+constexpr std::intptr_t BSTATE_3STATE = 2;
+
+struct FarDialogItem {
+  std::int32_t Type;
+  std::intptr_t X1;
+  std::intptr_t Y1;
+  std::intptr_t X2;
+  std::intptr_t Y2;
+  std::intptr_t Selected;
+  const TChar* History;
+  const TChar* Mask;
+  std::uint64_t Flags;
+  const TChar* Data;
+  std::size_t MaxLength;
+  std::intptr_t UserData;
+  std::intptr_t Reserved[2];
+};
+
+using DialogProcFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE dialog, std::intptr_t msg,
+                                                        std::intptr_t param1, void* param2);
+using DialogInitFn = HANDLE(TOLVAN_FAR3_WINAPI*)(
+    const TGuid* plugin_id, const TGuid* id, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
+    std::intptr_t y2, const TChar* help_topic, const FarDialogItem* items, std::size_t items_number,
+    std::intptr_t reserved, std::uint64_t flags, DialogProcFn proc, void* param);
+using DialogRunFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE dialog);
+using DialogFreeFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE dialog);
+
 // The host's services. Every slot is one pointer wide; the ones this library may call are
 // typed, the rest are kept as they come.
 struct PluginStartupInfo {
@@ -535,7 +591,7 @@ struct PluginStartupInfo {
   const TChar* ModuleName;
   void* Menu;
   MessageFn Message;
-  void* GetMsg;
+  GetMsgFn GetMsg;
   PanelControlFn PanelControl;
   SaveScreenFn SaveScreen;
   RestoreScreenFn RestoreScreen;
@@ -548,15 +604,17 @@ struct PluginStartupInfo {
   void* Text;
   void* EditorControl;
   FarStandardFunctions* FSF;
-  void* ShowHelp;
+  ShowHelpFn ShowHelp;
   AdvControlFn AdvControl;
   InputBoxFn InputBox;
-  void* PluginsControl;
+  void* ColorDialog;
   DialogInitFn DialogInit;
   DialogRunFn DialogRun;
   DialogFreeFn DialogFree;
-  SendDlgMessageFn SendDlgMessage;
-  void* Others[7];  // DefDlgProc, controls and settings
+  DialogProcFn SendDlgMessage;
+  DialogProcFn DefDlgProc;
+  void* Controls[5];  // the viewer, plugins, file filter, regular expression and macro ones
+  SettingsControlFn SettingsControl;
   const void* Private;
   void* Instance;
   void* FreeScreen;
@@ -764,23 +822,36 @@ static_assert(offsetof(PluginStartupInfo, RestoreScreen) == ByArch(28, 56));
 static_assert(offsetof(PluginStartupInfo, FSF) == ByArch(64, 128));
 static_assert(offsetof(PluginStartupInfo, AdvControl) == ByArch(72, 144));
 static_assert(offsetof(PluginStartupInfo, InputBox) == ByArch(76, 152));
-static_assert(offsetof(PluginStartupInfo, Private) == ByArch(128, 256));
-static_assert(offsetof(PluginStartupInfo, Instance) == ByArch(132, 264));
-static_assert(offsetof(PluginStartupInfo, FreeScreen) == ByArch(136, 272));
-
-static_assert(offsetof(PluginStartupInfo, Viewer) == ByArch(48, 96));
+static_assert(offsetof(PluginStartupInfo, ShowHelp) == ByArch(68, 136));
 static_assert(offsetof(PluginStartupInfo, DialogInit) == ByArch(84, 168));
 static_assert(offsetof(PluginStartupInfo, DialogRun) == ByArch(88, 176));
 static_assert(offsetof(PluginStartupInfo, DialogFree) == ByArch(92, 184));
 static_assert(offsetof(PluginStartupInfo, SendDlgMessage) == ByArch(96, 192));
+static_assert(offsetof(PluginStartupInfo, SettingsControl) == ByArch(124, 248));
+static_assert(offsetof(PluginStartupInfo, Private) == ByArch(128, 256));
 
-static_assert(sizeof(FarDialogItem) == ByArch(64, 112));
+static_assert(sizeof(FarSettingsCreate) == ByArch(24, 32));
+static_assert(offsetof(FarSettingsCreate, Guid) == ByArch(4, 8));
+static_assert(offsetof(FarSettingsCreate, Handle) == ByArch(20, 24));
+static_assert(sizeof(FarSettingsItem) == ByArch(24, 48) && alignof(FarSettingsItem) == 8);
+static_assert(offsetof(FarSettingsItem, Root) == ByArch(4, 8));
+static_assert(offsetof(FarSettingsItem, Name) == ByArch(8, 16));
+static_assert(offsetof(FarSettingsItem, Type) == ByArch(12, 24));
+static_assert(offsetof(FarSettingsItem, Value) == ByArch(16, 32));
+static_assert(sizeof(ConfigureInfo) == ByArch(12, 24));
+static_assert(offsetof(ConfigureInfo, Guid) == ByArch(4, 8));
+static_assert(offsetof(ConfigureInfo, Instance) == ByArch(8, 16));
+static_assert(sizeof(FarDialogItem) == ByArch(64, 112) && alignof(FarDialogItem) == 8);
 static_assert(offsetof(FarDialogItem, X1) == ByArch(4, 8));
 static_assert(offsetof(FarDialogItem, Selected) == ByArch(20, 40));
 static_assert(offsetof(FarDialogItem, Flags) == ByArch(32, 64));
 static_assert(offsetof(FarDialogItem, Data) == ByArch(40, 72));
 static_assert(offsetof(FarDialogItem, MaxLength) == ByArch(44, 80));
-static_assert(offsetof(FarDialogItem, Reserved) == ByArch(52, 96));
+static_assert(offsetof(FarDialogItem, UserData) == ByArch(48, 88));
+static_assert(offsetof(PluginStartupInfo, Instance) == ByArch(132, 264));
+static_assert(offsetof(PluginStartupInfo, FreeScreen) == ByArch(136, 272));
+
+static_assert(offsetof(PluginStartupInfo, Viewer) == ByArch(48, 96));
 
 static_assert(sizeof(KeyEventRecord) == 20);
 static_assert(offsetof(KeyEventRecord, KeyDown) == 4 &&

@@ -24,22 +24,38 @@ bool HasExtension(const std::string& name, const char* extension) {
   return true;
 }
 
+std::vector<std::uint8_t> LoadWhole(TFile& file) {
+  std::vector<std::uint8_t> bytes = file.ReadRest(kLoadLimit);
+  if (bytes.size() > kLoadLimit) {
+    throw edit::TRefusal("The image is larger than any disk of its format.");
+  }
+  return bytes;
+}
+
+// Why the image may not be changed, for the user.
+TMsg WhyNotChangeable(THoldRefusal why) {
+  switch (why) {
+    case THoldRefusal::kBusy:
+      return TMsg::kImageBusy;
+    case THoldRefusal::kOtherNames:
+      return TMsg::kImageHardLinks;
+    case THoldRefusal::kOwner:
+      return TMsg::kImageOwnerNotKept;
+    case THoldRefusal::kOpenElsewhere:
+      return TMsg::kImageOpenElsewhere;
+    case THoldRefusal::kReadOnly:
+    case THoldRefusal::kFolder:
+      break;
+  }
+  return TMsg::kImageNotWritable;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> LoadWholeImage(const std::string& path) {
   TFile file = TFile::OpenForReading(path);
-  std::vector<std::uint8_t> bytes(kLoadLimit + 1);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const std::size_t n = file.ReadUpTo(bytes.data() + got, bytes.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
+  std::vector<std::uint8_t> bytes = LoadWhole(file);
   file.Close();
-  if (got > kLoadLimit) {
-    throw edit::TRefusal("The image is larger than any disk of its format.");
-  }
-  bytes.resize(got);
   return bytes;
 }
 
@@ -64,13 +80,17 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
     case TImageKind::kT64:
       throw TNotChangeable(TMsg::kTapeOnlyRead);
   }
-  if (!edit::ImageWritable(path_)) throw TNotChangeable(TMsg::kImageNotWritable);
-  loaded_ = LoadWholeImage(path_);
+  try {
+    image_.emplace(TLockedFile::Hold(path_));
+  } catch (const THoldRefused& refusal) {
+    throw TNotChangeable(WhyNotChangeable(refusal.why()));
+  }
+  loaded_ = std::make_shared<const std::vector<std::uint8_t>>(LoadWhole(image_->file()));
   // Inside a sub-directory the editor works on its directory and BAM, found at the first
   // track of the folder the panel stands in, which must still be the one listed.
   std::vector<std::int32_t> places;
   if (!location.folders.empty()) {
-    const std::unique_ptr<TDiskImage> walk = OpenDiskImageCopy(loaded_, location.kind);
+    const std::unique_ptr<TDiskImage> walk = OpenDiskImageCopy(*loaded_, location.kind);
     for (const TFolderStep& step : location.folders) {
       const std::vector<TDirectoryItem>& items = walk->Items();
       const auto at = static_cast<std::size_t>(step.index);
@@ -82,10 +102,11 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
     }
     system_track_ = TrackOf(location.folders.back().start);
   }
-  editor_.emplace(loaded_, *format_, system_track_);
+  editor_.emplace(*loaded_, *format_, system_track_);
   expected_.emplace(loaded_, *format_, places);
-  // No third copy of the image: the reader that the check compares with lists the
-  // entries too, and the read-back finds a buffer kept for it.
+  // No third copy of the image: the reader that the check compares with reads the loaded
+  // bytes where they are and lists the entries too, and the read-back finds a buffer kept
+  // for it.
   before_ = expected_->Loaded();
 }
 
@@ -100,7 +121,7 @@ void TImageChange::Rollback() {
 }
 
 void TImageChange::Save() {
-  edit::SaveImage(path_, loaded_, editor_->Bytes(),
+  edit::SaveImage(*image_, *loaded_, editor_->Bytes(),
                   [this](const std::string& written) { expected_->Check(written); });
 }
 

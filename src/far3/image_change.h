@@ -14,6 +14,7 @@
 #include "disk_format.h"
 #include "disk_image.h"
 #include "edit_check.h"
+#include "file_layer.h"
 #include "image_editor.h"
 #include "image_location.h"
 #include "messages.h"
@@ -41,10 +42,12 @@ std::vector<std::uint8_t> LoadWholeImage(const std::string& path);
 
 class TImageChange {
  public:
-  // Loads the image at location for a change: of its root directory, or inside a D81
-  // sub-directory of that sub-directory's own directory and BAM. Throws TNotChangeable for
-  // a tape or a file of no disk format, and for an image that may not be written
-  // (ImageWritable); TFolderGone when a folder of the location is no longer where it was
+  // Loads the image at location for a change, holding it (TLockedFile) until the change
+  // goes away: no other writer changes it meanwhile. The change is of the root directory,
+  // or inside a D81 sub-directory of that sub-directory's own directory and BAM. Throws
+  // TNotChangeable for a tape or a file of no disk format, and for an image that may not
+  // be written or held (a read-only one, one that another writer keeps, and the rest of
+  // THoldRefusal); TFolderGone when a folder of the location is no longer where it was
   // listed; the editor's TRefusal for an image it will not edit; TFileError when it
   // cannot be read.
   explicit TImageChange(const TImageLocation& location);
@@ -69,9 +72,6 @@ class TImageChange {
     expected_->AddedFolder(index, name);
   }
   void Labelled(const std::string& name, const std::string& id) { expected_->Labelled(name, id); }
-  // The loaded image's bytes.
-  const std::vector<std::uint8_t>& loaded() const { return loaded_; }
-  const cbm::TDiskFormat& format() const { return *format_; }
 
   // Keeps the image and the expectation as they stand now, for Rollback(): an operation
   // that scratches an entry first and then finds no room for its replacement takes both
@@ -79,7 +79,7 @@ class TImageChange {
   void Checkpoint();
   void Rollback();
   // Whether anything was changed since loading.
-  bool changed() const { return editor_->Bytes() != loaded_; }
+  bool changed() const { return editor_->Bytes() != *loaded_; }
 
   // Writes the editor's image back through SaveImage, checked on the way: the written
   // image read through the reader lists every file as before, but for those changed,
@@ -90,7 +90,9 @@ class TImageChange {
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
   int system_track_ = 0;  // the sub-directory's, or 0 at the root
-  std::vector<std::uint8_t> loaded_;
+  std::optional<TLockedFile> image_;
+  // The image as loaded, which the expectation's reader reads where it is.
+  std::shared_ptr<const std::vector<std::uint8_t>> loaded_;
   std::shared_ptr<TDiskImage> before_;
   std::optional<edit::TImageEditor> editor_;
   std::optional<edit::TEditExpectation> expected_;

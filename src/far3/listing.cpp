@@ -61,7 +61,9 @@ TBlockLayout LayoutFor(std::size_t count, std::size_t text_units) {
 // moves at past it.
 class TTextWriter {
  public:
-  explicit TTextWriter(TChar* at) : at_(at) {}
+  // Names in the character set of the configuration in force.
+  explicit TTextWriter(TChar* at)
+      : at_(at), table_(PetsciiTable(CurrentConfiguration().character_set)) {}
 
   const TChar* Ascii(std::string_view text) {
     TChar* start = at_;
@@ -71,13 +73,14 @@ class TTextWriter {
   }
   const TChar* Display(std::string_view bytes) {
     TChar* start = at_;
-    for (char c : bytes) *at_++ = static_cast<TChar>(kPetsciiTable[static_cast<unsigned char>(c)]);
+    for (char c : bytes) *at_++ = static_cast<TChar>(table_[static_cast<unsigned char>(c)]);
     *at_++ = 0;
     return start;
   }
 
  private:
   TChar* at_;
+  const std::array<char16_t, 256>& table_;
 };
 
 // The block count right-aligned in the column's width, as the host aligns the sizes: the

@@ -87,6 +87,12 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("The disk image was not changed:"),
     TOLVAN_TEXT("Cannot write the disk image:"),
     TOLVAN_TEXT("It is read-only, or its folder lets no file be made beside it."),
+    TOLVAN_TEXT("Another program is changing this disk image; nothing was written."),
+    TOLVAN_TEXT("The disk image has other names (hard links) that a change would split; nothing "
+                "was written."),
+    TOLVAN_TEXT("The disk image's owner or group could not be kept by a change; nothing was "
+                "written."),
+    TOLVAN_TEXT("Another program has this disk image open; nothing was written."),
     TOLVAN_TEXT("A tape image is only read."),
     TOLVAN_TEXT("Files are written into a disk's root directory only."),
     TOLVAN_TEXT("This file was not put onto the disk:"),
@@ -151,6 +157,15 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A %1 disk holds no folders: only a 1581 disk (D81) has sub-directories."),
     TOLVAN_TEXT("A tape holds no folders."),
     TOLVAN_TEXT("The folder was not made:"),
+    TOLVAN_TEXT("tolvan"),
+    TOLVAN_TEXT("Host names when copying out:"),
+    TOLVAN_TEXT("By &type: NAME.prg, NAME.seq, NAME.usr ..."),
+    TOLVAN_TEXT("Always .&prg, as the FAR 1.x plugin"),
+    TOLVAN_TEXT("PC&64 files: NAME.P00, NAME.S00 ... for emulators"),
+    TOLVAN_TEXT("Character set of names:"),
+    TOLVAN_TEXT("&Upper case and graphics"),
+    TOLVAN_TEXT("&Lower and upper case (after Shift+Commodore)"),
+    TOLVAN_TEXT("&Ask before deleting"),
 };
 
 // A table one line short leaves the last entry null.

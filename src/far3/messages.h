@@ -98,6 +98,10 @@ enum class TMsg : std::uint16_t {
   kImageNotChanged,
   kCannotWriteImage,
   kImageNotWritable,
+  kImageBusy,
+  kImageHardLinks,
+  kImageOwnerNotKept,
+  kImageOpenElsewhere,
   kTapeOnlyRead,
   kRootDirectoryOnly,
   kNotPut,
@@ -165,6 +169,16 @@ enum class TMsg : std::uint16_t {
   kNoFoldersOnDisk,
   kNoFoldersOnTape,
   kFolderNotMade,
+  // The configuration dialog, its title also the line of the plugins configuration menu.
+  kConfigTitle,
+  kConfigHostNames,
+  kConfigHostNamesByType,
+  kConfigHostNamesPrg,
+  kConfigHostNamesPc64,
+  kConfigCharacterSet,
+  kConfigUpperGraphics,
+  kConfigLowerUpper,
+  kConfigAskBeforeDeleting,
 
   kCount
 };

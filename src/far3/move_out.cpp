@@ -77,7 +77,7 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
   std::optional<TImageChange> change;
   TString refused;
   try {
-    change.emplace(panel.Location());
+    change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
     refused = Text(refusal.why());
   } catch (const edit::TRefusal& refusal) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "file_layer.h"
 #include "listing.h"
 #include "petscii.h"
 
@@ -39,6 +40,47 @@ TPanel::TPanel(TString host_path)
 TImageLocation TPanel::Location() {
   std::lock_guard<std::mutex> lock(mutex_);
   return TImageLocation{path_, kind_, folders_};
+}
+
+TImageLocation TPanel::LocationForChange() {
+  std::unique_ptr<TDiskImage> dropped;  // goes after the locks are released
+  {
+    std::lock_guard<std::mutex> use_lock(reading_mutex_);
+    dropped = std::move(reading_);
+  }
+  return Location();
+}
+
+void TPanel::UseReading(const std::function<void(TDiskImage&)>& use) {
+  std::lock_guard<std::mutex> use_lock(reading_mutex_);
+  // Counted before the file is looked at: a change of this process's own from here on
+  // drops the reading at the next call.
+  const std::uint64_t changes = NameChangeCount();
+  std::uint64_t moves = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    moves = moves_;
+  }
+  if (reading_ && reading_moves_ == moves && reading_changes_ == changes &&
+      StampAt(path_) == reading_stamp_) {
+    use(*reading_);
+    return;
+  }
+  reading_.reset();
+  TImageLocation location;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    moves = moves_;
+    location = TImageLocation{path_, kind_, folders_};
+  }
+  std::unique_ptr<TDiskImage> image = OpenAt(location);
+  use(*image);
+  const std::optional<TReadStamp> stamp = image->ReadStamp();
+  if (!stamp || !stamp->Settled()) return;
+  reading_ = std::move(image);
+  reading_moves_ = moves;
+  reading_changes_ = changes;
+  reading_stamp_ = stamp->file;
 }
 
 bool TPanel::MoveTo(const std::vector<TFolderStep>& from, std::vector<TFolderStep> folders) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,17 @@ class TPanel {
 
   // Where the panel stands now, for a reading of the image there.
   TImageLocation Location();
+  // The same for a change of the image there: the reading kept (UseReading) goes first, as
+  // the change makes it stale, and its memory serves the change.
+  TImageLocation LocationForChange();
+  // Calls use with the panel's reading of the image where it stands: the one kept from an
+  // earlier call while the file provably holds what was read then, or else a fresh one
+  // (OpenAt), kept for the calls after when the file's stamp can tell (TReadStamp). Provably
+  // the same: the same place in the image, no name made, replaced or removed by this
+  // process since (every change of the plugin's own goes so), and the file's stamp now the
+  // one it had, its time settled, when the bytes were read. One call at a time has the
+  // reading. Throws what OpenAt and use throw; a reading that use threw on is not kept.
+  void UseReading(const std::function<void(TDiskImage&)>& use);
   // Makes folders the panel's place; gives false, changing nothing, when the panel has
   // moved since from was read from Location() (another thread moved it meanwhile).
   bool MoveTo(const std::vector<TFolderStep>& from, std::vector<TFolderStep> folders);
@@ -103,6 +115,14 @@ class TPanel {
   std::deque<TInfoPanel> infos_;
   std::deque<TString> destinations_;
   std::map<std::string, TEditSource> edit_sources_;
+
+  // The reading UseReading() keeps, and what tells whether it still holds: guarded by
+  // reading_mutex_, taken before mutex_ where both are.
+  std::mutex reading_mutex_;
+  std::unique_ptr<TDiskImage> reading_;
+  std::uint64_t reading_moves_ = 0;    // moves_ when it was made
+  std::uint64_t reading_changes_ = 0;  // NameChangeCount() before it was made
+  TFileVersion reading_stamp_;
 };
 
 // A handle for a file AnalyseW accepted, holding its path; null when none can be made.

@@ -1,5 +1,8 @@
-// petscii: the upper case and graphics character set as a table.
+// petscii: the two character sets as tables, the lower and upper case one made from the
+// other.
 #include "petscii.h"
+
+#include "configuration.h"
 
 namespace tolvan::far3 {
 namespace {
@@ -46,17 +49,39 @@ constexpr std::array<char16_t, 256> MakeTable() {
   return table;
 }
 
+// After Shift+Commodore: 0x41-0x5A are the small letters, 0x61-0x7A and 0xC1-0xDA the
+// capitals; π gives way to a checkerboard and one corner graphic to a tick.
+constexpr std::array<char16_t, 256> MakeLowerUpperTable() {
+  std::array<char16_t, 256> table = MakeTable();
+  for (char16_t b = 0; b < 26; ++b) {
+    table[0x41 + b] = static_cast<char16_t>(u'a' + b);
+    table[0x61 + b] = static_cast<char16_t>(u'A' + b);
+    table[0xC1 + b] = static_cast<char16_t>(u'A' + b);
+  }
+  table[0x7E] = table[0xDE] = table[0xFF] = u'\u2592';  // ▒
+  table[0xBA] = table[0xFA] = u'\u2713';                // ✓
+  return table;
+}
+
 }  // namespace
 
 const std::array<char16_t, 256> kPetsciiTable = MakeTable();
+const std::array<char16_t, 256> kLowerUpperTable = MakeLowerUpperTable();
 
-TString DisplayText(std::string_view bytes) {
+const std::array<char16_t, 256>& PetsciiTable(TCharacterSet set) {
+  return set == TCharacterSet::kLowerUpper ? kLowerUpperTable : kPetsciiTable;
+}
+
+TString DisplayText(std::string_view bytes, TCharacterSet set) {
+  const std::array<char16_t, 256>& table = PetsciiTable(set);
   TString text;
   text.reserve(bytes.size());
-  for (char c : bytes) {
-    text.push_back(static_cast<TChar>(kPetsciiTable[static_cast<unsigned char>(c)]));
-  }
+  for (char c : bytes) text.push_back(static_cast<TChar>(table[static_cast<unsigned char>(c)]));
   return text;
+}
+
+TString DisplayText(std::string_view bytes) {
+  return DisplayText(bytes, CurrentConfiguration().character_set);
 }
 
 }  // namespace tolvan::far3

@@ -1,11 +1,12 @@
 // petscii: what a C64 shows for each byte of a name, in its upper case and graphics
-// character set, as one Unicode character per byte.
+// character set or its lower and upper case one, as one Unicode character per byte.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "configuration.h"
 #include "host_text.h"
 
 namespace tolvan::far3 {
@@ -21,9 +22,16 @@ constexpr char16_t kControlStandIn = u'\u00A4';
 // only in where a thin line or an edge sits in the cell, or how wide it is: console fonts
 // have nothing finer. Every character is one UTF-16 unit.
 extern const std::array<char16_t, 256> kPetsciiTable;
+// The same after Shift+Commodore: the letters 0x41-0x5A small, 0x61-0x7A and 0xC1-0xDA
+// capitals.
+extern const std::array<char16_t, 256> kLowerUpperTable;
 
-// The bytes of a name, header field or ID as a C64 shows them. Nothing maps back: the
-// display is for reading only.
+// The table of a character set.
+const std::array<char16_t, 256>& PetsciiTable(TCharacterSet set);
+
+// The bytes of a name, header field or ID as a C64 shows them in the set given, or in the
+// configuration's. Nothing maps back: the display is for reading only.
+TString DisplayText(std::string_view bytes, TCharacterSet set);
 TString DisplayText(std::string_view bytes);
 
 }  // namespace tolvan::far3

@@ -37,30 +37,23 @@ TStringView LastPart(TStringView name) {
 // A host file's bytes, through a link too; nothing, with its length in size, for one
 // longer than any disk holds, which is not read on. Throws TFileError.
 std::optional<std::vector<std::uint8_t>> ReadSource(const std::string& path, std::uint64_t& size) {
-  // A regular file's length as the name gives it saves reading a large one (a link's own
-  // length says nothing: its file is read).
-  const std::optional<TNameHolder> holder = LookAtName(path);
-  if (holder && holder->size > kSourceLimit) {
-    size = holder->size;
+  TFile file = TFile::OpenForReading(path);
+  // The open file's length saves reading a large one.
+  const std::optional<std::uint64_t> length = file.Size();
+  if (length && *length > kSourceLimit) {
+    size = *length;
     return std::nullopt;
   }
-  TFile file = TFile::OpenForReading(path);
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(kSourceLimit) + 1);
-  std::size_t got = 0;
-  while (got < data.size()) {
-    const std::size_t n = file.ReadUpTo(data.data() + got, data.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
-  size = got;
-  if (got > kSourceLimit) {
-    // Counted on, up to a bound, for the message's figure.
+  std::vector<std::uint8_t> data = file.ReadRest(static_cast<std::size_t>(kSourceLimit));
+  size = data.size();
+  if (size > kSourceLimit) {
+    // Longer than its length said (not a plain file): counted on, up to a bound, for the
+    // message's figure.
     std::size_t n = 0;
     while (size < kCountLimit && (n = file.ReadUpTo(data.data(), data.size())) != 0) size += n;
     return std::nullopt;
   }
   file.Close();
-  data.resize(got);
   return data;
 }
 
@@ -202,7 +195,7 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
 
 std::intptr_t TPutRun::Run() {
   try {
-    change_.emplace(panel_.Location());
+    change_.emplace(panel_.LocationForChange());
   } catch (const TNotChangeable& refusal) {
     Say(TMsg::kImageNotChanged, panel_.host_path(), Text(refusal.why()));
     return 0;
@@ -260,7 +253,7 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   if (!from) return fail(Text(TMsg::kEditUnknown));
   std::optional<TImageChange> change;
   try {
-    change.emplace(panel.Location());
+    change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
     return fail(Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {

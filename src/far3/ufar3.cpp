@@ -1,4 +1,4 @@
-// ufar3: the sixteen exports. Each one checks its record, works through the panel
+// ufar3: the exports. Each one checks its record, works through the panel
 // registry and a reader made for the call (at the panel's folder), catches everything and gives the
 // host a result it understands.
 #include "ufar3.h"
@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "attributes.h"
+#include "configuration.h"
+#include "configure_dialog.h"
 #include "copy_out.h"
 #include "delete_files.h"
 #include "dialogs.h"
@@ -92,7 +94,9 @@ bool Fits(const T* info) {
 
 // The image's directory read through once: what a panel on it needs. Throws what the
 // reader throws.
-void CheckReadable(TPanel& panel) { OpenAt(panel.Location())->Items(); }
+void CheckReadable(TPanel& panel) {
+  panel.UseReading([](TDiskImage& image) { image.Items(); });
+}
 
 // Whether a GetFilesW with Move moves: FAR extracts for viewing, editing and searching
 // with copies only, and such a call never takes the files out of the image.
@@ -176,19 +180,34 @@ void TOLVAN_FAR3_WINAPI GetGlobalInfoW(GlobalInfo* info) {
   info->Author = TOLVAN_TEXT("The tolvan developers");
 }
 
-void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) { KeepStartupInfo(info); }
+void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) {
+  try {
+    KeepStartupInfo(info);
+    ReadConfiguration();
+  } catch (...) {
+  }
+}
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
   // Files are opened through AnalyseW; the plugins menu makes a blank disk, and works on
   // the image panel a key was last pressed in: its disk's name and ID, and its check.
-  static const TChar* const kMenuStrings[] = {Text(TMsg::kMenuNewDisk), Text(TMsg::kMenuDiskLabel),
-                                              Text(TMsg::kMenuCheckDisk)};
+  // The host reads the strings after the call; they are fetched afresh each time, since the
+  // host's language may have changed.
+  static const TChar* menu_strings[3];
+  static const TChar* config_strings[1];
   static const TGuid kMenuGuids[] = {kNewDiskMenuGuid, kDiskLabelMenuGuid, kCheckDiskMenuGuid};
   if (!Fits(info)) return;
+  menu_strings[0] = Text(TMsg::kMenuNewDisk);
+  menu_strings[1] = Text(TMsg::kMenuDiskLabel);
+  menu_strings[2] = Text(TMsg::kMenuCheckDisk);
+  config_strings[0] = Text(TMsg::kConfigTitle);
   info->Flags = PF_NONE;
   info->PluginMenu.Guids = kMenuGuids;
-  info->PluginMenu.Strings = kMenuStrings;
+  info->PluginMenu.Strings = menu_strings;
   info->PluginMenu.Count = 3;
+  info->PluginConfig.Guids = &kConfigureMenuGuid;
+  info->PluginConfig.Strings = config_strings;
+  info->PluginConfig.Count = 1;
 }
 
 HANDLE TOLVAN_FAR3_WINAPI AnalyseW(const AnalyseInfo* info) {
@@ -279,21 +298,22 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
     info->Format = FormatOf(panel->kind());
     // Empty at the root, where the host's ".." closes the panel without asking us.
     info->CurDir = panel->CurDir();
-    std::unique_ptr<TDiskImage> image = OpenAt(panel->Location());
-    info->PanelTitle = panel->KeepTitle(image->DiskName(), image->DiskId());
-    // The directory is read once per reader: the facts come from the title's reading, and
-    // are copied only when they changed since the last call.
-    const TInfoPanel* shown = panel->LastInfo();
-    if (shown == nullptr || !SameFacts(shown->facts(), *image)) {
-      shown = &panel->KeepInfo(ReadDiskFacts(*image, panel->kind() == TImageKind::kT64));
-    }
-    info->InfoLines = shown->lines();
-    info->InfoLinesNumber = shown->count();
-    // Without a figure from the BAM the host shows no free size rather than a wrong one.
-    if (const std::optional<std::uint32_t> free = shown->facts().blocks_free) {
-      info->Flags |= OPIF_USEFREESIZE;
-      info->FreeSize = *free * kBytesPerBlock;
-    }
+    panel->UseReading([&](TDiskImage& image) {
+      info->PanelTitle = panel->KeepTitle(image.DiskName(), image.DiskId());
+      // The directory is read once per reader: the facts come from the title's reading,
+      // and are copied only when they changed since the last call.
+      const TInfoPanel* shown = panel->LastInfo();
+      if (shown == nullptr || !SameFacts(shown->facts(), image)) {
+        shown = &panel->KeepInfo(ReadDiskFacts(image, panel->kind() == TImageKind::kT64));
+      }
+      info->InfoLines = shown->lines();
+      info->InfoLinesNumber = shown->count();
+      // Without a figure from the BAM the host shows no free size rather than a wrong one.
+      if (const std::optional<std::uint32_t> free = shown->facts().blocks_free) {
+        info->Flags |= OPIF_USEFREESIZE;
+        info->FreeSize = *free * kBytesPerBlock;
+      }
+    });
   } catch (...) {
     // The panel shows no title and no facts: the image cannot be read now.
   }
@@ -306,9 +326,11 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFindDataW(GetFindDataInfo* info) {
   try {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
-    const TListing listing = MakeListing(*OpenAt(panel->Location()));
-    info->PanelItem = listing.items;
-    info->ItemsNumber = listing.count;
+    panel->UseReading([info](TDiskImage& image) {
+      const TListing listing = MakeListing(image);
+      info->PanelItem = listing.items;
+      info->ItemsNumber = listing.count;
+    });
     return 1;
   } catch (...) {
     return 0;
@@ -436,6 +458,17 @@ std::intptr_t TOLVAN_FAR3_WINAPI MakeDirectoryW(MakeDirectoryInfo* info) {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
     return MakeFolder(*panel, *info);
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI ConfigureW(const ConfigureInfo* info) {
+  // The configuration menu's line, or Alt+Shift+F9 in the panel (an all-zero Guid): the one
+  // dialog either way. Non-zero has the host redraw its panels in the new configuration.
+  try {
+    if (!Fits(info)) return 0;
+    return EditConfiguration() ? 1 : 0;
   } catch (...) {
     return 0;
   }

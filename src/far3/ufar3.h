@@ -1,4 +1,4 @@
-// ufar3: the FAR Manager 3 plugin's sixteen exports.
+// ufar3: the FAR Manager 3 plugin's exports.
 #pragma once
 
 #include "far3_plugin.h"
@@ -38,4 +38,6 @@ TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
 ProcessPanelInputW(const tolvan::far3::ProcessPanelInputInfo* info);
 TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
 MakeDirectoryW(tolvan::far3::MakeDirectoryInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+ConfigureW(const tolvan::far3::ConfigureInfo* info);
 }

@@ -77,6 +77,11 @@ class TDiskReader final : public TDiskImage {
       : disk_(bytes, format), format_(format), what_("the image") {
     CheckSize(format_, what_, disk_.ImageSize());
   }
+  TDiskReader(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+              const cbm::TDiskFormat& format)
+      : disk_(std::move(bytes), format), format_(format), what_("the image") {
+    CheckSize(format_, what_, disk_.ImageSize());
+  }
 
   const std::vector<TDirectoryItem>& Items() override { return Disk().Items(); }
   const std::string& DiskName() override { return Disk().DiskName(); }
@@ -93,6 +98,7 @@ class TDiskReader final : public TDiskImage {
     return Disk().ItemPieces(index, pieces);
   }
   std::uint64_t ModificationTime() override { return disk_.ModificationTime(); }
+  std::optional<TReadStamp> ReadStamp() override { return disk_.ReadStamp(); }
   std::string FormatText() override { return Disk().FormatText(); }
   bool EnterFolder(std::int32_t index) override { return Disk().EnterFolder(index); }
   std::vector<std::string> FolderPath() override { return disk_.FolderPath(); }
@@ -149,6 +155,12 @@ std::unique_ptr<TDiskImage> OpenDiskImageCopy(std::span<const std::uint8_t> byte
     return OpenTapeImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   }
   return std::make_unique<TDiskReader>(bytes, FormatOf(kind));
+}
+
+std::unique_ptr<TDiskImage> OpenDiskImageShared(
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes, TImageKind kind) {
+  if (kind == TImageKind::kT64) return OpenTapeImage(std::vector<std::uint8_t>(*bytes));
+  return std::make_unique<TDiskReader>(std::move(bytes), FormatOf(kind));
 }
 
 }  // namespace tolvan

@@ -75,6 +75,9 @@ class TDiskImage {
   }
   // As TD64::ModificationTime().
   virtual std::uint64_t ModificationTime() = 0;
+  // The image file's stamp as its bytes were read, for keeping the reading while the file
+  // keeps it; nothing for an image held in memory, or when the system cannot tell.
+  virtual std::optional<TReadStamp> ReadStamp() { return std::nullopt; }
   // The format's name for the info panel, with the tracks the image holds:
   // "1541 (D64), 40 tracks", "1581 (D81), 80 tracks", "T64 tape".
   virtual std::string FormatText() = 0;
@@ -96,5 +99,9 @@ std::unique_ptr<TDiskImage> OpenDiskImage(std::vector<std::uint8_t> bytes, TImag
 // The same for a copy of bytes, kept in memory that readers reuse: a reader made for each
 // check costs no fresh memory.
 std::unique_ptr<TDiskImage> OpenDiskImageCopy(std::span<const std::uint8_t> bytes, TImageKind kind);
+// The same for bytes that others read too: a disk is read where they are, and they are kept
+// while the reader lives.
+std::unique_ptr<TDiskImage> OpenDiskImageShared(
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes, TImageKind kind);
 
 }  // namespace tolvan

@@ -1,7 +1,9 @@
 // The platform-neutral part of the file layer.
 #include "file_layer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <random>
 #include <utility>
@@ -29,6 +31,22 @@ void TFile::ReadExact(void* buffer, std::size_t n) {
   }
 }
 
+std::vector<std::uint8_t> TFile::ReadRest(std::size_t limit) {
+  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+  const std::optional<std::uint64_t> length = Size();
+  std::size_t room = length && *length < most ? static_cast<std::size_t>(*length) + 1 : most;
+  std::vector<std::uint8_t> bytes(std::min<std::size_t>(room, most));
+  std::size_t got = 0;
+  for (;;) {
+    got += ReadUpTo(bytes.data() + got, bytes.size() - got);
+    if (got < bytes.size() || bytes.size() == most) break;
+    // Longer than the system said: read on in larger steps.
+    bytes.resize(std::min(most, std::max<std::size_t>(2 * bytes.size(), 4096)));
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
   const std::optional<TNameHolder> holder = LookAtName(path);
   if (!holder) return std::nullopt;
@@ -38,6 +56,7 @@ std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept 
 namespace {
 
 std::atomic<TFileHook> file_hook{nullptr};
+std::atomic<std::uint64_t> name_changes{0};
 
 // How many times a name that is taken when it is created, and free when it is looked at,
 // is created again before the write fails.
@@ -77,22 +96,42 @@ std::size_t NameStart(const std::string& path) {
 // Six letters or digits for a temporary name. The generator is seeded once per process:
 // a fresh random_device for every file costs more than the file's own system calls, and an
 // exclusive create that finds the name taken simply tries the next.
+constexpr char kSuffixDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
+
 std::string RandomSuffix() {
   static std::mutex mutex;
   static std::minstd_rand generator(std::random_device{}());
-  constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::uniform_int_distribution<std::size_t> digit(0, sizeof kDigits - 2);
+  std::uniform_int_distribution<std::size_t> digit(0, sizeof kSuffixDigits - 2);
   std::string suffix;
   std::lock_guard<std::mutex> lock(mutex);
-  for (int i = 0; i < 6; ++i) suffix.push_back(kDigits[digit(generator)]);
+  for (std::size_t i = 0; i < kSuffixLength; ++i) suffix.push_back(kSuffixDigits[digit(generator)]);
   return suffix;
+}
+
+// What every temporary name beside the file at path starts with: ".NAME.tolvan-".
+std::string TemporaryPrefix(const std::string& path) {
+  return "." + path.substr(NameStart(path)) + ".tolvan-";
 }
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::uint64_t>> TemporariesBeside(const std::string& path) {
+  const std::string folder = path.substr(0, NameStart(path));
+  const std::string prefix = TemporaryPrefix(path);
+  std::vector<std::pair<std::string, std::uint64_t>> found;
+  for (auto& [name, size] : PlainFilesIn(folder, prefix)) {
+    const std::string suffix = name.substr(prefix.size());
+    if (suffix.size() == kSuffixLength &&
+        suffix.find_first_not_of(kSuffixDigits) == std::string::npos) {
+      found.emplace_back(folder + name, size);
+    }
+  }
+  return found;
+}
+
 TFile CreateTemporaryBeside(const std::string& path) {
-  const std::size_t start = NameStart(path);
-  const std::string stem = path.substr(0, start) + "." + path.substr(start) + ".tolvan-";
+  const std::string stem = path.substr(0, NameStart(path)) + TemporaryPrefix(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (std::optional<TFile> file = TFile::CreateNew(stem + RandomSuffix())) {
       return std::move(*file);
@@ -150,6 +189,10 @@ void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size
                    "cannot create " + path + ": its name was taken and freed again each time",
                    "its name was taken and freed again each time");
 }
+
+std::uint64_t NameChangeCount() noexcept { return name_changes.load(std::memory_order_acquire); }
+
+void CountNameChange() noexcept { name_changes.fetch_add(1, std::memory_order_acq_rel); }
 
 TFileHook SetFileHookForTesting(TFileHook hook) noexcept { return file_hook.exchange(hook); }
 

@@ -12,10 +12,36 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tolvan {
 
-enum class TFileOp { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kReplace };
+// What tells a file from another, and one version of it from the next: where it lies
+// (device and file number), its length and when its content was last changed.
+struct TFileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  std::uint64_t size = 0;
+  std::uint64_t modified = 0;
+  bool operator==(const TFileVersion&) const = default;
+};
+
+enum class TFileOp { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kReplace, kLock };
+
+// A file's version as a read of it began, as StampAt() gives it (on Windows without the
+// device and file number, which only an open file gives), and the system's clock just
+// before (a FILETIME count): a later state of the file with the same stamp holds the same
+// bytes as long as the stamp's time was old enough then (Settled()).
+struct TReadStamp {
+  TFileVersion file;
+  std::uint64_t clock = 0;
+  // Whether the last change lay at least two seconds before the read: a file system keeps
+  // times no coarser than that (FAT), so any change after the read gives another time.
+  bool Settled() const {
+    constexpr std::uint64_t kTwoSeconds = 2 * 10000000ull;
+    return file.modified <= clock && clock - file.modified >= kTwoSeconds;
+  }
+};
 
 class TFileError : public std::runtime_error {
  public:
@@ -62,6 +88,10 @@ class TFile {
   void ReadExact(void* buffer, std::size_t n);
   // Reads until n bytes are read or the end of the file is reached; gives the count read.
   std::size_t ReadUpTo(void* buffer, std::size_t n);
+  // Reads on to the end of the file, but no more than limit + 1 bytes: so many mean the file
+  // is longer than limit. The buffer is sized by the file's length as the system gives it,
+  // one byte more to see it end there, and grows only for a file longer than it said.
+  std::vector<std::uint8_t> ReadRest(std::size_t limit);
   // Writes exactly n bytes.
   void WriteExact(const void* buffer, std::size_t n);
   // Waits until the bytes written are on the device (fsync, FlushFileBuffers).
@@ -81,10 +111,16 @@ class TFile {
   // The file's length in bytes, of the open file itself (a link is followed when opened);
   // nothing when the system cannot tell.
   std::optional<std::uint64_t> Size() const noexcept;
+  // The open file's version as StampAt() gives it (a link followed when opened), with the
+  // clock just before it was taken; nothing when the system cannot tell.
+  std::optional<TReadStamp> StampNow() const noexcept;
+  // The open file's version; nothing when the system cannot tell.
+  std::optional<TFileVersion> Version() const noexcept;
 
   const std::string& path() const { return path_; }
 
  private:
+  friend class TLockedFile;
   TFile(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   void CloseQuietly() noexcept;
 
@@ -94,6 +130,71 @@ class TFile {
   std::string path_;
 };
 
+// Why a file may not be held for a change (TLockedFile::Hold).
+enum class THoldRefusal {
+  kBusy,           // another writer holds its lock, and kept it beyond a short wait
+  kReadOnly,       // it has no write bit (for every user, root too), or the read-only attribute
+  kOtherNames,     // it has other names (hard links), which a replace would split from it
+  kOwner,          // its owner or group could not be given to the file that replaces it
+  kFolder,         // its folder lets no file be made beside it
+  kOpenElsewhere,  // another program has it open in a way that keeps a replace out (Windows)
+};
+
+class THoldRefused : public TFileError {
+ public:
+  THoldRefused(THoldRefusal why, const std::string& message, const std::string& reason)
+      : TFileError(TFileOp::kLock, message, reason), why_(why) {}
+  THoldRefusal why() const { return why_; }
+
+ private:
+  THoldRefusal why_;
+};
+
+// A file held for a change that replaces it as a whole: opened once and locked against
+// every other writer that holds it so (this library, in any process), from the first read
+// through the last compare to the replace. The lock goes with the object.
+//
+// On POSIX the lock is flock() on the file; on Windows an exclusive LockFileEx() of a byte
+// far past its end, so that readers are never kept out. A replace makes a new file at the
+// name, so the lock that is granted is taken for the file the name holds only when it
+// still holds that file; otherwise the new one is held instead.
+class TLockedFile {
+ public:
+  // Opens the file that path names (through a link) and takes its lock, waiting a short
+  // while for a writer that holds it. Throws THoldRefused where no change may be made (see
+  // THoldRefusal); TFileError when the file cannot be opened or locked, or is no file.
+  static TLockedFile Hold(const std::string& path);
+
+  // The held file, for reading; where the last read left it.
+  TFile& file() { return file_; }
+  // The path of the file itself (the target of a link), beside which its replacement is
+  // made: CreateTemporaryBeside(target()).
+  const std::string& target() const { return target_; }
+  // Gives a replacement made beside the file what the file is beyond its bytes: its
+  // permission bits, owner and group (POSIX), its attributes (Windows). Throws TFileError.
+  void PassOnTo(TFile& replacement) const;
+  // Puts the file at from (closed, beside target()) in the held file's place, and waits
+  // until the folder's new entry is on the device. Windows keeps the held file's access
+  // list and streams (ReplaceFileW). Throws TFileError (kReplace), which leaves from where it is;
+  // so does a hook that fails the rename (THookPoint::kReplace). The lock stays held.
+  void ReplaceBy(const std::string& from);
+
+ private:
+  TLockedFile(TFile file, std::string target)
+      : file_(std::move(file)), target_(std::move(target)) {}
+  TFile file_;
+  std::string target_;
+};
+
+// The files that writes killed before they could remove them left beside path: plain files
+// (no link) of the names CreateTemporaryBeside(path) makes, by path, with their sizes.
+std::vector<std::pair<std::string, std::uint64_t>> TemporariesBeside(const std::string& path);
+
+// The plain files (no link, no folder) in folder whose names start with prefix, by name,
+// with their sizes. Nothing where the folder cannot be read.
+std::vector<std::pair<std::string, std::uint64_t>> PlainFilesIn(const std::string& folder,
+                                                                const std::string& prefix);
+
 // Creates a new file beside path, in its folder, named ".NAME.tolvan-XXXXXX" (a host file
 // name never holds '-', so no disk file's). Throws TFileError when none can be made.
 TFile CreateTemporaryBeside(const std::string& path);
@@ -101,6 +202,33 @@ TFile CreateTemporaryBeside(const std::string& path);
 // Whether a new file may be made in folder (POSIX: write and search permission; Windows
 // keeps no such mark on a folder, and says true).
 bool MayCreateIn(const std::string& folder) noexcept;
+
+// The version of the file at path, a link followed, as cheaply as the system gives it: on
+// Windows from the name alone, without the device and file number (0), and nothing for a
+// link (its own times are not its file's); nothing when the system cannot tell.
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept;
+
+// The system's clock as a FILETIME count.
+std::uint64_t FileTimeNow() noexcept;
+
+// The number of names this process has made, replaced or removed through the layer (a new
+// file, a rename over a name, a removal): a reading kept from before a change of its own is
+// dropped when this moved on.
+std::uint64_t NameChangeCount() noexcept;
+// Counts one more, for the layer's own operations.
+void CountNameChange() noexcept;
+// The version of the file that path names now (through a link); nothing when nothing is
+// there or the system cannot tell.
+std::optional<TFileVersion> VersionAt(const std::string& path) noexcept;
+
+// Waits until the file at path is on the device (fsync, FlushFileBuffers: on Windows that
+// commits the file system's log, and with it the file's entry in its folder). Throws
+// TFileError (kWrite).
+void FlushToDevice(const std::string& path);
+// Waits until the entries of folder (those just made or renamed) are on the device: fsync
+// of the folder on POSIX; on Windows the flush of a file in it does that. Throws
+// TFileError (kWrite).
+void FlushFolder(const std::string& folder);
 
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;

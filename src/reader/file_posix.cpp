@@ -1,13 +1,21 @@
 // The file layer over POSIX calls.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "file_layer.h"
 
@@ -26,6 +34,32 @@ std::atomic<std::uint64_t> read_calls{0};
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// A time as a Windows FILETIME count: 100-nanosecond intervals since 1601-01-01 UTC (0 for
+// a time before then).
+std::uint64_t FileTimeOf(const struct timespec& time) {
+  // The seconds from 1601-01-01 to the Unix epoch, 1970-01-01.
+  constexpr std::int64_t kEpochDifference = 11644473600;
+  const std::int64_t seconds = static_cast<std::int64_t>(time.tv_sec) + kEpochDifference;
+  if (seconds < 0) return 0;
+  return static_cast<std::uint64_t>(seconds) * 10000000u +
+         static_cast<std::uint64_t>(time.tv_nsec) / 100u;
+}
+
+TFileVersion VersionOf(const struct stat& st) {
+  return TFileVersion{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::uint64_t>(st.st_size), FileTimeOf(st.st_mtim)};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The folder part of path, with its last separator; "." for a bare name.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
 }  // namespace
 
 TFile TFile::OpenForReading(const std::string& path) {
@@ -41,6 +75,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     if (errno == EEXIST) return std::nullopt;
     Fail(TFileOp::kCreate, "create file", path, errno);
   }
+  CountNameChange();
   return TFile(fd, path);
 }
 
@@ -125,13 +160,48 @@ void TFile::Discard() noexcept {
 std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
   struct stat st {};
   if (::fstat(Fd(handle_), &st) != 0) return std::nullopt;
-  // The seconds from 1601-01-01 to the Unix epoch, 1970-01-01.
-  constexpr std::int64_t kEpochDifference = 11644473600;
-  const std::int64_t seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) + kEpochDifference;
-  if (seconds < 0) return 0;
-  return static_cast<std::uint64_t>(seconds) * 10000000u +
-         static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 100u;
+  return FileTimeOf(st.st_mtim);
 }
+
+std::optional<TReadStamp> TFile::StampNow() const noexcept {
+  const std::uint64_t clock = FileTimeNow();
+  const std::optional<TFileVersion> version = Version();
+  if (!version) return std::nullopt;
+  return TReadStamp{*version, clock};
+}
+
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept { return VersionAt(path); }
+
+std::uint64_t FileTimeNow() noexcept {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return FileTimeOf(now);
+}
+
+std::optional<TFileVersion> TFile::Version() const noexcept {
+  struct stat st {};
+  if (::fstat(Fd(handle_), &st) != 0) return std::nullopt;
+  return VersionOf(st);
+}
+
+std::optional<TFileVersion> VersionAt(const std::string& path) noexcept {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return VersionOf(st);
+}
+
+void FlushToDevice(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) Fail(TFileOp::kWrite, "write", path, errno);
+  int result = 0;
+  while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
+  }
+  const int error = errno;
+  ::close(fd);
+  if (result != 0) Fail(TFileOp::kWrite, "write", path, error);
+}
+
+void FlushFolder(const std::string& folder) { FlushToDevice(folder.empty() ? "." : folder); }
 
 std::optional<std::uint64_t> TFile::Size() const noexcept {
   struct stat st {};
@@ -139,7 +209,10 @@ std::optional<std::uint64_t> TFile::Size() const noexcept {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-bool RemoveFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) noexcept {
+  CountNameChange();
+  return ::unlink(path.c_str()) == 0;
+}
 
 void CreateFolder(const std::string& path) {
   // mkdir never follows a link at the name: a dangling one is EEXIST too.
@@ -160,7 +233,9 @@ std::optional<TExisting> CheckReplaceable(const std::string& path) {
                      "not a plain file");
   }
   // Renaming over a file needs only the folder's permission; a file its owner made
-  // read-only keeps its bytes, as it would if it were written in place.
+  // read-only keeps its bytes, as it would if it were written in place. A file with no
+  // write bit is read-only for root too, who may write any file.
+  if ((st.st_mode & 0222) == 0) Fail(TFileOp::kCreate, "replace", path, EACCES);
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail(TFileOp::kCreate, "replace", path, errno);
@@ -197,7 +272,136 @@ void MoveOver(const std::string& from, const std::string& to) {
   if (const int fault = CallFileHook(THookPoint::kReplace, to)) {
     Fail(TFileOp::kReplace, "replace", to, fault);
   }
+  CountNameChange();
   if (::rename(from.c_str(), to.c_str()) != 0) Fail(TFileOp::kReplace, "replace", to, errno);
+}
+
+namespace {
+
+// How long a change waits for another writer's lock, and how often it asks meanwhile.
+constexpr auto kLockWait = std::chrono::seconds(2);
+constexpr auto kLockPoll = std::chrono::milliseconds(5);
+
+[[noreturn]] void Refuse(THoldRefusal why, const std::string& path, const char* reason) {
+  throw THoldRefused(why, "cannot change " + path + ": " + reason, reason);
+}
+
+bool InGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int n = ::getgroups(0, nullptr);
+  if (n <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(n));
+  const int got = ::getgroups(n, groups.data());
+  for (int i = 0; i < got; ++i) {
+    if (groups[static_cast<std::size_t>(i)] == group) return true;
+  }
+  return false;
+}
+
+// Refuses a change of the file st describes, at target, where one cannot be made whole.
+void RefuseWhatCannotBeKept(const struct stat& st, const std::string& target) {
+  // No write bit: read-only for every user (root's faccessat says yes to any file).
+  if ((st.st_mode & 0222) == 0) Refuse(THoldRefusal::kReadOnly, target, "it is read-only");
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    Refuse(THoldRefusal::kReadOnly, target, std::strerror(errno));
+  }
+  if (st.st_nlink > 1) {
+    Refuse(THoldRefusal::kOtherNames, target, "it has other names (hard links)");
+  }
+  const std::string folder = FolderOf(target);
+  struct stat dir {};
+  const uid_t user = ::geteuid();
+  // In a sticky folder only the owner of a file or of the folder may rename over it.
+  if (!MayCreateIn(folder) || (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 &&
+                               user != 0 && st.st_uid != user && dir.st_uid != user)) {
+    Refuse(THoldRefusal::kFolder, target, "its folder lets no file be made beside it");
+  }
+  // Only root gives a file to another user; anyone a group of their own.
+  if (user != 0 && (st.st_uid != user || !InGroup(st.st_gid))) {
+    Refuse(THoldRefusal::kOwner, target, "its owner or group could not be kept");
+  }
+}
+
+}  // namespace
+
+TLockedFile TLockedFile::Hold(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    // Not blocking: a pipe at the name would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) Fail(TFileOp::kOpen, "open file", path, errno);
+    TFile file(fd, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) Fail(TFileOp::kOpen, "open file", path, errno);
+    if (S_ISDIR(st.st_mode)) Fail(TFileOp::kOpen, "open file", path, EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+      throw TFileError(TFileOp::kOpen, "cannot open file " + path + ": not a plain file",
+                       "not a plain file");
+    }
+    // Through a link the file itself is replaced, beside itself: the link stays.
+    struct TFree {
+      void operator()(char* p) const { std::free(p); }
+    };
+    const std::unique_ptr<char, TFree> real(::realpath(path.c_str(), nullptr));
+    if (!real) Fail(TFileOp::kOpen, "open file", path, errno);
+    std::string target(real.get());
+    RefuseWhatCannotBeKept(st, target);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) Fail(TFileOp::kLock, "lock file", path, errno);
+      if (std::chrono::steady_clock::now() >= deadline) {
+        Refuse(THoldRefusal::kBusy, path, "another program is changing it");
+      }
+      std::this_thread::sleep_for(kLockPoll);
+    }
+    // The writer that held the lock may have replaced the file: then the new one is held.
+    struct stat named {};
+    struct stat itself {};
+    if (::stat(path.c_str(), &named) == 0 && SameFile(named, st) &&
+        ::lstat(target.c_str(), &itself) == 0 && SameFile(itself, st)) {
+      return TLockedFile(std::move(file), std::move(target));
+    }
+  }
+}
+
+void TLockedFile::PassOnTo(TFile& replacement) const {
+  struct stat held {};
+  struct stat made {};
+  if (::fstat(Fd(file_.handle_), &held) != 0 || ::fstat(Fd(replacement.handle_), &made) != 0) {
+    Fail(TFileOp::kCreate, "look at file", target_, errno);
+  }
+  if ((held.st_uid != made.st_uid || held.st_gid != made.st_gid) &&
+      ::fchown(Fd(replacement.handle_), held.st_uid, held.st_gid) != 0) {
+    Fail(TFileOp::kCreate, "give the image's owner and group to", replacement.path(), errno);
+  }
+  // After the owner, whose change may clear bits. The permission bits only: no
+  // set-user-ID, set-group-ID or sticky bit is passed on.
+  replacement.SetPermissions(static_cast<std::uint32_t>(held.st_mode & 0777));
+}
+
+void TLockedFile::ReplaceBy(const std::string& from) {
+  MoveOver(from, target_);
+  // The rename is a change of the folder: on the device only once the folder is.
+  FlushFolder(FolderOf(target_));
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> PlainFilesIn(const std::string& folder,
+                                                                const std::string& prefix) {
+  std::vector<std::pair<std::string, std::uint64_t>> found;
+  struct TCloseDir {
+    void operator()(DIR* d) const { ::closedir(d); }
+  };
+  const std::unique_ptr<DIR, TCloseDir> dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir) return found;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode)) {
+      found.emplace_back(entry->d_name, static_cast<std::uint64_t>(st.st_size));
+    }
+  }
+  return found;
 }
 
 std::string FullPath(const std::string& path, const std::string& base_folder) {

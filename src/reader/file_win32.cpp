@@ -47,6 +47,8 @@ std::string SystemText(DWORD error) {
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 // The path as the wide functions take it. A path too long for the plain form is made
@@ -97,9 +99,9 @@ DWORD ClampCount(std::size_t n) {
 
 TFile TFile::OpenForReading(const std::string& path) {
   // Read access only: images on read-only media or with the read-only attribute must open.
-  HANDLE h =
-      ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Sharing deletion lets a change replace an image while a reader of it is open.
+  HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(TFileOp::kOpen, "open file", path);
   h = RequireDiskFile(h, TFileOp::kOpen, "open file", path);
   return TFile(reinterpret_cast<std::intptr_t>(h), path);
@@ -128,6 +130,7 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     Fail(TFileOp::kCreate, "create file", path, error);
   }
   h = RequireDiskFile(h, TFileOp::kCreate, "create file", path);
+  CountNameChange();
   return TFile(reinterpret_cast<std::intptr_t>(h), path);
 }
 
@@ -206,13 +209,95 @@ std::optional<std::uint64_t> TFile::ModificationTime() const noexcept {
   return (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
 }
 
+namespace {
+
+TFileVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return TFileVersion{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                      (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                          info.ftLastWriteTime.dwLowDateTime};
+}
+
+}  // namespace
+
+std::optional<TFileVersion> TFile::Version() const noexcept {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(Handle(handle_), &info)) return std::nullopt;
+  return VersionOf(info);
+}
+
+std::optional<TFileVersion> VersionAt(const std::string& path) noexcept {
+  try {
+    // No access to the bytes: a file that another program holds open is looked at too.
+    HANDLE h = ::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(h, &info) != 0;
+    ::CloseHandle(h);
+    if (!known) return std::nullopt;
+    return VersionOf(info);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+void FlushToDevice(const std::string& path) {
+  HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) Fail(TFileOp::kWrite, "write", path);
+  const bool flushed = ::FlushFileBuffers(h) != 0;
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(h);
+  if (!flushed) Fail(TFileOp::kWrite, "write", path, error);
+}
+
+// The flush of a file commits the file system's log, which holds the folder's changes.
+void FlushFolder(const std::string&) {}
+
 std::optional<std::uint64_t> TFile::Size() const noexcept {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(Handle(handle_), &size) || size.QuadPart < 0) return std::nullopt;
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+std::optional<TReadStamp> TFile::StampNow() const noexcept {
+  // Only what StampAt() gets from the name: the identity needs an open file there.
+  const std::uint64_t clock = FileTimeNow();
+  const std::optional<std::uint64_t> size = Size();
+  const std::optional<std::uint64_t> modified = ModificationTime();
+  if (!size || !modified) return std::nullopt;
+  return TReadStamp{TFileVersion{0, 0, *size, *modified}, clock};
+}
+
+std::optional<TFileVersion> StampAt(const std::string& path) noexcept {
+  try {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) {
+      return std::nullopt;
+    }
+    // A folder or a link has no content of its own here: it is never the open file's.
+    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      return std::nullopt;
+    }
+    const FILETIME& written = data.ftLastWriteTime;
+    return TFileVersion{
+        0, 0, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+        (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime};
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::uint64_t FileTimeNow() noexcept {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
 bool RemoveFile(const std::string& path) noexcept {
+  CountNameChange();
   try {
     return ::DeleteFileW(SystemPath(path).c_str()) != 0;
   } catch (...) {
@@ -290,9 +375,207 @@ void MoveOver(const std::string& from, const std::string& to) {
   if (const int fault = CallFileHook(THookPoint::kReplace, to)) {
     Fail(TFileOp::kReplace, "replace", to, static_cast<DWORD>(fault));
   }
-  if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  CountNameChange();
+  if (!::MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Fail(TFileOp::kReplace, "replace", to);
   }
+}
+
+namespace {
+
+// How long a change waits for another writer's lock, and how often it asks meanwhile (ms).
+constexpr ULONGLONG kLockWait = 2000;
+constexpr DWORD kLockPoll = 5;
+// The byte that writers lock, far past the end of any image: a lock on Windows keeps other
+// handles from the bytes it covers, and readers must never be kept out.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
+[[noreturn]] void Refuse(THoldRefusal why, const std::string& path, const char* reason) {
+  throw THoldRefused(why, "cannot change " + path + ": " + reason, reason);
+}
+
+BY_HANDLE_FILE_INFORMATION InformationOf(HANDLE h, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(h, &info)) Fail(TFileOp::kOpen, "open file", path);
+  return info;
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Whether the name path holds the file info describes (through a link).
+bool HoldsFile(const std::string& path, const BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE h = ::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION now{};
+  const bool same = ::GetFileInformationByHandle(h, &now) && SameFile(now, info);
+  ::CloseHandle(h);
+  return same;
+}
+
+// The path of the file itself that a link at path leads to; path where it is no link.
+std::string TargetOf(const std::string& path, HANDLE h) {
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  std::vector<wchar_t> name(MAX_PATH);
+  DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
+  if (n >= name.size()) {
+    name.resize(n + 1);
+    n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
+  }
+  if (n == 0 || n >= name.size()) Fail(TFileOp::kOpen, "open file", path);
+  std::u16string full(name.data(), name.data() + n);
+  // "\\?\X:\..." is the plain "X:\...", which SystemPath makes long again where it must.
+  if (full.size() > 6 && full.compare(0, 4, u"\\\\?\\") == 0 && full[5] == u':') full.erase(0, 4);
+  return Utf8FromUtf16(full);
+}
+
+// Refuses a change of the held file where one cannot be made whole.
+void RefuseWhatCannotBeKept(const BY_HANDLE_FILE_INFORMATION& info, const std::string& target) {
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    Refuse(THoldRefusal::kReadOnly, target, "it is read-only");
+  }
+  if (info.nNumberOfLinks > 1) {
+    Refuse(THoldRefusal::kOtherNames, target, "it has other names (hard links)");
+  }
+  // No mark on a folder tells whether a file may be made in it (a read-only medium, an
+  // access list): one is made, and removed.
+  try {
+    CreateTemporaryBeside(target).Discard();
+  } catch (const TFileError&) {
+    Refuse(THoldRefusal::kFolder, target, "its folder lets no file be made beside it");
+  }
+}
+
+// Refuses a change while another program holds the file sharing no deletion, as most
+// programs open a file: the replace would fail, and only once every question is answered.
+// DELETE access, as the replace takes it, is asked for and given back at once.
+void RefuseWhileOpenElsewhere(const std::string& target) {
+  HANDLE h = ::CreateFileW(SystemPath(target).c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(h);
+  } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+    Refuse(THoldRefusal::kOpenElsewhere, target, "another program has it open");
+  }
+  // Any other failure is the replace's to meet, and to say.
+}
+
+}  // namespace
+
+TLockedFile TLockedFile::Hold(const std::string& path) {
+  const std::wstring name = SystemPath(path);
+  const ULONGLONG deadline = ::GetTickCount64() + kLockWait;
+  for (;;) {
+    // Read access alone keeps no other program out, a reader or a writer that takes no
+    // lock: the lock does that for writers that take it.
+    HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_SHARING_VIOLATION) {
+        Refuse(THoldRefusal::kOpenElsewhere, path, "another program has it open");
+      }
+      Fail(TFileOp::kOpen, "open file", path, error);
+    }
+    h = RequireDiskFile(h, TFileOp::kOpen, "open file", path);
+    TFile file(reinterpret_cast<std::intptr_t>(h), path);
+    const BY_HANDLE_FILE_INFORMATION info = InformationOf(h, path);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      throw TFileError(TFileOp::kOpen, "cannot open file " + path + ": it is a folder",
+                       "it is a folder");
+    }
+    // Through a link the file itself is replaced, beside itself: the link stays.
+    std::string target = TargetOf(path, h);
+    RefuseWhatCannotBeKept(info, target);
+    RefuseWhileOpenElsewhere(target);
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockOffsetHigh;
+    while (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+        Fail(TFileOp::kLock, "lock file", path, error);
+      }
+      if (::GetTickCount64() >= deadline) {
+        Refuse(THoldRefusal::kBusy, path, "another program is changing it");
+      }
+      ::Sleep(kLockPoll);
+    }
+    // The writer that held the lock may have replaced the file: then the new one is held.
+    if (HoldsFile(path, info) && (target == path || HoldsFile(target, info))) {
+      return TLockedFile(std::move(file), std::move(target));
+    }
+  }
+}
+
+void TLockedFile::PassOnTo(TFile& replacement) const {
+  // The attributes a user gives a file (hidden, system, archive and the like); not those
+  // that tell what the file is (a folder, a link, compressed, sparse), which the system
+  // keeps to itself, nor read-only, which no held file has.
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE;
+  const BY_HANDLE_FILE_INFORMATION info = InformationOf(Handle(file_.handle_), target_);
+  FILE_BASIC_INFO basic{};
+  // Times of 0 stay as they are.
+  basic.FileAttributes =
+      (info.dwFileAttributes & kKept) != 0 ? info.dwFileAttributes & kKept : FILE_ATTRIBUTE_NORMAL;
+  if (!::SetFileInformationByHandle(Handle(replacement.handle_), FileBasicInfo, &basic,
+                                    sizeof basic)) {
+    Fail(TFileOp::kCreate, "give the image's attributes to", replacement.path());
+  }
+}
+
+void TLockedFile::ReplaceBy(const std::string& from) {
+  if (const int fault = CallFileHook(THookPoint::kReplace, target_)) {
+    Fail(TFileOp::kReplace, "replace", target_, static_cast<DWORD>(fault));
+  }
+  CountNameChange();
+  // ReplaceFileW keeps what the held file is beyond its bytes: its access list, streams.
+  if (!::ReplaceFileW(SystemPath(target_).c_str(), SystemPath(from).c_str(), nullptr, 0, nullptr,
+                      nullptr)) {
+    const DWORD error = ::GetLastError();
+    // The held file went, and the replacement kept its own name: it is put in place as
+    // it is, complete, for the image must not be gone.
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+      Fail(TFileOp::kReplace, "replace", target_, error);
+    MoveOver(from, target_);
+  }
+  FlushToDevice(target_);
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> PlainFilesIn(const std::string& folder,
+                                                                const std::string& prefix) {
+  std::vector<std::pair<std::string, std::uint64_t>> found;
+  try {
+    // Every name, the prefix compared here: a pattern would read its '*' and '?' and match
+    // short names too.
+    WIN32_FIND_DATAW data;
+    HANDLE find =
+        ::FindFirstFileExW(SystemPath((folder.empty() ? std::string(".\\") : folder) + "*").c_str(),
+                           FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return found;
+    do {
+      const std::string name = Utf8FromUtf16(std::u16string(
+          data.cFileName, data.cFileName + std::char_traits<wchar_t>::length(data.cFileName)));
+      if (name.compare(0, prefix.size(), prefix) != 0 ||
+          (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+              0) {
+        continue;
+      }
+      found.emplace_back(
+          name, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+  } catch (...) {
+    // What was found so far.
+  }
+  return found;
 }
 
 std::string FullPath(const std::string& path, const std::string& base_folder) {

@@ -84,6 +84,10 @@ class TTape final : public TDiskImage {
     LoadBytes();
     return modified_;
   }
+  std::optional<TReadStamp> ReadStamp() override {
+    LoadBytes();
+    return stamp_;
+  }
   std::string FormatText() override { return "T64 tape"; }
   bool EnterFolder(std::int32_t /*index*/) override { return false; }
 
@@ -117,6 +121,7 @@ class TTape final : public TDiskImage {
   std::optional<TFile> file_;  // until LoadBytes() has read it
   std::vector<std::uint8_t> bytes_;
   std::uint64_t modified_ = 0;
+  std::optional<TReadStamp> stamp_;
   bool read_ = false;
   std::string name_;
   const std::string id_;
@@ -126,6 +131,9 @@ class TTape final : public TDiskImage {
 
 void TTape::LoadBytes() {
   if (!file_) return;
+  // From the same open file as the bytes, as a disk's listing takes them.
+  stamp_ = file_->StampNow();
+  modified_ = stamp_ ? stamp_->file.modified : 0;
   file_->Seek(0);
   bytes_.clear();
   std::size_t have = 0;
@@ -135,8 +143,6 @@ void TTape::LoadBytes() {
     if (have < want || want == kMaxTapeSize) break;
   }
   bytes_.resize(have);
-  // From the same open file as the bytes, as a disk's listing takes it.
-  modified_ = file_->ModificationTime().value_or(0);
   file_->Close();
   file_.reset();
 }

@@ -239,6 +239,14 @@ TD64::TD64(std::span<const std::uint8_t> image, const cbm::TDiskFormat& format)
   SetGeometry();
 }
 
+TD64::TD64(std::shared_ptr<const std::vector<std::uint8_t>> image, const cbm::TDiskFormat& format)
+    : ImageFile_(std::move(image)),
+      Format_(&format),
+      Classic_(false),
+      MaxTrack_(MaxTrackOf(format, false)) {
+  SetGeometry();
+}
+
 void TD64::SetGeometry() {
   for (int t = 1; t <= MaxTrack_; ++t) {
     TrackFirst_[static_cast<std::size_t>(t)] = cbm::FirstSectorOfTrack(*Format_, t);

@@ -81,6 +81,8 @@ class TD64 {
   TD64(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format);
   // A copy of image, kept in memory that readers reuse (TImageBytes).
   TD64(std::span<const std::uint8_t> image, const cbm::TDiskFormat& format);
+  // An image that others read too, read where it is (TImageBytes).
+  TD64(std::shared_ptr<const std::vector<std::uint8_t>> image, const cbm::TDiskFormat& format);
   TD64(const TD64&) = delete;
   TD64& operator=(const TD64&) = delete;
   // Destroy: closes the image file.
@@ -143,6 +145,8 @@ class TD64 {
   // since 1601-01-01 UTC), taken from the open file as its bytes are read: a disk keeps no
   // dates of its own. 0 for an image held in memory, or when the system cannot tell.
   std::uint64_t ModificationTime();
+  // The image file's stamp as its bytes were read (TImageBytes::ReadStamp).
+  const std::optional<TReadStamp>& ReadStamp() { return ImageFile_.ReadStamp(); }
 
   // The format's name with the tracks the image holds: "1541 (D64), 40 tracks". A D64's
   // tracks are the whole tracks its bytes hold, at most 42; a D71's and a D81's their

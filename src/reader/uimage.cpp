@@ -74,6 +74,9 @@ TImageBytes::~TImageBytes() {
 TImageBytes::TImageBytes(std::vector<std::uint8_t> bytes)
     : given_(std::move(bytes)), data_(given_.data()), size_(given_.size()) {}
 
+TImageBytes::TImageBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+    : shared_(std::move(bytes)), data_(shared_->data()), size_(shared_->size()) {}
+
 TImageBytes::TImageBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > UINT32_MAX) {
     given_.assign(bytes.begin(), bytes.end());
@@ -95,11 +98,13 @@ void TImageBytes::Load() {
   TBuffer buffer = Shelf().Take(reach_);
   loaded_ = std::move(buffer.bytes);
   capacity_ = buffer.capacity;
+  // From the same open file as the bytes: a listing dates its items by it, and a panel keeps
+  // the reading while the file keeps the stamp.
+  stamp_ = file_->StampNow();
+  modified_ = stamp_ ? stamp_->file.modified : 0;
   file_->Seek(0);
   size_ = file_->ReadUpTo(loaded_.get(), reach_);
   data_ = loaded_.get();
-  // From the same open file as the bytes: a listing dates its items by it.
-  modified_ = file_->ModificationTime().value_or(0);
   file_->Close();
   file_.reset();
 }

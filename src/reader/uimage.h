@@ -30,6 +30,9 @@ class TImageBytes {
   // A copy of an image held in memory, in a buffer that readers take turns with, so that a
   // reader made for every check costs no fresh memory.
   explicit TImageBytes(std::span<const std::uint8_t> bytes);
+  // An image held in memory that others read too: read where it is, and kept while this
+  // object lives.
+  explicit TImageBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
   ~TImageBytes();
   TImageBytes(const TImageBytes&) = delete;
   TImageBytes& operator=(const TImageBytes&) = delete;
@@ -71,6 +74,12 @@ class TImageBytes {
     if (file_) Load();
     return modified_;
   }
+  // The image file's stamp as its bytes were read (TFile::StampNow); nothing for an image
+  // held in memory, or when the system cannot tell.
+  const std::optional<TReadStamp>& ReadStamp() {
+    if (file_) Load();
+    return stamp_;
+  }
 
  private:
   void Load();
@@ -78,11 +87,13 @@ class TImageBytes {
   std::optional<TFile> file_;               // until Load() has read it
   std::unique_ptr<std::uint8_t[]> loaded_;  // the file's bytes, read by Load()
   std::vector<std::uint8_t> given_;         // or the bytes of an image held in memory
+  std::shared_ptr<const std::vector<std::uint8_t>> shared_;  // or of one shared
   const std::uint8_t* data_ = nullptr;      // the one or the other
   std::size_t size_ = 0;
   std::uint32_t reach_ = 0;
   std::uint32_t capacity_ = 0;  // the room of loaded_
   std::uint64_t modified_ = 0;
+  std::optional<TReadStamp> stamp_;
 };
 
 }  // namespace tolvan

@@ -157,3 +157,26 @@ case_read_only_image_is_refused() {
   expect_same_file "the read-only image" kept.d64 disk.d64
   finish
 }
+
+# The configuration's options are kept in the settings file and read again by the next run,
+# as FAR keeps a plugin's settings: the lower and upper case set shows and puts names, and
+# F8 asks nothing once asking is off; an option given again changes what is kept.
+case_configuration_survives_a_restart_of_the_host() {
+  host_ok new disk.d64 'GAMES,01'
+  make_file hello.prg 500 1
+  make_file Notes.seq 300 2
+  host_ok --settings settings.txt --charset lower --ask-delete no put disk.d64 hello.prg
+  host_ok --settings settings.txt put disk.d64 Notes.seq
+  host_ok --settings settings.txt list disk.d64
+  expect_eq "names in the lower and upper case set" "$(printf '     500  hello\n     300  Notes')" \
+    "$(sed -n '2,3p' <<<"$OUT")"
+  host_ok --settings settings.txt delete disk.d64 hello
+  expect_eq "delete prints" "removed hello" "$OUT"
+  host_ok --settings settings.txt --charset upper list disk.d64
+  expect_eq "names in the upper case and graphics set" "     300  ╱OTES" "$(sed -n 2p <<<"$OUT")"
+  host_ok --settings settings.txt list disk.d64
+  expect_eq "the set kept last" "     300  ╱OTES" "$(sed -n 2p <<<"$OUT")"
+  host --settings settings.txt --ask-delete yes delete disk.d64 ╱OTES
+  expect_plugin_says Delete 'answered: Delete'
+  finish
+}

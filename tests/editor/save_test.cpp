@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "d64_builder.h"
 #include "edit_check.h"
@@ -56,7 +59,8 @@ struct TEdit {
     WriteHostFile(path, loaded);
   }
   void Save() {
-    SaveImage(path, loaded, edited, [this](const std::string& written) { expect.Check(written); });
+    TLockedFile image = TLockedFile::Hold(path);
+    SaveImage(image, loaded, edited, [this](const std::string& written) { expect.Check(written); });
   }
 };
 
@@ -136,6 +140,82 @@ INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest,
                                   PrintFormat(std::get<1>(param_info.param));
                          });
 
+// The image as read through the file a change holds.
+TBytes ReadHeld(TLockedFile& image) {
+  TBytes bytes(1 << 20);
+  bytes.resize(image.file().ReadUpTo(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+// Two changes at once: the second waits while the first holds the image, then holds the
+// image the first wrote (a new file at the name), so both changes are on it.
+TEST(SaveLockTest, ASecondWriterWaitsForTheFirstAndBuildsOnItsImage) {
+  TEdit edit(FormatCases()[0]);
+  std::optional<TLockedFile> first(TLockedFile::Hold(edit.path));
+  std::string second_failed;
+  std::thread second([&] {
+    try {
+      TLockedFile image = TLockedFile::Hold(edit.path);
+      const TBytes loaded = ReadHeld(image);
+      TImageEditor editor(loaded, *FormatCases()[0].format);
+      EXPECT_TRUE(editor.Add("TWO", TFileKind::kPrg, Data(500, 9)).added);
+      SaveImage(image, loaded, editor.Bytes(), nullptr);
+    } catch (const std::exception& e) {
+      second_failed = e.what();
+    }
+  });
+  // Long enough for the second to be waiting; the order of the two does not matter.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  SaveImage(*first, edit.loaded, edit.edited, nullptr);
+  first.reset();
+  second.join();
+  EXPECT_EQ(second_failed, "");
+  TImageEditor result(ReadHostFile(edit.path), *FormatCases()[0].format);
+  TNames names;
+  for (const TEntry& entry : result.Entries()) names.push_back(entry.name);
+  EXPECT_EQ(names, (TNames{"OLD", "PUT", "TWO"}));
+  EXPECT_EQ(FilesIn(edit.dir.path()), TNames{"disk.d64"});
+}
+
+// A writer that cannot have the image within the wait is refused, and writes nothing.
+TEST(SaveLockTest, AWriterKeptOutPastTheWaitIsRefused) {
+  TEdit edit(FormatCases()[0]);
+  const TLockedFile first = TLockedFile::Hold(edit.path);
+  try {
+    TLockedFile second = TLockedFile::Hold(edit.path);
+    ADD_FAILURE() << "held twice";
+  } catch (const THoldRefused& refusal) {
+    EXPECT_EQ(refusal.why(), THoldRefusal::kBusy);
+  }
+  EXPECT_EQ(ReadHostFile(edit.path), edit.loaded);
+}
+
+// A save removes what saves killed on the way left beside its image: temporary files of
+// the image's name and size. Other files stay: of another size or name, and links.
+TEST(SaveTest, TemporariesThatKilledSavesLeftAreRemoved) {
+  TEdit edit(FormatCases()[0]);
+  const TBytes image_size(edit.loaded.size(), 1);
+  const TNames left = {".disk.d64.tolvan-abc123", ".disk.d64.tolvan-9zz9zz"};
+  const TNames kept = {".disk.d64.tolvan-short0", ".disk.d64.tolvan-abc12",
+                       ".disk.d64.tolvan-abc1234", ".other.d64.tolvan-abc123",
+                       "disk.d64.tolvan-abc123"};
+  for (const std::string& name : left) WriteHostFile(edit.dir.File(name), image_size);
+  for (const std::string& name : kept) {
+    WriteHostFile(edit.dir.File(name), name == kept[0] ? TBytes(100, 1) : image_size);
+  }
+  TNames expected = kept;
+  expected.push_back("disk.d64");
+#ifndef _WIN32
+  fs::create_symlink(edit.dir.File("disk.d64.tolvan-abc123"),
+                     edit.dir.File(".disk.d64.tolvan-link00"));
+  expected.push_back(".disk.d64.tolvan-link00");
+#endif
+  std::sort(expected.begin(), expected.end());
+  edit.Save();
+  EXPECT_EQ(ReadHostFile(edit.path), edit.edited);
+  EXPECT_EQ(FilesIn(edit.dir.path()), expected);
+}
+
 // Root writes any file, so these run as an ordinary user.
 TEST(SaveTest, UnprivilegedReadOnlyImageIsRefusedAndKept) {
   TEdit edit(FormatCases()[0]);
@@ -181,7 +261,8 @@ TEST(SaveTest, FullFileSystemLeavesTheImageAsItWas) {
   TImageEditor editor(loaded, *c.format);
   ASSERT_TRUE(editor.Add("BIG", TFileKind::kPrg, Data(100000, 3)).added);
   // The file system holds the image once, not twice.
-  EXPECT_THROW(SaveImage(path, loaded, editor.Bytes(), nullptr), TFileError);
+  TLockedFile image = TLockedFile::Hold(path);
+  EXPECT_THROW(SaveImage(image, loaded, editor.Bytes(), nullptr), TFileError);
   EXPECT_EQ(ReadHostFile(path), loaded);
   EXPECT_EQ(FilesIn(folder), TNames{"disk.d81"});
 }

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Fails unless the FAR 3 plugin exports exactly its sixteen functions under their plain
+# Fails unless the FAR 3 plugin exports exactly its functions under their plain
 # names. For a DLL (pe, read with the cross binutils' objdump -p): no ordinal-only entries,
 # the library named tolvan.dll, and no DLL needed but the system's (no C++ or GCC runtime
 # DLL: the one file is all a user copies). For the native build (elf, read with nm -D): the
@@ -9,7 +9,7 @@ set -eu
 kind=$1
 tool=$2
 file=$3
-expected="AnalyseW CloseAnalyseW ClosePanelW DeleteFilesW FreeFindDataW GetFilesW GetFindDataW GetGlobalInfoW GetOpenPanelInfoW GetPluginInfoW MakeDirectoryW OpenW ProcessPanelInputW PutFilesW SetDirectoryW SetStartupInfoW"
+expected="AnalyseW CloseAnalyseW ClosePanelW ConfigureW DeleteFilesW FreeFindDataW GetFilesW GetFindDataW GetGlobalInfoW GetOpenPanelInfoW GetPluginInfoW MakeDirectoryW OpenW ProcessPanelInputW PutFilesW SetDirectoryW SetStartupInfoW"
 fail=0
 
 if [ "$kind" = elf ]; then
@@ -28,15 +28,16 @@ if [ "$names" != "$expected" ]; then
 fi
 if [ "$kind" = elf ]; then
   [ "$fail" -eq 0 ] || exit 1
-  echo "$(basename "$file"): exactly the sixteen exports"
+  echo "$(basename "$file"): exactly its exports"
   exit 0
 fi
 
 # The first such line is the count ("Number in:"), the second the table's address.
 addresses=$(printf '%s\n' "$dump" |
   sed -n 's/^[[:space:]]*Export Address Table[[:space:]]*\([0-9a-f]*\)$/\1/p' | head -n 1)
-if [ "$addresses" != "00000010" ]; then
-  echo "export address table of $file has ${addresses:-no} entries in hex, expected 00000010"
+count=$(printf '%08x' "$(echo $expected | wc -w)")
+if [ "$addresses" != "$count" ]; then
+  echo "export address table of $file has ${addresses:-no} entries in hex, expected $count"
   fail=1
 fi
 
@@ -58,4 +59,4 @@ for import in $imports; do
 done
 
 [ "$fail" -eq 0 ] || exit 1
-echo "tolvan.dll: exactly the sixteen exports; imports only $(echo $imports)"
+echo "tolvan.dll: exactly its exports; imports only $(echo $imports)"

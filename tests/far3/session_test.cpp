@@ -4,8 +4,11 @@
 
 #include <cstring>
 
+#include "change_fixtures.h"
+#include "configure_dialog.h"
 #include "d64_builder.h"
 #include "far3_host.h"
+#include "file_layer.h"
 #include "file_time.h"
 #include "item_identity.h"
 #include "linked_exports.h"
@@ -137,7 +140,7 @@ TEST_F(SessionTest, StartupInfoIsCopiedUpToTheSmallerSize) {
   EXPECT_EQ(StartupInfo().Message, &FakeMessage);
 }
 
-TEST_F(SessionTest, PluginInfoOffersTheBlankDiskAndTheImagePanelsMenuEntries) {
+TEST_F(SessionTest, PluginInfoOffersTheMenuEntriesAndTheConfiguration) {
   PluginInfo info{};
   info.StructSize = sizeof info;
   host_.exports().get_plugin_info(&info);
@@ -145,7 +148,9 @@ TEST_F(SessionTest, PluginInfoOffersTheBlankDiskAndTheImagePanelsMenuEntries) {
   EXPECT_EQ(info.Flags, PF_NONE);
   EXPECT_EQ(info.PluginMenu.Count, 3u);
   EXPECT_EQ(info.DiskMenu.Count, 0u);
-  EXPECT_EQ(info.PluginConfig.Count, 0u);
+  ASSERT_EQ(info.PluginConfig.Count, 1u);
+  EXPECT_EQ(std::memcmp(info.PluginConfig.Guids, &kConfigureMenuGuid, sizeof(TGuid)), 0);
+  EXPECT_EQ(testing::Utf8(testing::TextAt(info.PluginConfig.Strings[0])), "tolvan");
   EXPECT_EQ(info.CommandPrefix, nullptr);
   host_.exports().get_plugin_info(nullptr);
 }
@@ -334,6 +339,60 @@ TEST_F(SessionTest, ListingShowsNamesSizesTypesBlocksAndTheImagesDate) {
   }
   EXPECT_EQ(DecodeIdentity(refresh.items[0].user_data.Data)->start, MakeTrackSector(1, 0));
   host_.Close(panel);
+}
+
+// A panel lists from the reading it kept while the image file keeps its stamp, and reads
+// again once another program rewrote the file at the same size, or the plugin changed it.
+TEST_F(SessionTest, ARedrawReadsTheImageAgainOnceItWasRewritten) {
+  using tolvan::testing::kKnownFileTime;
+  using tolvan::testing::SetModificationTime;
+  constexpr std::uint64_t kSecond = 10000000;
+  // Two images of the same size: the first listed, the second written over it.
+  const tolvan::testing::TBytes first = testing::Disk({{"GAME", Pattern(600, 1)}});
+  const tolvan::testing::TBytes second = testing::Disk({{"OTHER", Pattern(600, 4)}});
+  struct TCase {
+    const char* what;
+    bool old_image;  // dated long ago, or written just now
+    // After the first listing: the image rewritten, and the time it is given then (0: the
+    // time the image had when it was listed).
+    std::uint64_t time_after;
+    bool put;  // the plugin puts a file in rather than another program rewriting it
+  };
+  const TCase cases[] = {
+      {"same size, a new time", true, kKnownFileTime + kSecond, false},
+      {"same size and time, listed within two seconds of its last change", false, 0, false},
+      {"the plugin's own put, the time set back", true, 0, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tolvan::testing::WriteHostFile(path_, first);
+    if (c.old_image) {
+      ASSERT_TRUE(SetModificationTime(path_, kKnownFileTime));
+    }
+    const std::uint64_t listed_time = *TFile::OpenForReading(path_).ModificationTime();
+    HANDLE panel = host_.OpenFile(path_);
+    ASSERT_EQ(host_.Refresh(panel).items.size(), 1u);
+    if (c.old_image) {
+      // Unchanged: the panel's reading serves the next redraw, with no read of the file.
+      const std::uint64_t reads = ReadCallCount();
+      EXPECT_EQ(host_.Refresh(panel).items.size(), 1u);
+      EXPECT_FALSE(testing::TextAt(host_.PanelInfo(panel).PanelTitle).empty());
+      EXPECT_EQ(ReadCallCount(), reads);
+    }
+    if (c.put) {
+      tolvan::testing::WriteHostFile(dir_.File("NEW.prg"), Pattern(30, 5));
+      ASSERT_EQ(host_.PutFiles(panel, dir_.path(), {"NEW.prg"}, 0, OPM_SILENT), 1);
+    } else {
+      tolvan::testing::WriteHostFile(path_, second);
+    }
+    ASSERT_TRUE(SetModificationTime(path_, c.time_after != 0 ? c.time_after : listed_time));
+    const TRefresh after = host_.Refresh(panel);
+    std::vector<TText> names;
+    for (const THostItem& item : after.items) names.push_back(item.name);
+    EXPECT_EQ(names, c.put ? (std::vector<TText>{Text("GAME"), Text("NEW")})
+                           : std::vector<TText>{Text("OTHER")});
+    host_.Close(panel);
+  }
 }
 
 TEST_F(SessionTest, EmptyDiskListsNothingAndSucceeds) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "change_fixtures.h"
 #include "d64_builder.h"
@@ -17,6 +18,7 @@
 #include "disk_names.h"
 #include "far3_host.h"
 #include "file_layer.h"
+#include "host_file_state.h"
 #include "image_editor.h"
 #include "linked_exports.h"
 #include "new_disk.h"
@@ -408,6 +410,66 @@ TEST_F(Far3WriteTest, ReadOnlyImageIsRefusedBeforeAnyQuestionUnprivileged) {
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Delete", said, {"OK"});
   EXPECT_EQ(ReadHostFile(path_), image);
   fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// What keeps a change from an image, made by the test and undone when it goes.
+using THolder = std::shared_ptr<void>;
+
+// An image that no change may replace is refused before anything is asked (the put would
+// ask about GAME), whoever runs the plugin, and stays as it was.
+TEST_F(Far3WriteTest, ImagesNoChangeMayReplaceAreRefusedBeforeAnyQuestion) {
+  struct TCase {
+    const char* what;
+    THolder (*hold)(const std::string& path);
+    const char* reason;
+  };
+  const TCase cases[] = {
+    {"no write bit, for root too",
+     [](const std::string& path) {
+       fs::permissions(path,
+                       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                       fs::perm_options::remove);
+       return THolder(new std::string(path), [](void* p) {
+         fs::permissions(*static_cast<std::string*>(p), fs::perms::owner_write,
+                         fs::perm_options::add);
+         delete static_cast<std::string*>(p);
+       });
+     },
+     "It is read-only, or its folder lets no file be made beside it."},
+    {"a second hard link",
+     [](const std::string& path) {
+       fs::create_hard_link(path, path + ".other");
+       return THolder();
+     },
+     "The disk image has other names (hard links) that a change would split; nothing was "
+     "written."},
+    {"another writer holds it",
+     [](const std::string& path) {
+       return THolder(std::make_shared<TLockedFile>(TLockedFile::Hold(path)));
+     },
+     "Another program is changing this disk image; nothing was written."},
+#if defined(_WIN32)
+    {"another program has it open", &tolvan::testing::OpenElsewhere,
+     "Another program has this disk image open; nothing was written."},
+#endif
+  };
+  const TBytes image = Disk({{"GAME", Pattern(300, 1)}});
+  Source("game.prg", Pattern(10, 3));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    fs::remove(path_ + ".other");
+    Open(image);
+    dialogs_.Clear();
+    {
+      const THolder held = c.hold(path_);
+      EXPECT_EQ(Put({"game.prg"}), 0);
+    }
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy",
+                  {"The disk image was not changed:", path_, c.reason}, {"OK"});
+    EXPECT_EQ(ReadHostFile(path_), image);
+  }
 }
 
 // F8: the plugin asks, then scratches every file in one write; no and Esc change nothing;

@@ -1,0 +1,223 @@
+// The configuration: read from the host's settings when the plugin starts, changed in its
+// dialog and kept there, and what each choice changes in the panel and its changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "change_fixtures.h"
+#include "configuration.h"
+#include "configure_dialog.h"
+#include "d64_builder.h"
+#include "dialog_host.h"
+#include "far3_host.h"
+#include "help_topics.h"
+#include "linked_exports.h"
+#include "settings_host.h"
+#include "startup_info.h"
+#include "uaccess.h"
+#include "ufar3.h"
+
+namespace tolvan::far3 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Disk;
+using testing::TDialogScript;
+using testing::THostItem;
+using TValues = std::map<std::string, std::uint64_t>;
+using TNames = std::vector<std::string>;
+using tolvan::testing::Pattern;
+using tolvan::testing::TBytes;
+using tolvan::testing::TScratchDir;
+using tolvan::testing::WriteHostFile;
+
+const std::string kByType = "By &type: NAME.prg, NAME.seq, NAME.usr ...";
+const std::string kPrg = "Always .&prg, as the FAR 1.x plugin";
+const std::string kPc64 = "PC&64 files: NAME.P00, NAME.S00 ... for emulators";
+const std::string kUpper = "&Upper case and graphics";
+const std::string kLower = "&Lower and upper case (after Shift+Commodore)";
+const std::string kAsk = "&Ask before deleting";
+
+std::intptr_t Configure(const TGuid& guid) {
+  ConfigureInfo info{sizeof info, &guid, nullptr};
+  return ConfigureW(&info);
+}
+
+class Far3ConfigurationTest : public ::testing::Test {
+ protected:
+  testing::TScriptedDialogs dialogs_{testing::LinkedExports()};
+  testing::THostSettings settings_{testing::LinkedExports()};
+};
+
+// What the plugin starts with: each value stored, and the default for one missing or out
+// of its range.
+TEST_F(Far3ConfigurationTest, ReadFromTheSettingsAtStart) {
+  struct TCase {
+    const char* what;
+    TValues stored;
+    TConfiguration expected;
+  };
+  const TCase cases[] = {
+      {"nothing stored", {}, {}},
+      {"each value",
+       {{"HostNames", 2}, {"CharacterSet", 1}, {"AskBeforeDeleting", 0}},
+       {THostNames::kPc64, TCharacterSet::kLowerUpper, false}},
+      {"always .prg", {{"HostNames", 1}}, {THostNames::kPrg, TCharacterSet::kUpperGraphics, true}},
+      {"out of range", {{"HostNames", 3}, {"CharacterSet", 2}, {"AskBeforeDeleting", 2}}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings_.values() = c.stored;
+    settings_.Restart();
+    EXPECT_EQ(CurrentConfiguration(), c.expected);
+    EXPECT_EQ(settings_.open_handles(), 0);
+  }
+}
+
+// The dialog shows the configuration in force; OK keeps what was chosen in the settings,
+// which a restart reads again; Esc, Cancel and OK with nothing changed keep nothing. The
+// configuration menu's line and Alt+Shift+F9 in the panel (an all-zero Guid) open the same.
+TEST_F(Far3ConfigurationTest, TheDialogKeepsWhatWasChosen) {
+  struct TCase {
+    const char* what;
+    TGuid guid;
+    TDialogScript script;
+    std::intptr_t result;
+    TValues stored;
+  };
+  const TValues before = {{"CharacterSet", 1}};
+  const TCase cases[] = {
+      {"OK", kConfigureMenuGuid, {{kPc64, kUpper, kAsk}, "OK"}, 1,
+       {{"HostNames", 2}, {"CharacterSet", 0}, {"AskBeforeDeleting", 0}}},
+      {"from the panel", TGuid{}, {{kPrg}, "OK"}, 1,
+       {{"HostNames", 1}, {"CharacterSet", 1}, {"AskBeforeDeleting", 1}}},
+      {"Cancel", kConfigureMenuGuid, {{kPc64}, "&Cancel"}, 0, before},
+      {"Esc", kConfigureMenuGuid, {{kPc64}, ""}, 0, before},
+      {"OK unchanged", kConfigureMenuGuid, {{kLower}, "OK"}, 0, before},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings_.values() = before;
+    settings_.Restart();
+    settings_.Script(c.script);
+    EXPECT_EQ(Configure(c.guid), c.result);
+    ASSERT_FALSE(settings_.dialogs().empty());
+    const testing::TShownDialog& shown = settings_.dialogs().back();
+    EXPECT_TRUE(testing::SameGuid(shown.plugin_id, kPluginGuid));
+    EXPECT_TRUE(testing::SameGuid(shown.id, kConfigureDialogId));
+    EXPECT_EQ(shown.help_topic, "Config");
+    TNames checked;
+    for (const testing::TShownItem& item : shown.items) {
+      if (item.checked) checked.push_back(item.text);
+    }
+    EXPECT_EQ(checked, (TNames{kByType, kLower, kAsk}));
+    EXPECT_EQ(settings_.values(), c.stored);
+    const TConfiguration now = CurrentConfiguration();
+    settings_.Restart();
+    EXPECT_EQ(CurrentConfiguration(), now);
+    EXPECT_EQ(settings_.open_handles(), 0);
+  }
+}
+
+// A host without settings: the dialog's choice holds until the plugin starts again.
+TEST(Far3ConfigurationNoSettingsTest, ADialogWithoutSettingsKeepsTheChoiceInMemory) {
+  testing::THostSettings settings(testing::LinkedExports());
+  settings.Script({{kLower}, "OK"});
+  PluginStartupInfo startup = StartupInfo();
+  FarStandardFunctions functions = StandardFunctions();
+  startup.FSF = &functions;
+  startup.SettingsControl = nullptr;
+  testing::LinkedExports().set_startup_info(&startup);
+  EXPECT_EQ(Configure(kConfigureMenuGuid), 1);
+  EXPECT_EQ(CurrentConfiguration().character_set, TCharacterSet::kLowerUpper);
+  EXPECT_TRUE(settings.values().empty());
+}
+
+class Far3ConfiguredPanelTest : public Far3ConfigurationTest {
+ protected:
+  Far3ConfiguredPanelTest() {
+    path_ = dir_.File("disk.d64");
+    fs::create_directory(dir_.File("src"));
+  }
+  ~Far3ConfiguredPanelTest() override {
+    if (panel_ != nullptr) host_.Close(panel_);
+  }
+  void Configured(TValues values) {
+    settings_.values() = std::move(values);
+    settings_.Restart();
+  }
+  void Open(const TBytes& image) {
+    WriteHostFile(path_, image);
+    panel_ = host_.OpenFile(path_);
+    ASSERT_NE(panel_, nullptr);
+  }
+  TNames Listed() const {
+    TNames names;
+    for (const THostItem& item : host_.Refresh(panel_).items) {
+      names.push_back(testing::Utf8(item.name));
+    }
+    return names;
+  }
+  // The disk's names as their bytes.
+  TNames OnDisk() const {
+    TD64 image(path_);
+    TNames names;
+    for (std::int32_t i = 0; i < image.Count(); ++i) names.push_back(image.GetItem(i).Name);
+    return names;
+  }
+
+  testing::TFar3Host host_{testing::LinkedExports()};
+  TScratchDir dir_;
+  std::string path_;
+  HANDLE panel_ = nullptr;
+};
+
+// The character set shows the names, and a put maps a host name back through it.
+TEST_F(Far3ConfiguredPanelTest, TheCharacterSetShowsAndPutsNames) {
+  struct TCase {
+    const char* what;
+    TValues values;
+    TNames listed;
+    TNames on_disk;
+  };
+  const TCase cases[] = {
+      {"upper case and graphics",
+       {},
+       {"HELLO", "\xE2\x99\xA0" "ELLO", "NOTES"},
+       {"HELLO", "\xC1" "ELLO", "NOTES"}},
+      {"lower and upper case",
+       {{"CharacterSet", 1}},
+       {"hello", "Aello", "Notes"},
+       {"HELLO", "\xC1" "ELLO", "\xCE" "OTES"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Configured(c.values);
+    Open(Disk({{"HELLO", Pattern(10, 1)}, {"\xC1" "ELLO", Pattern(10, 2)}}));
+    WriteHostFile(dir_.File("src/Notes.seq"), Pattern(20, 3));
+    EXPECT_EQ(host_.PutFiles(panel_, dir_.File("src"), {"Notes.seq"}), 1);
+    EXPECT_EQ(Listed(), c.listed);
+    EXPECT_EQ(OnDisk(), c.on_disk);
+    host_.Close(panel_);
+    panel_ = nullptr;
+  }
+}
+
+// F8 asks first unless the configuration says not to.
+TEST_F(Far3ConfiguredPanelTest, AskBeforeDeletingOrNot) {
+  for (const bool ask : {true, false}) {
+    SCOPED_TRACE(ask ? "ask" : "do not ask");
+    Configured({{"AskBeforeDeleting", ask ? 1u : 0u}});
+    Open(Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(30, 2)}}));
+    dialogs_.Clear();
+    EXPECT_EQ(host_.DeleteFiles(panel_, testing::Named(host_.Refresh(panel_).items, {"GAME"})), 1);
+    EXPECT_EQ(dialogs_.Titles(), ask ? std::vector<std::string>{"Message Delete"}
+                                     : std::vector<std::string>{});
+    EXPECT_EQ(Listed(), (TNames{"OTHER"}));
+    host_.Close(panel_);
+    panel_ = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace tolvan::far3
