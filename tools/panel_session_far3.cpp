@@ -424,7 +424,7 @@ bool TFar3Session::PressKey(std::uint16_t key, std::uint32_t modifiers,
   far3::ProcessPanelInputInfo info{};
   info.StructSize = sizeof info;
   info.hPanel = panel_;
-  info.Rec.EventType = far3::KEY_EVENT;
+  info.Rec.EventType = far3::kKeyEvent;
   info.Rec.KeyDown = 1;
   info.Rec.RepeatCount = 1;
   info.Rec.VirtualKeyCode = key;

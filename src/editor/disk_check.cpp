@@ -2,6 +2,7 @@
 // who reached it first, then the BAM track by track.
 #include "disk_check.h"
 
+#include <map>
 #include <optional>
 
 #include "bam_map.h"
@@ -47,13 +48,33 @@ class TChecker {
       return;
     }
     if (first == who) return;
+    // One finding for each two that meet, at the first sector they share; the count of
+    // the others follows it.
+    const std::pair<std::int32_t, std::int32_t> pair{first, who};
+    const auto met = meetings_.find(pair);
+    if (met != meetings_.end()) {
+      ++met->second.second;
+      return;
+    }
+    meetings_.emplace(pair, std::make_pair(out_.findings.size(), std::uint32_t{0}));
     const auto [t, s] = g_.TrackSectorOf(index);
     if (first == kSystem || who == kSystem) {
       out_.findings.push_back("The chain of " + Name(first == kSystem ? who : first) +
-                              " runs through the directory at " + SectorName(t, s) + ".");
+                              " runs through the directory at " + SectorName(t, s));
     } else {
       out_.findings.push_back("The chains of " + Name(first) + " and " + Name(who) + " cross at " +
-                              SectorName(t, s) + ".");
+                              SectorName(t, s));
+    }
+  }
+  // Ends each finding of two that meet with the count of the other sectors they share.
+  void CloseMeetings() {
+    for (const auto& [pair, at] : meetings_) {
+      std::string& finding = out_.findings[at.first];
+      if (at.second != 0) {
+        finding += " and " + std::to_string(at.second) +
+                   (at.second == 1 ? " more sector" : " more sectors");
+      }
+      finding += ".";
     }
   }
   void WalkChain(int track, int sector, std::int32_t who, const std::string& what);
@@ -67,6 +88,8 @@ class TChecker {
   std::vector<std::uint32_t> walk_of_;
   std::uint32_t walk_ = 0;
   std::vector<std::uint32_t> slots_;  // the entries' slots, by who
+  // Two that reached the same sectors: where their finding is, and how many more.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::size_t, std::uint32_t>> meetings_;
 };
 
 void TChecker::WalkChain(int track, int sector, std::int32_t who, const std::string& what) {
@@ -219,6 +242,7 @@ void TChecker::Run(const TBamMap& bam) {
   }
   WalkDirectory();
   for (std::size_t who = 0; who < slots_.size(); ++who) WalkEntry(static_cast<std::int32_t>(who));
+  CloseMeetings();
 
   for (int t = 1; t <= g_.tracks(); ++t) {
     if (!bam.Covers(t)) continue;

@@ -398,7 +398,7 @@ struct SetDirectoryInfo {
 
 // A key in the plugin's panel, as the host builds it from its own key code.
 struct KeyEventRecord {
-  std::uint16_t EventType;  // KEY_EVENT 1
+  std::uint16_t EventType;  // kKeyEvent (KEY_EVENT) 1
   std::int32_t KeyDown;
   std::uint16_t RepeatCount;
   std::uint16_t VirtualKeyCode;
@@ -406,7 +406,7 @@ struct KeyEventRecord {
   TChar Char;
   std::uint32_t ControlKeyState;
 };
-constexpr std::uint16_t KEY_EVENT = 1;
+constexpr std::uint16_t kKeyEvent = 1;
 constexpr std::uint32_t kRightAlt = 0x1, kLeftAlt = 0x2, kRightCtrl = 0x4, kLeftCtrl = 0x8,
                         kShift = 0x10;
 

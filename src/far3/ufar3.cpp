@@ -428,7 +428,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI ProcessPanelInputW(const ProcessPanelInputInfo*
     if (!panel) return 0;
     // Whatever reaches the panel, a key or the host's notices, comes to the active one.
     NoteInput(info->hPanel);
-    if (info->Rec.EventType != KEY_EVENT || info->Rec.KeyDown == 0) return 0;
+    if (info->Rec.EventType != kKeyEvent || info->Rec.KeyDown == 0) return 0;
     const std::uint32_t mods =
         info->Rec.ControlKeyState & (kShift | kLeftCtrl | kRightCtrl | kLeftAlt | kRightAlt);
     const bool shift = mods == kShift;

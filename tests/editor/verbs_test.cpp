@@ -338,7 +338,7 @@ TEST(DiskCheckTest, WhatItFindsAndWhatTheFixMarks) {
        3},
       {"chains that cross",
        [&](TBytes& i) { i[Pos(cbm::kD64, 17, 1)] = 17, i[Pos(cbm::kD64, 17, 1) + 1] = 20; },
-       {"\"FILE\" and \"NEXT\" cross at 17/20"},
+       {"The chains of \"FILE\" and \"NEXT\" cross at 17/20."},
        0,
        0},
       {"a chain through the directory",
