@@ -161,7 +161,7 @@ bool CheckDisk(TPanel& panel, const TDialogs& dialogs) {
   }
   if (check.reached_free.empty()) return false;
   const TString question = Format(TMsg::kCheckFix, {Number(check.reached_free.size())});
-  if (dialogs.Ask(kCheckQuestionId, TMsg::kTitleCheck, {question},
+  if (dialogs.Ask(kCheckQuestionId, TMsg::kTitleCheck, {question, Text(TMsg::kCheckFixQuestion)},
                   {TMsg::kButtonMarkUsed, TMsg::kButtonCancel}) != 0) {
     return false;
   }

@@ -143,8 +143,8 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Marked used, reached by nothing (left used): %1"),
     TOLVAN_TEXT("Reached, but marked free: %1"),
     TOLVAN_TEXT("Disagreements: %1"),
-    TOLVAN_TEXT("%1 sectors that the disk's files or directory reach are marked free in the BAM, "
-                "so the DOS would write over them. Mark them used?"),
+    TOLVAN_TEXT("The BAM marks free %1 sectors that the disk's files or directory reach:"),
+    TOLVAN_TEXT("the DOS would write over them. Mark them used? (Nothing is freed.)"),
     TOLVAN_TEXT("&Mark used"),
     TOLVAN_TEXT("The BAM was not fixed:"),
     TOLVAN_TEXT("Cannot show the report:"),

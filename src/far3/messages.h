@@ -156,6 +156,7 @@ enum class TMsg : std::uint16_t {
   kCheckReachedFree,
   kCheckDisagreements,
   kCheckFix,
+  kCheckFixQuestion,
   kButtonMarkUsed,
   kCheckNotFixed,
   kCannotShowReport,
