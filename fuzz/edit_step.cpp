@@ -2,6 +2,7 @@
 // step as the editor's save checks it, and the BAM against what was written.
 #include "edit_step.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,7 +50,15 @@ void EditOneFormat(const TBytes& bytes, const cbm::TDiskFormat& format) {
 
   TBytes data(300);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 5 + 1);
-  const edit::TAddResult added = editor->Add("FUZZ EDIT", edit::TFileKind::kPrg, data);
+  edit::TAddResult added;
+  try {
+    added = editor->Add("FUZZ EDIT", edit::TFileKind::kPrg, data);
+  } catch (const edit::TRefusal&) {
+    // Only a directory that has no free slot and cannot grow past directory art.
+    Check(editor->FreeSlots() == 0 && editor->ArtEntry().has_value(), "the put was refused");
+    Check(editor->Bytes() == bytes, "a refused put changed the image");
+    return;
+  }
   if (!added.added) {
     Check(editor->Bytes() == bytes, "a file that did not go in changed the image");
     Check(added.needed == 2 && (added.no_slot || added.free < 2), "the room it reported");
@@ -64,17 +73,25 @@ void EditOneFormat(const TBytes& bytes, const cbm::TDiskFormat& format) {
   const TBytes put = editor->Bytes();
   const edit::TEntry& entry = editor->Entries()[static_cast<std::size_t>(added.index)];
   std::vector<bool> chain(geometry.SectorCount());
+  // The error table, where the image has one: a code above 1 marks a sector unreadable.
+  const std::size_t table = geometry.ByteCount();
+  const bool has_table = bytes.size() > table;
   for (TTrackSector ts = entry.start; TrackOf(ts) != 0;) {
     const int t = TrackOf(ts);
     const int s = SectorOf(ts);
     Check(geometry.Valid(t, s) && bam.Covers(t) && bam.IsFree(bytes, t, s),
           "the new chain took a sector the BAM did not mark free");
+    Check(!has_table || bytes[table + geometry.Index(t, s)] <= 1,
+          "the new chain took a sector the error table marks unreadable");
     Check(!bam.IsFree(put, t, s), "the new chain's sector is not marked used");
     chain[geometry.Index(t, s)] = true;
     const std::uint32_t pos = geometry.Pos(t, s);
     ts = MakeTrackSector(put[pos], put[pos + 1]);
   }
   const auto others_kept = [&](const TBytes& image, const char* step) {
+    Check(std::equal(image.begin() + static_cast<std::ptrdiff_t>(table), image.end(),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(table), bytes.end()),
+          std::string(step) + ": the error table changed");
     for (std::uint32_t i = 0; i < geometry.SectorCount(); ++i) {
       const auto [t, s] = geometry.TrackSectorOf(i);
       if (chain[i] || t == format.DirTrack || t == format.UncountedTrack) continue;

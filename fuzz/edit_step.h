@@ -8,8 +8,10 @@ namespace tolvan::fuzz {
 
 // For each format whose standard sizes hold the input's size: either the editor refuses
 // the image, or a small file put into it and scratched again leaves every file listed
-// before extracting the same, the new file extracting to its bytes, and the BAM agreeing
-// with what was written. A broken promise aborts the process, for libFuzzer to keep.
+// before extracting the same, the new file extracting to its bytes, the BAM agreeing with
+// what was written, no sector that an error table marks unreadable taken and the table
+// kept; or, on a disk whose directory art keeps its full directory from growing, the put
+// refused with nothing changed. A broken promise aborts the process, for libFuzzer to keep.
 void CheckTheEditStep(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace tolvan::fuzz

@@ -226,9 +226,41 @@ TBytes LoopsD81() {
   return b.Bytes();
 }
 
+// A disk whose error table marks tracks 2-17 unreadable (codes 2 to 15, as a real disk's
+// scan gave them), the tracks where a new file would go first; the rest says no error.
+TBytes BadSectors(const tolvan::cbm::TDiskFormat& format) {
+  TDiskBuilder b(format, 0, "BAD SECTORS", "BS");
+  b.AddFile(TDiskBuilder::kRoot, Padded("BEFORE"), Pattern(3000, 1));
+  TBytes table(tolvan::cbm::SectorsOfTracks(format, format.Tracks), 1);
+  for (int t = 2; t <= 17; ++t) {
+    for (int s = 0; s < tolvan::cbm::SectorsOnTrack(format, t); ++s) {
+      table[tolvan::cbm::FirstSectorOfTrack(format, t) + static_cast<std::uint32_t>(s)] =
+          static_cast<std::uint8_t>(2 + t % 14);
+    }
+  }
+  b.Append(table);
+  return b.Bytes();
+}
+
+// Directory art: entries named with graphics whose chains start at the header and in the
+// directory, among files, one slot of the directory's sector still free.
+TBytes DirectoryArt() {
+  TDiskBuilder b(tolvan::cbm::kD64, 0, "ART", "AR");
+  b.AddFile(TDiskBuilder::kRoot, Padded("REAL"), Pattern(600, 1));
+  b.AddEntry(TDiskBuilder::kRoot, Padded("\xB0\xC0\xC0\xC0\xC0\xAE"), {18, 0}, 0x82, 2);
+  b.AddEntry(TDiskBuilder::kRoot, Padded("\xDD ART \xDD"), {18, 1}, 0x82, 1);
+  for (int i = 0; i < 4; ++i) {
+    b.AddFile(TDiskBuilder::kRoot, Padded("FILE " + std::to_string(i)), Pattern(300, 2));
+  }
+  return b.Bytes();
+}
+
 const std::vector<TDiskSeed>& DiskSeeds() {
   static const std::vector<TDiskSeed> seeds = {
       {"files.d71", FilesD71},
+      {"bad-sectors-35.d64", [] { return BadSectors(tolvan::cbm::kD64); }},
+      {"bad-sectors.d71", [] { return BadSectors(tolvan::cbm::kD71); }},
+      {"art-35.d64", DirectoryArt},
       {"full.d71", [] { return tolvan::testing::FullDisk(tolvan::cbm::kD71); }},
       {"subdirs.d81", SubDirectoriesD81},
       {"loops.d81", LoopsD81},

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "far3_dialogs.h"
+#include "far3_language.h"
 #include "far3_panel_calls.h"
 #include "host_error.h"
 #include "host_os.h"
@@ -218,7 +219,8 @@ std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
   const std::string text = form.escape(line.text);
   const std::string data = form.escape(line.data);
   if (line.separator) return text.empty() ? "--\n" : "-- " + text + " --\n";
-  if (line.text == kBlocksFreeLabel) return data.empty() ? "" : data + " BLOCKS FREE.\n";
+  if (SaysInChosenLanguage(line.text, kBlocksFreeLabel))
+    return data.empty() ? "" : data + " BLOCKS FREE.\n";
   return data.empty() ? text + ":\n" : text + ": " + data + "\n";
 }
 
@@ -241,14 +243,15 @@ struct TFileKeyHash {
 };
 
 // The files of after that before does not hold, and the other way round: what a change
-// added and removed, each once for each time it stands more often on one side.
-// With keyed, two files are the same only where the plugin tells them by the same key too
-// (after a put, which moves no entry, a replaced file is told apart that way). In time
+// added and removed, each once for each time it stands more often on one side. Files are
+// told apart by entry, wherever they are listed: by name and size and, with keyed, by the
+// part of the plugin's key that stays with the entry too (after a put a replaced file is
+// told apart that way; a file put before others moves their places, not them). In time
 // linear in the two listings: a directory of hundreds of files is compared at once.
 std::vector<std::string> NotIn(const std::vector<TListedFile>& some,
                                const std::vector<TListedFile>& others, bool keyed) {
   auto key_of = [keyed](const TListedFile& file) {
-    return TFileKey{file.name, file.size, keyed ? file.key : 0};
+    return TFileKey{file.name, file.size, keyed ? file.entry : 0};
   };
   // How many times each file stands among others and is not yet matched.
   std::unordered_map<TFileKey, std::size_t, TFileKeyHash> unmatched;

@@ -87,6 +87,13 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
         error = "--type takes PRG, SEQ, USR or DEL, not " + options.type;
         return std::nullopt;
       }
+    } else if (IsOption(arg, "--language")) {
+      const std::optional<std::string> value = ValueOf(args, i, "--language");
+      if (!value || value->empty()) {
+        error = "--language needs a language (English, Russian)";
+        return std::nullopt;
+      }
+      options.language = *value;
     } else if (IsOption(arg, "--settings")) {
       const std::optional<std::string> value = ValueOf(args, i, "--settings");
       if (!value || value->empty()) {
@@ -200,7 +207,7 @@ std::string UsageText() {
   tolvan-host [--plugin PATH] mkdir IMAGE [FOLDER/]NAME BLOCKS
   tolvan-host [--plugin PATH] check IMAGE [--fix]
   tolvan-host --help | --version
-Before the command, any of: --settings FILE, --host-names type|prg|pc64,
+Before the command, any of: --language NAME, --settings FILE, --host-names type|prg|pc64,
   --charset upper|lower, --ask-delete yes|no (a FAR 3 plugin's configuration)
 
 Drives the tolvan plugin the way the file manager does: loads the plugin file, offers it
@@ -274,6 +281,9 @@ Options:
   --into FOLDER  put: into that folder of the image, not its root
   --fix          check: mark used the sectors the disk's files reach and the BAM
                  marks free
+  --language NAME
+                 the file manager's language, English (the default) or Russian: a FAR 3
+                 plugin's texts come from its language file for it
   --settings FILE
                  keeps the FAR 3 plugin's settings in FILE from one run to the next, as
                  the file manager keeps them (default: for this run only)

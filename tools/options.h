@@ -12,9 +12,10 @@ namespace tolvan::host {
 struct TOptions {
   bool help = false;
   bool version = false;
-  bool move = false;     // put and copy: as F6, the files go from their side
-  std::string plugin;    // empty: the plugin beside the program
-  std::string settings;  // empty: the settings live for this run only
+  bool move = false;                 // put and copy: as F6, the files go from their side
+  std::string plugin;                // empty: the plugin beside the program
+  std::string settings;              // empty: the settings live for this run only
+  std::string language = "English";  // the file manager's, for a FAR 3 plugin's texts
   // The configuration's values to set before the plugin starts, by their settings names.
   std::vector<std::pair<std::string, std::uint64_t>> configuration;
   // attrib: the type to set ("PRG", "SEQ", "USR", "DEL"; empty: each keeps its own), and

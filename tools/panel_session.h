@@ -22,6 +22,9 @@ struct TListedFile {
   bool folder = false;   // an item the panel enters (FAR 3: a D81 sub-directory)
   // What the plugin tells the entry by (FAR 3's UserData), or 0.
   std::uintptr_t key = 0;
+  // The part of key that stays with the entry when entries before it come or go (the
+  // tolvan plugin's chain start, the key's low 16 bits; its place is the rest), or 0.
+  std::uintptr_t entry = 0;
   std::string type;  // FAR 3: the type column (C0), "PRG", "*SEQ<"; empty otherwise
 };
 

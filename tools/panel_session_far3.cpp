@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "far3_dialogs.h"
+#include "far3_language.h"
 #include "far3_panel_calls.h"
 #include "far3_plugin.h"
 #include "far3_startup.h"
@@ -19,6 +20,8 @@ using TFarString = std::basic_string<far3::TChar>;
 
 // The file manager shows the plugins the start of a file it opens.
 constexpr std::size_t kAnalyseDataSize = 128 * 1024;
+// The bits of the tolvan plugin's UserData that stay with an entry wherever it is listed.
+constexpr std::uintptr_t kEntryBits = 0xFFFF;
 
 TFarString FarString(const std::u16string& units) {
   TFarString text;
@@ -144,6 +147,7 @@ TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& 
     : plugin_(std::move(plugin)),
       exports_(exports),
       module_name_(FarPath(AbsolutePath(plugin_->path()))) {
+  ReadLanguageFiles(AbsolutePath(plugin_->path()));
   TFar3Startup startup;
   FillStartup(startup, module_name_.c_str());
   exports_.SetStartupInfoW(&startup.info);
@@ -244,12 +248,12 @@ bool TFar3Session::ReadListing(std::vector<TListedFile>& files) {
     const std::string name = TextFromWide(Units(item.name.c_str()));
     // The panel's way up is no file of the image.
     if (name == ".." && (item.record.FileAttributes & far3::kAttributeDirectory) != 0) continue;
-    files.push_back(TListedFile{name, item.record.FileSize, i,
-                                (item.record.FileAttributes & far3::kAttributeDirectory) != 0,
-                                reinterpret_cast<std::uintptr_t>(item.record.UserData.Data),
-                                item.columns.empty() || !item.columns[0]
-                                    ? std::string()
-                                    : TextFromWide(Units(item.columns[0]->c_str()))});
+    const auto key = reinterpret_cast<std::uintptr_t>(item.record.UserData.Data);
+    files.push_back(TListedFile{
+        name, item.record.FileSize, i,
+        (item.record.FileAttributes & far3::kAttributeDirectory) != 0, key, key & kEntryBits,
+        item.columns.empty() || !item.columns[0] ? std::string()
+                                                 : TextFromWide(Units(item.columns[0]->c_str()))});
   }
   return true;
 }
@@ -393,7 +397,7 @@ TCopyResult TFar3Session::DeleteFiles(const std::vector<const TListedFile*>& fil
 TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,
                                           const std::vector<std::string>& typed) {
   for (std::size_t i = 0; i < menu_strings_.size(); ++i) {
-    if (menu_strings_[i] != entry) continue;
+    if (!SaysInChosenLanguage(menu_strings_[i], entry)) continue;
     TypeIntoInputBoxes(typed);
     far3::OpenInfo open{};
     open.StructSize = sizeof open;

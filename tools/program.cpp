@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "commands.h"
+#include "far3_language.h"
 #include "far3_settings.h"
 #include "options.h"
 #include "os_text.h"
@@ -30,6 +31,7 @@ int Run(const std::vector<std::string>& args) {
     return kExitOk;
   }
   try {
+    ChooseLanguage(options->language);
     // The configuration as the plugin will read it when it starts.
     if (!options->settings.empty()) UseSettingsFile(options->settings);
     for (const auto& [name, value] : options->configuration) SetSetting(name, value);

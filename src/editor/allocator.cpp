@@ -11,7 +11,7 @@ constexpr int kPasses = 3;
 }  // namespace
 
 TAllocator::TAllocator(const TGeometry& geometry, const TBamMap& bam, const TBytes& image,
-                       const std::vector<bool>& reached)
+                       const std::vector<bool>& reached, const std::vector<bool>& unreadable)
     : geometry_(&geometry),
       bam_(&bam),
       free_(geometry.SectorCount()),
@@ -22,6 +22,7 @@ TAllocator::TAllocator(const TGeometry& geometry, const TBamMap& bam, const TByt
     for (int s = 0; s < geometry.Sectors(t); ++s) {
       const std::uint32_t index = geometry.Index(t, s);
       if (!bam.IsFree(image, t, s) || reached[index]) continue;
+      if (!unreadable.empty() && unreadable[index]) continue;
       free_[index] = true;
       ++track_free_[static_cast<std::size_t>(t)];
       if (t != dir_track) ++free_for_data_;

@@ -14,10 +14,11 @@ namespace tolvan::edit {
 
 class TAllocator {
  public:
-  // A sector is free to allocate when the BAM marks it free and nothing reaches it
-  // (reached: by sector index).
+  // A sector is free to allocate when the BAM marks it free, nothing reaches it and the
+  // image's error table does not mark it unreadable (reached, unreadable: by sector index;
+  // unreadable empty for an image without a table).
   TAllocator(const TGeometry& geometry, const TBamMap& bam, const TBytes& image,
-             const std::vector<bool>& reached);
+             const std::vector<bool>& reached, const std::vector<bool>& unreadable);
 
   // Sectors free to allocate on the tracks that hold data.
   std::uint32_t FreeForData() const { return free_for_data_; }

@@ -19,7 +19,8 @@ constexpr std::uint8_t kD81BamCheck = 0xBB;
 // A GEOS disk's signature in the 1541 header, where DolphinDOS would keep its BAM.
 constexpr std::size_t kGeosSignatureOfs = 0xAD;
 constexpr char kGeosSignature[] = "GEOS format";
-// Where cc1541 keeps the 1571's side 1 counts: 53/0 0xDD-0xFF, one byte a track.
+// Where cc1541 keeps the 1571's side 1 counts instead of 18/0: 53/0 0xDD-0xFF, one byte a
+// track.
 constexpr std::uint32_t kCc1541CountsOfs = 0xDD;
 
 std::string Hex(std::uint8_t byte) {
@@ -159,30 +160,28 @@ TBamMap TBamMap::Layout(const TBytes& image, const TGeometry& geometry) {
     if (has_speed) bam.AddRun(cbm::kSpeedDosRun, 40);
     if (has_dolphin) bam.AddRun(cbm::kDolphinDosRun, 40);
   }
-  // cc1541 keeps the 1571's side 1 counts at 53/0 and leaves those of 18/0 zero: its disks
-  // are read by those counts, and both places are written.
+  // The 1571 keeps side 1's counts at 18/0 only. cc1541 leaves those zero and keeps its own
+  // at 53/0, where the drive reads nothing: the drive sees side 1 full, and taking either
+  // place as the truth would be a repair.
   if (&f == &cbm::kD71) {
     const cbm::TBamRun& side1 = f.BamRuns[1];
-    const std::uint32_t drive_counts = bam.Place(side1.FirstTrack).count;
     const std::uint32_t tool_counts =
         geometry.Pos(side1.MapTrack, side1.MapSector) + kCc1541CountsOfs;
-    const auto n = static_cast<std::size_t>(side1.LastTrack - side1.FirstTrack + 1);
-    const bool drive_zero =
-        std::all_of(image.data() + drive_counts, image.data() + drive_counts + n,
-                    [](std::uint8_t b) { return b == 0; });
+    bool drive_zero = true;
     bool tool_agrees = true;
+    bool any_free = false;
     for (int t = side1.FirstTrack; t <= side1.LastTrack; ++t) {
       const TPlace& place = bam.Place(t);
-      const auto i = static_cast<std::uint32_t>(t - side1.FirstTrack);
-      tool_agrees = tool_agrees && image[tool_counts + i] ==
-                                       std::popcount(MapBits(image, place.map, place.map_bytes));
+      const int free = std::popcount(MapBits(image, place.map, place.map_bytes));
+      drive_zero = drive_zero && image[place.count] == 0;
+      tool_agrees = tool_agrees &&
+                    image[tool_counts + static_cast<std::uint32_t>(t - side1.FirstTrack)] == free;
+      any_free = any_free || free != 0;
     }
-    if (drive_zero && tool_agrees) {
-      for (int t = side1.FirstTrack; t <= side1.LastTrack; ++t) {
-        TPlace& place = *bam.places_[static_cast<std::size_t>(t)];
-        place.mirror = place.count;
-        place.count = tool_counts + static_cast<std::uint32_t>(t - side1.FirstTrack);
-      }
+    if (drive_zero && tool_agrees && any_free) {
+      throw TRefusal(
+          "Side 1's free counts contradict its bitmap: they are 0 at 18/0, where the 1571 "
+          "keeps them, and kept at 53/0 instead, where the drive reads nothing.");
     }
   }
 
@@ -232,12 +231,6 @@ void TBamMap::SetTrack(TBytes& image, int track, bool free) const {
 }
 
 int TBamMap::Count(const TBytes& image, int track) const { return image[Place(track).count]; }
-
-void TBamMap::WriteMirrors(TBytes& image) const {
-  for (const std::optional<TPlace>& place : places_) {
-    if (place && place->mirror) image[*place->mirror] = image[place->count];
-  }
-}
 
 std::uint32_t TBamMap::BlocksFree(const TBytes& image) const {
   std::uint32_t free = 0;

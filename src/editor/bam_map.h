@@ -17,7 +17,8 @@ class TBamMap {
  public:
   // The BAM of image as it lies there. Throws TRefusal when the layout is not recognised
   // (a DOS version byte of another DOS, a 1571 disk not marked double-sided, two plausible
-  // extended BAMs) or when a track's free count contradicts its bitmap.
+  // extended BAMs) or when a track's free count contradicts its bitmap (side 1 of a 1571
+  // disk whose counts another writer kept at 53/0 included).
   // REQUIRES: image.size() >= geometry.ByteCount().
   static TBamMap Read(const TBytes& image, const TGeometry& geometry);
   // The same, without the check of each track's count against its bitmap: for a report
@@ -48,9 +49,6 @@ class TBamMap {
   void SetTrack(TBytes& image, int track, bool free) const;
   // The free count the BAM keeps for track. REQUIRES: Covers(track).
   int Count(const TBytes& image, int track) const;
-  // Copies every count to the second place where another writer keeps it (cc1541's D71
-  // counts at 53/0), where the image has one; after each change.
-  void WriteMirrors(TBytes& image) const;
 
   // Blocks free as the drive counts them: the counts of every track but the directory
   // track and the one the drive leaves out.
@@ -63,7 +61,6 @@ class TBamMap {
     std::uint32_t count = 0;  // byte position of the free count
     std::uint32_t map = 0;    // byte position of the bitmap
     std::uint8_t map_bytes = 0;
-    std::optional<std::uint32_t> mirror;  // a second count another writer keeps
   };
   TBamMap(const TGeometry& geometry) : geometry_(&geometry) {}
   void AddRun(const cbm::TBamRun& run, int last_track);

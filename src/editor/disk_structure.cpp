@@ -18,6 +18,10 @@ constexpr std::size_t kSlotStructureOfs = 0x17;
 constexpr std::size_t kSlotGeosTypeOfs = 0x18;
 constexpr std::uint8_t kVlir = 1;
 constexpr int kVlirRecords = 127;
+// The GEOS file types (BASIC up to the 128's input driver); any other byte at 0x18 is none.
+constexpr std::uint8_t kLastGeosType = 0x0F;
+// A VLIR file's index sector ends its chain at once, all its bytes used.
+constexpr std::uint8_t kIndexLinkSector = 0xFF;
 // The GEOS border sector's t/s in the 1541 header, when its signature is there.
 constexpr std::size_t kGeosBorderOfs = 0xAB;
 constexpr std::size_t kGeosSignatureOfs = 0xAD;
@@ -103,7 +107,7 @@ void ForEachEntrySector(const TBytes& image, const TGeometry& g, TChainWalker& w
     }
     return;
   }
-  if (slot[kSlotGeosTypeOfs] == 0) return;
+  if (!IsGeosEntry(image, slot_pos)) return;
   // A GEOS file: one info block, and for a VLIR file the record chains that its first
   // sector (the index) lists.
   if (side_track != 0) {
@@ -113,7 +117,8 @@ void ForEachEntrySector(const TBytes& image, const TGeometry& g, TChainWalker& w
     }
     take(g.Index(side_track, side_sector));
   }
-  if (slot[kSlotStructureOfs] == kVlir && g.Valid(track, sector)) {
+  if (slot[kSlotStructureOfs] == kVlir && g.Valid(track, sector) &&
+      image[g.Pos(track, sector)] == 0 && image[g.Pos(track, sector) + 1] == kIndexLinkSector) {
     const std::uint32_t index_pos = g.Pos(track, sector);
     for (int r = 0; r < kVlirRecords; ++r) {
       const int record_track = image[index_pos + 2 + 2 * static_cast<std::uint32_t>(r)];
@@ -125,6 +130,11 @@ void ForEachEntrySector(const TBytes& image, const TGeometry& g, TChainWalker& w
 }
 
 }  // namespace
+
+bool IsGeosEntry(const TBytes& image, std::uint32_t slot_pos) {
+  const std::uint8_t type = image[slot_pos + kSlotGeosTypeOfs];
+  return type != 0 && type <= kLastGeosType;
+}
 
 std::string QuotedName(const TBytes& image, std::uint32_t slot_pos) {
   // Built a character at a time: GCC 12 warns of an overlap that is not there in the
@@ -155,12 +165,14 @@ void ReadSlots(const TBytes& image, const TGeometry& g, std::optional<std::uint3
                TDiskStructure& s) {
   s.entry_slots.clear();
   s.free_slot.reset();
+  s.free_slots = 0;
   for (const int sector : s.dir_sectors) {
     const std::uint32_t pos = g.Pos(g.SystemTrack(), sector);
     for (std::uint32_t k = 0; k < d64::kSlotsPerSector; ++k) {
       const std::uint32_t slot = pos + k * static_cast<std::uint32_t>(d64::kSlotSize);
       if (image[slot + d64::kSlotTypeOfs] == 0 || slot == skip_slot) {
         if (!s.free_slot) s.free_slot = slot;
+        ++s.free_slots;
         continue;
       }
       s.entry_slots.push_back(slot);
@@ -189,11 +201,16 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBam
   for (const auto& [track, sector] : bam.Sectors()) s.reached[g.Index(track, sector)] = true;
 
   const std::uint32_t header = g.Pos(g.SystemTrack(), f.HeaderSector);
+  std::optional<std::uint32_t> border;
   if (&f == &cbm::kD64 && std::equal(kGeosSignature, kGeosSignature + sizeof kGeosSignature - 1,
                                      image.data() + header + kGeosSignatureOfs)) {
     const int track = image[header + kGeosBorderOfs];
     const int sector = image[header + kGeosBorderOfs + 1];
-    if (g.Valid(track, sector)) s.reached[g.Index(track, sector)] = true;
+    // Not the header or the BAM: a sector of its own, which no directory may run into.
+    if (g.Valid(track, sector) && !s.reached[g.Index(track, sector)]) {
+      border = g.Index(track, sector);
+      s.reached[*border] = true;
+    }
   }
 
   const std::string dir_name = "track " + std::to_string(g.SystemTrack());
@@ -229,10 +246,17 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBam
     sector = image[pos + 1];
   }
   ReadSlots(image, g, skip_slot, s);
+  // The header, the BAM and the directory: what directory art runs through.
+  std::vector<bool> system = s.reached;
+  if (border) system[*border] = false;
   TChainWalker walker(image, g);
   for (const std::uint32_t slot : s.entry_slots) {
-    ForEachEntrySector(image, g, walker, slot,
-                       [&s](std::uint32_t index) { s.reached[index] = true; });
+    bool art = false;
+    ForEachEntrySector(image, g, walker, slot, [&](std::uint32_t index) {
+      art = art || system[index];
+      s.reached[index] = true;
+    });
+    if (art) s.art_slots.push_back(slot);
   }
   return s;
 }

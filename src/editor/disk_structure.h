@@ -18,8 +18,12 @@ struct TDiskStructure {
   // The byte positions of the slots whose type byte is not 0, in chain order: the entries
   // that the reader lists, by the same index.
   std::vector<std::uint32_t> entry_slots;
-  // The first slot whose type byte is 0, in chain order.
+  // The first slot whose type byte is 0, in chain order, and how many there are.
   std::optional<std::uint32_t> free_slot;
+  std::uint32_t free_slots = 0;
+  // The slots of the entries whose chains start at or run through the header, the BAM or
+  // the directory (directory art): their bytes are the directory's, never theirs to write.
+  std::vector<std::uint32_t> art_slots;
   // By sector index: whether the header, the BAM, the directory or a listed entry reaches
   // the sector.
   std::vector<bool> reached;
@@ -43,6 +47,10 @@ void AddedEntry(TDiskStructure& s, const TBytes& image, const TGeometry& geometr
 
 std::vector<std::uint32_t> EntrySectors(const TBytes& image, const TGeometry& geometry,
                                         std::uint32_t slot_pos);
+
+// Whether the entry of the slot is a GEOS file: a GEOS file type at 0x18. Any other entry is
+// its chain alone, whatever stray bytes the GEOS fields hold.
+bool IsGeosEntry(const TBytes& image, std::uint32_t slot_pos);
 
 // The entry's name for messages, in quotes: its name bytes up to the padding, as
 // printable text.

@@ -5,8 +5,11 @@
 #include <cstring>
 #include <memory>
 
+#include "bam_map.h"
 #include "disk_image.h"
+#include "disk_structure.h"
 #include "file_layer.h"
+#include "geometry.h"
 #include "image_editor.h"
 #include "uaccess.h"
 
@@ -17,6 +20,35 @@ namespace {
 // The name as the reader lists it: up to the first zero byte, cleaned.
 std::string ListedName(const std::string& name) {
   return CleanName(std::string_view(name).substr(0, name.find('\0')));
+}
+
+// A listed name in a message: the bytes that are no printable ASCII as '?', as the
+// editor's own messages show them.
+std::string Printable(const std::string& name) {
+  std::string text = name;
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+  }
+  return text;
+}
+
+// By entry, whether its chain runs through the header, the BAM or the directory; nothing
+// marked for an image whose structures the editor does not take.
+std::vector<bool> ArtEntries(const std::vector<std::uint8_t>& image,
+                             const cbm::TDiskFormat& format) {
+  std::vector<bool> art;
+  const std::optional<int> tracks = TracksOfSize(format, image.size());
+  if (!tracks) return art;
+  try {
+    const TGeometry geometry(format, *tracks);
+    const TDiskStructure s = ReadStructure(image, geometry, TBamMap::Read(image, geometry));
+    for (const std::uint32_t slot : s.entry_slots) {
+      art.push_back(std::find(s.art_slots.begin(), s.art_slots.end(), slot) != s.art_slots.end());
+    }
+  } catch (const TRefusal&) {
+    art.clear();
+  }
+  return art;
 }
 
 TImageKind KindOf(const cbm::TDiskFormat& format) {
@@ -31,35 +63,46 @@ TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
                                    const cbm::TDiskFormat& format,
                                    const std::vector<std::int32_t>& folders)
     : format_(&format), folders_(folders), loaded_(OpenDiskImageCopy(loaded, KindOf(format))) {
-  ListLoaded();
+  ListLoaded(loaded);
 }
 
 TEditExpectation::TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
                                    const cbm::TDiskFormat& format,
                                    const std::vector<std::int32_t>& folders)
-    : format_(&format),
-      folders_(folders),
-      loaded_(OpenDiskImageShared(std::move(loaded), KindOf(format))) {
-  ListLoaded();
+    : format_(&format), folders_(folders), loaded_(OpenDiskImageShared(loaded, KindOf(format))) {
+  ListLoaded(*loaded);
 }
 
-void TEditExpectation::ListLoaded() {
+void TEditExpectation::ListLoaded(const std::vector<std::uint8_t>& loaded) {
   disk_name_ = loaded_->DiskName();
   disk_id_ = loaded_->DiskId();
   for (const std::int32_t folder : folders_) {
     if (!loaded_->EnterFolder(folder)) throw TRefusal("The folder to change is not there.");
   }
   const std::vector<TDirectoryItem>& items = loaded_->Items();
+  // Directory art is looked for at the root, where the drive's own directory lies.
+  const std::vector<bool> art =
+      folders_.empty() ? ArtEntries(loaded, *format_) : std::vector<bool>();
   files_.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    files_.push_back({items[i].Name, static_cast<std::int32_t>(i), {}, items[i].FileType});
+    files_.push_back({items[i].Name,
+                      static_cast<std::int32_t>(i),
+                      {},
+                      i < art.size() && art[i],
+                      items[i].FileType});
+  }
+  if (const std::optional<int> tracks = TracksOfSize(*format_, loaded.size())) {
+    const std::size_t sectors = TGeometry(*format_, *tracks).ByteCount();
+    table_.assign(loaded.begin() + static_cast<std::ptrdiff_t>(std::min(sectors, loaded.size())),
+                  loaded.end());
   }
 }
 
 void TEditExpectation::Added(std::int32_t index, const std::string& name,
                              std::span<const std::uint8_t> data) {
-  files_.insert(files_.begin() + static_cast<std::ptrdiff_t>(index),
-                TFile{ListedName(name), -1, std::vector<std::uint8_t>(data.begin(), data.end())});
+  files_.insert(
+      files_.begin() + static_cast<std::ptrdiff_t>(index),
+      TFile{ListedName(name), -1, std::vector<std::uint8_t>(data.begin(), data.end()), false});
 }
 
 void TEditExpectation::Scratched(std::int32_t index) {
@@ -69,6 +112,7 @@ void TEditExpectation::Scratched(std::int32_t index) {
 void TEditExpectation::Replaced(std::int32_t index, std::span<const std::uint8_t> data) {
   TFile& file = files_[static_cast<std::size_t>(index)];
   file.loaded_index = -1;
+  file.art = false;
   file.type = -1;  // closed by the save
   file.bytes.assign(data.begin(), data.end());
 }
@@ -82,7 +126,7 @@ void TEditExpectation::TypeSet(std::int32_t index, std::uint8_t type) {
 }
 
 void TEditExpectation::AddedFolder(std::int32_t index, const std::string& name) {
-  TFile folder{ListedName(name), -1, {}};
+  TFile folder{ListedName(name), -1, {}, false};
   folder.folder = true;
   files_.insert(files_.begin() + static_cast<std::ptrdiff_t>(index), std::move(folder));
 }
@@ -94,10 +138,34 @@ void TEditExpectation::Labelled(const std::string& name, const std::string& id) 
 
 void TEditExpectation::Check(const std::string& path) const {
   Compare(*OpenDiskImage(path, KindOf(*format_)));
+  // The error table: the file's last bytes, and nothing after them.
+  tolvan::TFile file = tolvan::TFile::OpenForReading(path);
+  const std::optional<std::uint64_t> size = file.Size();
+  std::vector<std::uint8_t> table(table_.size() + 1);
+  std::size_t got = 0;
+  if (size && *size >= table_.size()) {
+    file.Seek(*size - table_.size());
+    while (got < table.size()) {
+      const std::size_t n = file.ReadUpTo(table.data() + got, table.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+  }
+  table.resize(got);
+  CompareTable(table);
 }
 
 void TEditExpectation::CheckBytes(std::vector<std::uint8_t> image) const {
+  const std::size_t at = image.size() - std::min(image.size(), table_.size());
+  CompareTable(
+      std::vector<std::uint8_t>(image.begin() + static_cast<std::ptrdiff_t>(at), image.end()));
   Compare(*OpenDiskImage(std::move(image), KindOf(*format_)));
+}
+
+void TEditExpectation::CompareTable(const std::vector<std::uint8_t>& found) const {
+  if (found != table_) {
+    throw TRefusal("The written image's error table differs from the one it was loaded with.");
+  }
 }
 
 void TEditExpectation::Compare(TDiskImage& reader) const {
@@ -116,25 +184,28 @@ void TEditExpectation::Compare(TDiskImage& reader) const {
     std::int32_t new_folder = -1;
     for (std::size_t i = 0; i < std::max(items.size(), files_.size()); ++i) {
       if (i >= items.size()) {
-        throw TRefusal("The written image does not list \"" + files_[i].name + "\".");
+        throw TRefusal("The written image does not list \"" + Printable(files_[i].name) + "\".");
       }
       if (i >= files_.size() || items[i].Name != files_[i].name) {
-        throw TRefusal("The written image lists \"" + items[i].Name + "\" where " +
-                       (i < files_.size() ? "\"" + files_[i].name + "\"" : std::string("nothing")) +
-                       " was expected.");
+        throw TRefusal(
+            "The written image lists \"" + Printable(items[i].Name) + "\" where " +
+            (i < files_.size() ? "\"" + Printable(files_[i].name) + "\"" : std::string("nothing")) +
+            " was expected.");
       }
       if (files_[i].type >= 0 && items[i].FileType != files_[i].type) {
-        throw TRefusal("\"" + items[i].Name + "\" reads back with another type than written.");
+        throw TRefusal("\"" + Printable(items[i].Name) +
+                       "\" reads back with another type than written.");
       }
       if (files_[i].folder) {
         if (!items[i].Folder) {
-          throw TRefusal("\"" + items[i].Name + "\" does not read back as a folder.");
+          throw TRefusal("\"" + Printable(items[i].Name) + "\" does not read back as a folder.");
         }
         new_folder = static_cast<std::int32_t>(i);
         continue;
       }
       if (!SameContents(files_[i], reader, static_cast<std::int32_t>(i), scratch)) {
-        throw TRefusal("\"" + items[i].Name + "\" reads back otherwise than it was written.");
+        throw TRefusal("\"" + Printable(items[i].Name) +
+                       "\" reads back otherwise than it was written.");
       }
     }
     // Entered last: the listing above is the reader's until then.
@@ -181,6 +252,14 @@ const TPieces& PiecesOf(TDiskImage& reader, std::int32_t index, TPieces& pieces,
 bool TEditExpectation::SameContents(const TFile& file, TDiskImage& reader, std::int32_t index,
                                     TScratch& scratch) const {
   if (file.loaded_index < 0) return reader.ItemHolds(index, file.bytes);
+  if (file.art) {
+    // Its bytes are the directory's, which a change rewrites: its entry and the sectors
+    // its chain runs through stay.
+    const TDirectoryItem& was = loaded_->Items()[static_cast<std::size_t>(file.loaded_index)];
+    const TDirectoryItem& is = reader.Items()[static_cast<std::size_t>(index)];
+    return was.Start == is.Start && was.FileType == is.FileType && was.Blocks == is.Blocks &&
+           was.Size == is.Size;
+  }
   // The loaded file's bytes and the written file's, where each image holds them.
   return SameBytes(PiecesOf(*loaded_, file.loaded_index, scratch.expected, scratch.expected_copy),
                    PiecesOf(reader, index, scratch.found, scratch.found_copy));

@@ -1,6 +1,7 @@
 // edit_check: the read-back check of an edited image. Every file listed before the edit
 // lists and extracts as before, apart from those the edit changed, which extract to their
-// new bytes; nothing else is listed.
+// new bytes; nothing else is listed; the error table, where the image has one, is kept byte
+// for byte.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,9 @@ namespace tolvan::edit {
 // with the editor's own index.
 class TEditExpectation {
  public:
-  // Every entry that the reader lists in loaded, with its contents and type, in the
-  // directory that folders names (the sub-directories entered from the root, by their
-  // places; empty for the root).
+  // Every entry that the reader lists in loaded, with its contents.
+  // In the directory that folders names (the sub-directories entered from the root, by
+  // their places; empty for the root), with each file's type byte too.
   TEditExpectation(const std::vector<std::uint8_t>& loaded, const cbm::TDiskFormat& format,
                    const std::vector<std::int32_t>& folders = {});
   // The same for loaded bytes that the caller reads too: read where they are, no copy.
@@ -60,16 +61,23 @@ class TEditExpectation {
     std::string name;                 // as the reader lists it
     std::int32_t loaded_index = -1;   // its place in the loaded image, or -1 for new bytes
     std::vector<std::uint8_t> bytes;  // the new contents
-    int type = -1;                    // the type byte it must have, or -1 for any
-    bool folder = false;              // a new, empty sub-directory
+    // Directory art: a chain through the header, the BAM or the directory, whose bytes any
+    // change rewrites. Its entry must stay as it was, and its chain as long.
+    bool art = false;
+    int type = -1;        // the type byte it must have, or -1 for any
+    bool folder = false;  // a new, empty sub-directory
   };
 
   using TPieces = std::vector<std::span<const std::uint8_t>>;
 
  private:
-  // Every file of the loaded image, as its reader lists it, into files_.
-  void ListLoaded();
+  // Every file of the loaded image, as its reader lists it, into files_ (directory art
+  // marked), and its error table into table_.
+  void ListLoaded(const std::vector<std::uint8_t>& loaded);
   void Compare(TDiskImage& reader) const;
+  // Throws TRefusal when found is not the loaded image's error table (its bytes after the
+  // last sector's, none for an image without one).
+  void CompareTable(const std::vector<std::uint8_t>& found) const;
   // Room that the comparison of one file after another reuses.
   struct TScratch {
     TPieces expected, found;
@@ -85,6 +93,7 @@ class TEditExpectation {
   // with it where both images hold them. Shared by copies; only read.
   std::shared_ptr<TDiskImage> loaded_;
   std::vector<TFile> files_;
+  std::vector<std::uint8_t> table_;
 };
 
 }  // namespace tolvan::edit

@@ -134,7 +134,7 @@ std::uint32_t TImageEditor::MarkReachedUsed() {
       }
     }
   }
-  if (marked != 0) bam_->WriteMirrors(image_);
+
   return marked;
 }
 

@@ -17,6 +17,8 @@ namespace tolvan::edit {
 namespace {
 
 constexpr std::uint32_t kDataBytes = cbm::kSectorSize - d64::kDataOfs;  // 254 a sector
+// Error table codes: 0 (none given) and 1 (no error) leave the sector readable.
+constexpr std::uint8_t kNoError = 1;
 // The slot bytes the DOS clears when it writes an entry: 0x15-0x1D, up to the block count.
 constexpr std::size_t kSlotExtraOfs = 0x15;
 
@@ -59,6 +61,14 @@ TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskForm
                    ").");
   }
   geometry_ = std::make_unique<TGeometry>(format, *tracks, system_track);
+  if (image_.size() > geometry_->ByteCount()) {
+    // The error table, one code a sector: a sector the drive could not read is never
+    // allocated.
+    unreadable_.resize(geometry_->SectorCount());
+    for (std::uint32_t i = 0; i < geometry_->SectorCount(); ++i) {
+      unreadable_[i] = image_[geometry_->ByteCount() + i] > kNoError;
+    }
+  }
   bam_ = std::make_unique<TBamMap>(TBamMap::Read(image_, *geometry_));
   Adopt(ReadStructure(image_, *geometry_, *bam_));
 }
@@ -77,6 +87,7 @@ void TImageEditor::Adopt(TDiskStructure structure) {
     while (n > 0 && bytes[d64::kSlotNameOfs + n - 1] == d64::kPadByte) --n;
     entry.name.assign(reinterpret_cast<const char*>(bytes + d64::kSlotNameOfs), n);
     entry.type = bytes[d64::kSlotTypeOfs];
+    entry.partition = (entry.type & kTypeMask) == kCbm && &format_ == &cbm::kD81;
     entry.start = MakeTrackSector(bytes[d64::kSlotStartTrackOfs], bytes[d64::kSlotStartSectorOfs]);
     entry.blocks = static_cast<std::uint16_t>(bytes[d64::kSlotBlocksOfs] |
                                               bytes[d64::kSlotBlocksOfs + 1] << 8);
@@ -92,6 +103,18 @@ std::optional<std::int32_t> TImageEditor::Find(const std::string& name) const {
 }
 
 std::uint32_t TImageEditor::BlocksFree() const { return bam_->BlocksFree(image_); }
+
+std::uint32_t TImageEditor::FreeSlots() const { return structure_->free_slots; }
+
+std::optional<std::int32_t> TImageEditor::ArtEntry() const {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const std::vector<std::uint32_t>& art = structure_->art_slots;
+    if (std::find(art.begin(), art.end(), slots_[i]) != art.end()) {
+      return static_cast<std::int32_t>(i);
+    }
+  }
+  return std::nullopt;
+}
 
 void TImageEditor::WriteChain(const std::vector<std::pair<int, int>>& sectors,
                               std::span<const std::uint8_t> data) {
@@ -119,12 +142,17 @@ TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
                              std::span<const std::uint8_t> data) {
   CheckName(name);
   const TDiskStructure& s = *structure_;
-  TAllocator allocator(*geometry_, *bam_, image_, s.reached);
+  TAllocator allocator(*geometry_, *bam_, image_, s.reached, unreadable_);
   TAddResult result;
   result.needed = BlocksFor(data.size());
 
   std::optional<int> new_dir_sector;
   if (!s.free_slot) {
+    if (const std::optional<std::int32_t> art = ArtEntry()) {
+      // Its chain ends where the directory ends: a new sector would lengthen it.
+      throw TRefusal(QuotedName(image_, slots_[static_cast<std::size_t>(*art)]) +
+                     " runs through the directory, which cannot grow without changing it.");
+    }
     new_dir_sector = allocator.NextDirSector(s.dir_sectors.back());
     if (!new_dir_sector) {
       result.no_slot = true;
@@ -165,7 +193,6 @@ TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
   std::memcpy(entry + d64::kSlotNameOfs, name.data(), name.size());
   entry[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(result.needed & 0xFF);
   entry[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(result.needed >> 8);
-  bam_->WriteMirrors(image_);
   // Only sectors that nothing reached were written, and the slot: no other chain changed.
   TDiskStructure next = *structure_;
   AddedEntry(next, image_, *geometry_, new_dir_sector, *chain);
@@ -192,7 +219,6 @@ void TImageEditor::Scratch(std::int32_t index) {
     const auto [t, sector] = geometry_->TrackSectorOf(i);
     if (!s.reached[i] && bam_->Covers(t)) bam_->Release(image_, t, sector);
   }
-  bam_->WriteMirrors(image_);
   Adopt(std::move(s));
 }
 
@@ -202,8 +228,7 @@ TAddResult TImageEditor::Replace(std::int32_t index, std::span<const std::uint8_
   const std::string label = QuotedName(image_, slot);
   if ((type & 0x40) != 0) throw TRefusal(label + " is locked.");
   const int kind = type & kTypeMask;
-  if (kind == kRel || (kind == kCbm && &format_ == &cbm::kD81) ||
-      image_[slot + kSlotGeosTypeOfs] != 0) {
+  if (kind == kRel || (kind == kCbm && &format_ == &cbm::kD81) || IsGeosEntry(image_, slot)) {
     throw TRefusal(label +
                    " is more than one chain of bytes (a REL, GEOS or partition entry), "
                    "which this editor does not rewrite.");
@@ -216,7 +241,7 @@ TAddResult TImageEditor::Replace(std::int32_t index, std::span<const std::uint8_
     const auto [t, sector] = geometry_->TrackSectorOf(i);
     if (!s.reached[i] && bam_->Covers(t)) bam_->Release(image_, t, sector);
   }
-  TAllocator allocator(*geometry_, *bam_, image_, s.reached);
+  TAllocator allocator(*geometry_, *bam_, image_, s.reached, unreadable_);
   TAddResult result;
   result.needed = BlocksFor(data.size());
   const std::optional<std::vector<std::pair<int, int>>> chain =
@@ -234,7 +259,6 @@ TAddResult TImageEditor::Replace(std::int32_t index, std::span<const std::uint8_
   std::memset(entry + kSlotExtraOfs, 0, d64::kSlotBlocksOfs - kSlotExtraOfs);
   entry[d64::kSlotBlocksOfs] = static_cast<std::uint8_t>(result.needed & 0xFF);
   entry[d64::kSlotBlocksOfs + 1] = static_cast<std::uint8_t>(result.needed >> 8);
-  bam_->WriteMirrors(image_);
   Adopt(ReadStructure(image_, *geometry_, *bam_));
   result.added = true;
   result.index = index;

@@ -40,6 +40,7 @@ struct TEntry {
   std::uint8_t type = 0;
   TTrackSector start = 0;
   std::uint16_t blocks = 0;
+  bool partition = false;  // a 1581 partition (type CBM): a sub-directory or a plain area
   bool locked() const { return (type & 0x40) != 0; }
 };
 
@@ -78,11 +79,20 @@ class TImageEditor {
   std::optional<std::int32_t> Find(const std::string& name) const;
   // Blocks free as the drive counts them.
   std::uint32_t BlocksFree() const;
+  // The free slots of the directory's sectors: files that go in without it growing.
+  std::uint32_t FreeSlots() const;
+  // The first entry whose chain starts at or runs through the header, the BAM or the
+  // directory (directory art), or nothing. Its chain ends where the directory ends, so the
+  // directory cannot grow without changing it: an Add that needs a new directory sector
+  // throws TRefusal then.
+  std::optional<std::int32_t> ArtEntry() const;
 
   // Adds a file: chain laid out as the DOS lays it out, BAM updated, the first free slot
   // taken (the directory grows by a sector when none is free). name is PETSCII, 1 to 16
-  // bytes (throws TRefusal otherwise). A file that does not fit changes nothing and says so
-  // in the result. An empty file gets one block whose link says it holds no byte.
+  // bytes (throws TRefusal otherwise, and when the directory must grow past directory
+  // art). A file that does not fit changes nothing and says so in the result. An empty file
+  // gets one block whose link says it holds no byte. No sector that the image's error
+  // table marks unreadable (a code other than 0 and 1) is taken; the table stays as it is.
   TAddResult Add(const std::string& name, TFileKind kind, std::span<const std::uint8_t> data);
   // Scratches the entry at index: type byte 0, the sectors that it alone reaches freed.
   // The entries after it move down by one in Entries(), as the reader lists them.
@@ -149,6 +159,7 @@ class TImageEditor {
   std::unique_ptr<TDiskStructure> structure_;
   std::vector<TEntry> entries_;
   std::vector<std::uint32_t> slots_;  // each entry's slot, as a byte position
+  std::vector<bool> unreadable_;      // by sector index, from the error table; empty without
 };
 
 }  // namespace tolvan::edit

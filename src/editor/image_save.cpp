@@ -67,8 +67,9 @@ void SaveImage(TLockedFile& image, const std::vector<std::uint8_t>& loaded,
     }
     image.ReplaceBy(temporary_path);
   } catch (...) {
-    // Closed by now; its random name is no other program's to take.
-    RemoveFile(temporary_path);
+    // Closed by now; its random name is no other program's to take. Where a replace that
+    // failed half-way left no image at its name, the new one is kept.
+    if (LookAtName(image.target())) RemoveFile(temporary_path);
     throw;
   }
 }

@@ -26,7 +26,7 @@ constexpr std::uint8_t kD81IoByte = 0xC0;
 
 std::pair<int, int> TImageEditor::LargestFreeTrackRun() const {
   if (&format_ != &cbm::kD81) return {0, 0};
-  const TAllocator allocator(*geometry_, *bam_, image_, structure_->reached);
+  const TAllocator allocator(*geometry_, *bam_, image_, structure_->reached, unreadable_);
   std::pair<int, int> largest{0, 0};
   for (const auto& run : allocator.FreeTrackRuns()) {
     if (run.second > largest.second) largest = run;
@@ -48,7 +48,7 @@ TAddResult TImageEditor::MakeSubDirectory(const std::string& name, int tracks) {
   TAddResult result;
   result.needed = static_cast<std::uint32_t>(tracks * per_track);
   const TDiskStructure& s = *structure_;
-  TAllocator allocator(*geometry_, *bam_, image_, s.reached);
+  TAllocator allocator(*geometry_, *bam_, image_, s.reached, unreadable_);
   const std::vector<std::pair<int, int>> runs = allocator.FreeTrackRuns();
   const auto run = std::find_if(runs.begin(), runs.end(),
                                 [&](const std::pair<int, int>& r) { return r.second >= tracks; });
@@ -120,7 +120,6 @@ TAddResult TImageEditor::MakeSubDirectory(const std::string& name, int tracks) {
   }
   for (int sector = 0; sector <= f.FirstDirSector; ++sector) bam.Take(image_, first, sector);
 
-  bam_->WriteMirrors(image_);
   Adopt(ReadStructure(image_, *geometry_, *bam_));
   result.added = true;
   result.index = added.index;

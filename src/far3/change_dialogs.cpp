@@ -13,11 +13,6 @@ namespace {
 // Room for a file name or a "NAME,ID" the user types, with its terminator.
 constexpr std::size_t kTextRoom = 32768;
 
-TString BlocksText(std::uint32_t blocks) {
-  if (blocks == 1) return Text(TMsg::kOneBlock);
-  return Format(TMsg::kBlockCount, {HostFromAscii(std::to_string(blocks))});
-}
-
 TString Trimmed(TStringView text) {
   while (!text.empty() && (text.front() == TChar(' ') || text.front() == TChar('\t'))) {
     text.remove_prefix(1);
@@ -29,6 +24,11 @@ TString Trimmed(TStringView text) {
 }
 
 }  // namespace
+
+TString BlocksText(std::uint32_t blocks) {
+  if (blocks == 1) return Text(TMsg::kOneBlock);
+  return Format(TMsg::kBlockCount, {HostFromAscii(std::to_string(blocks))});
+}
 
 TOverwriteAnswer TDialogs::AskReplaceEntry(TStringView name, std::uint32_t existing,
                                            std::uint32_t blocks) const {
@@ -43,6 +43,18 @@ bool TDialogs::AskDelete(std::size_t count, TStringView one_name, TStringView im
                  : Format(TMsg::kDeleteMany, {HostFromAscii(std::to_string(count)), image_name});
   return Show(kDeleteQuestionId, FMSG_WARNING, TMsg::kTitleDelete, {question},
               {TMsg::kButtonDelete, TMsg::kButtonCancel}) == 0;
+}
+
+TFolderAnswer TDialogs::AskDeleteFolder(TStringView question) const {
+  switch (Show(kDeleteFolderId, FMSG_WARNING, TMsg::kTitleDelete, {question},
+               {TMsg::kButtonDelete, TMsg::kButtonSkip, TMsg::kButtonCancel})) {
+    case 0:
+      return TFolderAnswer::kDelete;
+    case 1:
+      return TFolderAnswer::kSkip;
+    default:
+      return TFolderAnswer::kCancel;
+  }
 }
 
 void TDialogs::SayFailure(TMsg title, TMsg first, TStringView what, TStringView reason) const {

@@ -2,7 +2,10 @@
 // from the last entry up so that the places of those before stay as listed.
 #include "delete_files.h"
 
+#include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,39 @@ namespace {
 TStringView ImageName(const TString& path) {
   const std::size_t slash = path.find_last_of(TOLVAN_TEXT("/\\"));
   return slash == TString::npos ? TStringView(path) : TStringView(path).substr(slash + 1);
+}
+
+// The files in the folder that path (entry indices from the root) leads to, all the way
+// down; folders are not counted.
+std::size_t FilesIn(std::span<const std::uint8_t> image, TImageKind kind,
+                    std::vector<std::int32_t>& path) {
+  const std::unique_ptr<TDiskImage> reader = OpenDiskImageCopy(image, kind);
+  for (const std::int32_t index : path) {
+    if (!reader->EnterFolder(index)) return 0;
+  }
+  const std::vector<TDirectoryItem> items = reader->Items();
+  std::size_t files = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].Folder) {
+      ++files;
+      continue;
+    }
+    path.push_back(static_cast<std::int32_t>(i));
+    files += FilesIn(image, kind, path);
+    path.pop_back();
+  }
+  return files;
+}
+
+// The question for a folder or partition of the root: what it is, and what goes with it.
+TString FolderQuestion(std::span<const std::uint8_t> image, TImageKind kind, std::int32_t index,
+                       const TDirectoryItem& entry, TStringView name) {
+  if (!entry.Folder) return Format(TMsg::kDeletePartition, {name, BlocksText(entry.Blocks)});
+  std::vector<std::int32_t> path{index};
+  const std::size_t files = FilesIn(image, kind, path);
+  if (files == 0) return Format(TMsg::kDeleteEmptyFolder, {name});
+  if (files == 1) return Format(TMsg::kDeleteFolderOneFile, {name});
+  return Format(TMsg::kDeleteFolder, {name, HostFromAscii(std::to_string(files))});
 }
 
 }  // namespace
@@ -40,7 +76,7 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   try {
     change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
+    say(TMsg::kImageNotChanged, panel.host_path(), Text(DeleteReason(refusal.why())));
     return 0;
   } catch (const edit::TRefusal& refusal) {
     say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
@@ -49,14 +85,12 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
     say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
     return 0;
   }
-  if (dialogs && CurrentConfiguration().ask_before_deleting &&
-      !dialogs->AskDelete(ours.size(), ViewOf(info.PanelItem[ours[0]].FileName),
-                          ImageName(panel.host_path()))) {
-    return 0;
-  }
   const std::vector<TDirectoryItem>& before = change->before().Items();
   bool failed = false;
-  std::vector<TEntryPlace> places;
+  // The items still as listed: the files, and the folders and partitions, asked about
+  // apart.
+  std::vector<std::size_t> files;
+  std::vector<std::size_t> folders;
   for (std::size_t i : ours) {
     const PluginPanelItem& item = info.PanelItem[i];
     const TItemIdentity identity = *DecodeIdentity(item.UserData.Data);
@@ -67,7 +101,41 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
       say(TMsg::kNotDeleted, ViewOf(item.FileName), Text(TMsg::kImageChanged));
       continue;
     }
-    places.emplace_back(identity.index, i);
+    (before[at].Folder || before[at].Partition ? folders : files).push_back(i);
+  }
+  auto index_of = [&](std::size_t i) {
+    return DecodeIdentity(info.PanelItem[i].UserData.Data)->index;
+  };
+  std::vector<TEntryPlace> places;
+  if (!files.empty()) {
+    if (dialogs && CurrentConfiguration().ask_before_deleting &&
+        !dialogs->AskDelete(files.size(), ViewOf(info.PanelItem[files[0]].FileName),
+                            ImageName(panel.host_path()))) {
+      return 0;
+    }
+    for (std::size_t i : files) places.emplace_back(index_of(i), i);
+  }
+  for (std::size_t i : folders) {
+    const std::int32_t index = index_of(i);
+    if (dialogs) {
+      TString question;
+      try {
+        question = FolderQuestion(change->editor().Bytes(), panel.Location().kind, index,
+                                  before[static_cast<std::size_t>(index)],
+                                  ViewOf(info.PanelItem[i].FileName));
+      } catch (const std::exception& error) {
+        failed = true;
+        say(TMsg::kNotDeleted, ViewOf(info.PanelItem[i].FileName), ReasonText(error));
+        continue;
+      }
+      const TFolderAnswer answer = dialogs->AskDeleteFolder(question);
+      if (answer == TFolderAnswer::kCancel) return 0;
+      if (answer == TFolderAnswer::kSkip) {
+        failed = true;
+        continue;
+      }
+    }
+    places.emplace_back(index, i);
   }
   const std::vector<std::size_t> scratched =
       ScratchEntries(*change, std::move(places), [&](std::size_t i, const edit::TRefusal& refusal) {

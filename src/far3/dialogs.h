@@ -36,6 +36,8 @@ inline constexpr TGuid kReplaceEntryId = {
     0x9a02d49c, 0x96e1, 0x4dfe, {0xa7, 0x48, 0xba, 0xb0, 0x72, 0x10, 0xe2, 0xd6}};
 inline constexpr TGuid kDeleteQuestionId = {
     0x8c937026, 0x2e82, 0x4834, {0xbb, 0xaa, 0x9f, 0xfd, 0x00, 0x3d, 0x48, 0x61}};
+inline constexpr TGuid kDeleteFolderId = {
+    0x4febdf61, 0x1bf9, 0x4638, {0xa2, 0xf6, 0x29, 0x82, 0x69, 0xcf, 0x2e, 0xe1}};
 inline constexpr TGuid kChangeFailedId = {
     0xd54e11cc, 0x77c3, 0x4671, {0xba, 0x7c, 0xb3, 0x1e, 0x23, 0x9d, 0x5c, 0xf8}};
 inline constexpr TGuid kNewDiskInputId = {
@@ -63,6 +65,7 @@ inline constexpr TChar kCopyHistory[] = TOLVAN_TEXT("Copy");
 // The answers, in the order of the buttons: the first goes on.
 enum class TOverwriteAnswer { kOverwrite, kSkip, kOverwriteAll, kSkipAll, kCancel };
 enum class TFailureAnswer { kSkip, kSkipAll, kCancel };
+enum class TFolderAnswer { kDelete, kSkip, kCancel };
 
 class TDialogs {
  public:
@@ -97,6 +100,10 @@ class TDialogs {
   // "Delete "NAME" from IMAGE?" for one file, "Delete N files from IMAGE?" for more;
   // whether the user said yes. Esc counts as no.
   bool AskDelete(std::size_t count, TStringView one_name, TStringView image_name) const;
+  // Asked for each folder or partition among those to delete, after the files: the
+  // question (kDeleteFolder and those after it), with Delete, Skip and Cancel. Esc counts
+  // as Cancel.
+  TFolderAnswer AskDeleteFolder(TStringView question) const;
   // A failure under title: the line first, what it concerns (a path or a name, shortened
   // as a path), and the reason when there is one.
   void SayFailure(TMsg title, TMsg first, TStringView what, TStringView reason) const;
@@ -141,6 +148,9 @@ class TDialogs {
   InputBoxFn input_box_;
   TruncPathStrFn truncate_path_;  // may be null
 };
+
+// "1 block", "N blocks".
+TString BlocksText(std::uint32_t blocks);
 
 // Why a call failed, for the user: the system's words for a file error (without the file's
 // name, which the dialog gives), the reader's for an image it cannot read.

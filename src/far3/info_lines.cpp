@@ -1,6 +1,7 @@
 // info_lines: the facts read from one reader and laid out as the host's info lines.
 #include "info_lines.h"
 
+#include <string_view>
 #include <utility>
 
 #include "petscii.h"
@@ -9,6 +10,21 @@ namespace tolvan::far3 {
 namespace {
 
 TString Number(std::uint64_t value) { return HostFromAscii(std::to_string(value)); }
+
+// The reader's format text in the host's language: "1541 (D64), 35 tracks" and "T64 tape".
+TString FormatInLanguage(const std::string& format) {
+  constexpr std::string_view kTracks = " tracks";
+  const std::size_t comma = format.rfind(", ");
+  if (format == "T64 tape") return Text(TMsg::kInfoTape);
+  if (comma == std::string::npos || format.size() < kTracks.size() ||
+      format.compare(format.size() - kTracks.size(), kTracks.size(), kTracks) != 0) {
+    return HostFromAscii(format);
+  }
+  return Format(
+      TMsg::kInfoFormatTracks,
+      {HostFromAscii(format.substr(0, comma)),
+       HostFromAscii(format.substr(comma + 2, format.size() - kTracks.size() - comma - 2))});
+}
 
 std::uint64_t BlocksUsed(TDiskImage& image) {
   std::uint64_t blocks = 0;
@@ -40,11 +56,15 @@ bool SameFacts(const TDiskFacts& facts, TDiskImage& image) {
          facts.format == image.FormatText();
 }
 
-TInfoPanel::TInfoPanel(TDiskFacts facts) : facts_(std::move(facts)) {
+TInfoPanel::TInfoPanel(TDiskFacts facts)
+    : facts_(std::move(facts)),
+      set_(CurrentConfiguration().character_set),
+      language_mark_(Text(TMsg::kInfoDisk)) {
   auto add = [this](TMsg label, TString data, std::uint64_t flags = 0) {
     TString& kept = data_[count_];
     kept = std::move(data);
-    lines_[count_] = InfoPanelLine{Text(label), kept.c_str(), flags};
+    labels_[count_] = Text(label);
+    lines_[count_] = InfoPanelLine{labels_[count_].c_str(), kept.c_str(), flags};
     ++count_;
   };
   // The host shows no data beside a separator; it gets empty text all the same.
@@ -54,10 +74,14 @@ TInfoPanel::TInfoPanel(TDiskFacts facts) : facts_(std::move(facts)) {
     add(TMsg::kInfoId, DisplayText(facts_.id));
     add(TMsg::kInfoDosType, DisplayText(facts_.dos_type));
   }
-  if (!facts_.format.empty()) add(TMsg::kInfoFormat, HostFromAscii(facts_.format));
+  if (!facts_.format.empty()) add(TMsg::kInfoFormat, FormatInLanguage(facts_.format));
   add(TMsg::kInfoFiles, Number(facts_.files));
   add(TMsg::kInfoBlocksUsed, Number(facts_.blocks_used));
   if (facts_.blocks_free) add(TMsg::kInfoBlocksFree, Number(*facts_.blocks_free));
+}
+
+bool TInfoPanel::Current() const {
+  return set_ == CurrentConfiguration().character_set && language_mark_ == Text(TMsg::kInfoDisk);
 }
 
 }  // namespace tolvan::far3

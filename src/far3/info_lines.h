@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "configuration.h"
 #include "disk_image.h"
 #include "far3_plugin.h"
 #include "host_text.h"
@@ -58,10 +59,17 @@ class TInfoPanel {
   const TDiskFacts& facts() const { return facts_; }
   const InfoPanelLine* lines() const { return lines_.data(); }
   std::size_t count() const { return count_; }
+  // Whether the lines are in the character set and the host's language now in force.
+  bool Current() const;
 
  private:
   const TDiskFacts facts_;
+  TCharacterSet set_;
+  const TChar* language_mark_;  // the host's string for kInfoDisk when the lines were made
   std::array<TString, kInfoLabels> data_;
+  // The labels' own copies: a panel may keep its info lines past a change of the host's
+  // language, which frees the host's strings.
+  std::array<TString, kInfoLabels> labels_;
   std::array<InfoPanelLine, kInfoLabels> lines_{};
   std::size_t count_ = 0;
 };

@@ -1,8 +1,12 @@
-// messages: the English table, checked against the ids at compile time.
+// messages: the English table, checked against the ids at compile time, and the host's
+// language files over it.
 #include "messages.h"
 
 #include <array>
 #include <cstddef>
+
+#include "plugin_identity.h"
+#include "startup_info.h"
 
 namespace tolvan::far3 {
 namespace {
@@ -74,6 +78,8 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Files"),
     TOLVAN_TEXT("Blocks used"),
     TOLVAN_TEXT("Blocks free"),
+    TOLVAN_TEXT("%1, %2 tracks"),
+    TOLVAN_TEXT("T64 tape"),
 
     TOLVAN_TEXT("Save"),
     TOLVAN_TEXT("Create a disk image"),
@@ -96,7 +102,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A tape image is only read."),
     TOLVAN_TEXT("Files are written into a disk's root directory only."),
     TOLVAN_TEXT("This file was not put onto the disk:"),
-    TOLVAN_TEXT("It needs %1 blocks, and %2 are free."),
+    TOLVAN_TEXT("It needs %1; the disk has %2 free."),
     TOLVAN_TEXT("The directory has no free entry, and cannot grow."),
     TOLVAN_TEXT("Folders are not put onto a disk; skipped:"),
     TOLVAN_TEXT("Cannot read the file:"),
@@ -111,6 +117,16 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("A file of that name exists already, and is left as it is:"),
     TOLVAN_TEXT("Cannot create the disk image:"),
     TOLVAN_TEXT("It is on the disk now, but its host file could not be deleted:"),
+    TOLVAN_TEXT("It is on the disk now as it was read; its host file changed since, and stays:"),
+    TOLVAN_TEXT("A folder of this name is on the disk."),
+    TOLVAN_TEXT("Delete the folder \"%1\" and the %2 files in it?"),
+    TOLVAN_TEXT("Delete the folder \"%1\" and the file in it?"),
+    TOLVAN_TEXT("Delete the empty folder \"%1\"?"),
+    TOLVAN_TEXT("Delete \"%1\", a partition of %2?"),
+    TOLVAN_TEXT("Files are deleted from a disk's root directory only."),
+    TOLVAN_TEXT("The directory has too few free entries for these files, and cannot grow without "
+                "changing \"%1\", "
+                "whose chain runs through it."),
 
     TOLVAN_TEXT("Rename"),
     TOLVAN_TEXT("Rename or move \"%1\" to:"),
@@ -173,7 +189,16 @@ static_assert(kEnglish.back() != nullptr, "one text for every message id");
 
 }  // namespace
 
-const TChar* Text(TMsg id) { return kEnglish[static_cast<std::size_t>(id)]; }
+const TChar* Text(TMsg id) {
+  const std::size_t index = static_cast<std::size_t>(id);
+  // The host keeps the strings of the language file of its language until that changes;
+  // without one (no host, no file beside the plugin) it gives "", and the table stands.
+  if (const GetMsgFn get_msg = StartupInfo().GetMsg; get_msg != nullptr) {
+    const TChar* text = get_msg(&kPluginGuid, static_cast<std::intptr_t>(index));
+    if (text != nullptr && *text != 0) return text;
+  }
+  return kEnglish[index];
+}
 
 TString Format(TMsg id, std::initializer_list<TStringView> args) {
   const TStringView text = Text(id);

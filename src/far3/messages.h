@@ -1,5 +1,7 @@
 // messages: every text of the FAR 3 plugin that the user reads, each under an id, in one
-// table of English strings, in the order a FAR language file (.lng) would list them.
+// table of English strings, in the order of the plugin's FAR language files (.lng): the
+// English one is written from this table by the build, the Russian one is lang/tolvan_rus.lng,
+// a line for each id after a comment naming it. A new message needs its line there too.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +86,9 @@ enum class TMsg : std::uint16_t {
   kInfoFiles,
   kInfoBlocksUsed,
   kInfoBlocksFree,
+  // The format line: %1 the drive and extension, %2 the tracks; a tape's.
+  kInfoFormatTracks,
+  kInfoTape,
 
   // Changing an image: putting files onto it, deleting them, saving an edit, a blank disk.
   kTitleSave,
@@ -120,6 +125,14 @@ enum class TMsg : std::uint16_t {
   kNewDiskExists,
   kCannotCreateImage,
   kCannotDeleteSource,
+  kSourceChangedKept,
+  kFolderAtName,
+  kDeleteFolder,
+  kDeleteFolderOneFile,
+  kDeleteEmptyFolder,
+  kDeletePartition,
+  kDeleteRootOnly,
+  kArtKeepsDirectory,
 
   // Rename and copy on the disk (Shift+F6, Shift+F5): %1 the file's name.
   kTitleRename,
@@ -184,7 +197,8 @@ enum class TMsg : std::uint16_t {
   kCount
 };
 
-// The text of id, terminated, valid for the life of the process.
+// The text of id in the host's language (GetMsg), else the English table's, terminated;
+// valid until the host's language changes, so fetched afresh for each use.
 // REQUIRES: id < TMsg::kCount.
 const TChar* Text(TMsg id);
 

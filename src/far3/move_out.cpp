@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "copy_out.h"
+#include "file_layer.h"
 #include "image_change.h"
 #include "item_identity.h"
 #include "petscii.h"
@@ -65,6 +66,20 @@ std::set<std::int32_t> LastWritten(const std::vector<TCopiedItem>& copied) {
   return entries;
 }
 
+// The host copies of the entries about to be scratched, and their folders, on the device
+// before the image that drops the entries is: a crash between the two leaves the image's
+// copy. Throws TFileError.
+void FlushCopies(const std::vector<TCopiedItem>& written, const std::set<std::int32_t>& entries) {
+  std::set<std::string> targets;
+  std::set<std::string> folders;
+  for (const TCopiedItem& item : written) {
+    if (entries.count(item.source.index) == 0 || !targets.insert(item.target).second) continue;
+    FlushToDevice(item.target);
+    folders.insert(item.target.substr(0, item.target.find_last_of(kPathSeparator) + 1));
+  }
+  for (const std::string& folder : folders) FlushFolder(folder);
+}
+
 }  // namespace
 
 std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count, TStringView dest,
@@ -79,7 +94,7 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
   try {
     change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
-    refused = Text(refusal.why());
+    refused = Text(DeleteReason(refusal.why()));
   } catch (const edit::TRefusal& refusal) {
     refused = HostFromUtf8(refusal.what());
   } catch (const std::exception& error) {
@@ -143,7 +158,10 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
         kept.Add(HostFromUtf8(refusal.what()), ViewOf(items[i].FileName));
       });
   if (!scratched.empty()) {
+    std::set<std::int32_t> entries;
+    for (std::size_t i : scratched) entries.insert(DecodeIdentity(items[i].UserData.Data)->index);
     try {
+      FlushCopies(written, entries);
       change->Save();
     } catch (const edit::TRefusal& refusal) {
       say(TMsg::kMoveNotWritten, HostFromUtf8(refusal.what()));

@@ -113,7 +113,9 @@ const TChar* TPanel::KeepTitle(TString title) {
 
 const TChar* TPanel::KeepTitle(std::string_view disk_name, std::string_view disk_id) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (title_keyed_ && title_name_ == disk_name && title_id_ == disk_id && title_moves_ == moves_) {
+  const TCharacterSet set = CurrentConfiguration().character_set;
+  if (title_keyed_ && title_name_ == disk_name && title_id_ == disk_id && title_moves_ == moves_ &&
+      title_set_ == set) {
     return titles_.back().c_str();
   }
   TString title =
@@ -125,6 +127,7 @@ const TChar* TPanel::KeepTitle(std::string_view disk_name, std::string_view disk
   title_name_ = disk_name;
   title_id_ = disk_id;
   title_moves_ = moves_;
+  title_set_ = set;
   title_keyed_ = true;
   if (titles_.empty() || titles_.back() != title) titles_.push_back(std::move(title));
   return titles_.back().c_str();
@@ -132,7 +135,9 @@ const TChar* TPanel::KeepTitle(std::string_view disk_name, std::string_view disk
 
 const TInfoPanel& TPanel::KeepInfo(TDiskFacts facts) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (infos_.empty() || infos_.back().facts() != facts) infos_.emplace_back(std::move(facts));
+  if (infos_.empty() || infos_.back().facts() != facts || !infos_.back().Current()) {
+    infos_.emplace_back(std::move(facts));
+  }
   return infos_.back();
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "UTypes.h"
+#include "configuration.h"
 #include "far3_plugin.h"
 #include "host_text.h"
 #include "image_location.h"
@@ -107,6 +108,7 @@ class TPanel {
   std::uint64_t moves_ = 0;       // counts MoveTo()s, for the title's key
   std::deque<TString> cur_dirs_;  // the newest is the CurDir of folders_
   std::uint64_t title_moves_ = 0;
+  TCharacterSet title_set_ = TCharacterSet::kUpperGraphics;
   std::deque<TString> titles_;  // a deque never moves what it holds
   // The disk name and ID that titles_.back() was made of, when it was made of them.
   bool title_keyed_ = false;

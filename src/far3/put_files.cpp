@@ -2,6 +2,7 @@
 // then the sources of a move deleted.
 #include "put_files.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,10 +35,13 @@ TStringView LastPart(TStringView name) {
   return slash == TStringView::npos ? name : name.substr(slash + 1);
 }
 
-// A host file's bytes, through a link too; nothing, with its length in size, for one
-// longer than any disk holds, which is not read on. Throws TFileError.
-std::optional<std::vector<std::uint8_t>> ReadSource(const std::string& path, std::uint64_t& size) {
+// A host file's bytes, through a link too, and its version as it was opened; nothing, with
+// its length in size, for one longer than any disk holds, which is not read on. Throws
+// TFileError.
+std::optional<std::vector<std::uint8_t>> ReadSource(
+    const std::string& path, std::uint64_t& size, std::optional<TFileVersion>* version = nullptr) {
   TFile file = TFile::OpenForReading(path);
+  if (version != nullptr) *version = file.Version();
   // The open file's length saves reading a large one.
   const std::optional<std::uint64_t> length = file.Size();
   if (length && *length > kSourceLimit) {
@@ -66,8 +70,7 @@ edit::TAddResult TooBig(std::uint64_t size, const edit::TImageEditor& editor) {
 
 TString NoRoomText(const edit::TAddResult& result) {
   if (result.no_slot) return Text(TMsg::kNoDirectorySlot);
-  return Format(TMsg::kNoRoom, {HostFromAscii(std::to_string(result.needed)),
-                                HostFromAscii(std::to_string(result.free))});
+  return Format(TMsg::kNoRoom, {BlocksText(result.needed), BlocksText(result.free)});
 }
 
 // An entry that went in during this call, and the item it came from.
@@ -76,6 +79,8 @@ struct TWentIn {
   std::string name;
   std::size_t item = 0;
   std::string source;
+  // The source as it was read: a move deletes only that very file, unchanged.
+  std::optional<TFileVersion> version;
 };
 
 class TPutRun {
@@ -90,6 +95,9 @@ class TPutRun {
  private:
   enum class TStep { kNext, kCancel };
   TStep PutOne(std::size_t i);
+  // The name, as the panel shows it, of directory art that the directory's growth would
+  // change, when the files of new names are more than its free slots; nothing otherwise.
+  std::optional<TString> ArtInTheWay();
   void Say(TMsg first, TStringView what, TStringView reason) const {
     if (dialogs_) dialogs_->SayFailure(title_, first, what, reason);
   }
@@ -122,9 +130,10 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
   const TDiskFileName disk = DiskFileNameOf(LastPart(name));
   edit::TImageEditor& editor = change_->editor();
   std::vector<std::uint8_t> data;
+  std::optional<TFileVersion> version;
   try {
     std::uint64_t size = 0;
-    std::optional<std::vector<std::uint8_t>> read = ReadSource(source, size);
+    std::optional<std::vector<std::uint8_t>> read = ReadSource(source, size, &version);
     if (!read) {
       SayNotPut(disk.petscii, NoRoomText(TooBig(size, editor)));
       return TStep::kNext;
@@ -136,6 +145,11 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
     return TStep::kNext;
   }
   const std::optional<std::int32_t> existing = editor.Find(disk.petscii);
+  if (existing && editor.Entries()[static_cast<std::size_t>(*existing)].partition) {
+    // A sub-directory or partition is never replaced as a file is: nothing is asked.
+    SayNotPut(disk.petscii, Text(TMsg::kFolderAtName));
+    return TStep::kNext;
+  }
   if (existing) {
     // Without a user nothing is replaced.
     if (!dialogs_ || skip_all_) {
@@ -178,19 +192,45 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
     std::erase_if(went_in_,
                   [&](const TWentIn& w) { return w.start == old.start && w.name == old.name; });
   }
-  const edit::TAddResult result = change_->editor().Add(disk.petscii, disk.kind, data);
-  if (!result.added) {
+  // What did not go in takes the scratch of the file it was to replace back.
+  auto not_put = [&](TStringView reason) {
     if (existing) {
       change_->Rollback();
       went_in_ = went_before;
     }
-    SayNotPut(disk.petscii, NoRoomText(result));
+    SayNotPut(disk.petscii, reason);
     return TStep::kNext;
+  };
+  edit::TAddResult result;
+  try {
+    result = change_->editor().Add(disk.petscii, disk.kind, data);
+  } catch (const edit::TRefusal& refusal) {
+    return not_put(HostFromUtf8(refusal.what()));
   }
+  if (!result.added) return not_put(NoRoomText(result));
   const edit::TEntry& added = change_->editor().Entries()[static_cast<std::size_t>(result.index)];
-  went_in_.push_back(TWentIn{added.start, added.name, i, source});
+  went_in_.push_back(TWentIn{added.start, added.name, i, source, version});
   change_->Added(result.index, disk.petscii, data);
   return TStep::kNext;
+}
+
+std::optional<TString> TPutRun::ArtInTheWay() {
+  const edit::TImageEditor& editor = change_->editor();
+  const std::optional<std::int32_t> art = editor.ArtEntry();
+  if (!art) return std::nullopt;
+  std::vector<std::string> new_names;
+  for (std::size_t i = 0; i < info_.ItemsNumber; ++i) {
+    const PluginPanelItem& item = info_.PanelItem[i];
+    if ((item.FileAttributes & kAttributeDirectory) != 0) continue;
+    const TDiskFileName disk = DiskFileNameOf(LastPart(ViewOf(item.FileName)));
+    if (editor.Find(disk.petscii) ||
+        std::find(new_names.begin(), new_names.end(), disk.petscii) != new_names.end()) {
+      continue;
+    }
+    new_names.push_back(disk.petscii);
+  }
+  if (new_names.size() <= editor.FreeSlots()) return std::nullopt;
+  return DisplayText(change_->before().Items()[static_cast<std::size_t>(*art)].Name);
 }
 
 std::intptr_t TPutRun::Run() {
@@ -204,6 +244,10 @@ std::intptr_t TPutRun::Run() {
     return 0;
   } catch (const std::exception& error) {
     Say(TMsg::kImageNotChanged, panel_.host_path(), ReasonText(error));
+    return 0;
+  }
+  if (const std::optional<TString> art = ArtInTheWay()) {
+    Say(TMsg::kImageNotChanged, panel_.host_path(), Format(TMsg::kArtKeepsDirectory, {*art}));
     return 0;
   }
   for (std::size_t i = 0; i < info_.ItemsNumber; ++i) {
@@ -229,8 +273,13 @@ std::intptr_t TPutRun::Run() {
   }
   for (const TWentIn& w : went_in_) {
     info_.PanelItem[w.item].Flags &= ~PPIF_SELECTED;
-    // The image holds the file now: after F6 its source goes.
-    if (info_.Move != 0 && !RemoveFile(w.source)) {
+    if (info_.Move == 0) continue;
+    // The image holds the file now: after F6 its source goes, unless it is no longer the
+    // file that was read (rewritten, or another file at its name).
+    if (!w.version || VersionAt(w.source) != w.version) {
+      failed_ = true;
+      Say(TMsg::kSourceChangedKept, HostFromUtf8(w.source), {});
+    } else if (!RemoveFile(w.source)) {
       failed_ = true;
       Say(TMsg::kCannotDeleteSource, HostFromUtf8(w.source), {});
     }

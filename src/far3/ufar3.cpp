@@ -7,6 +7,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "attributes.h"
@@ -58,11 +59,28 @@ const TChar* FormatOf(TImageKind kind) {
 // Ctrl+3 and Ctrl+5 show the type and blocks beside the name and size; every other mode
 // is the host's own, where the user may add the C0 and C1 columns. C1's width is
 // kBlocksColumnWidth, to which its text is right-aligned.
-const TChar* const kFullTitles[] = {Text(TMsg::kColumnName), Text(TMsg::kColumnType),
-                                    Text(TMsg::kColumnBlocks), Text(TMsg::kColumnSize)};
-const TChar* const kDetailedTitles[] = {Text(TMsg::kColumnName), Text(TMsg::kColumnType),
-                                        Text(TMsg::kColumnBlocks), Text(TMsg::kColumnSize),
-                                        Text(TMsg::kColumnDescription)};
+// The titles are the host's strings of its language, which stay until the language changes:
+// each panel info takes them afresh, and writes one only when it differs.
+constexpr TMsg kFullTitleIds[] = {TMsg::kColumnName, TMsg::kColumnType, TMsg::kColumnBlocks,
+                                  TMsg::kColumnSize};
+constexpr TMsg kDetailedTitleIds[] = {TMsg::kColumnName, TMsg::kColumnType, TMsg::kColumnBlocks,
+                                      TMsg::kColumnSize, TMsg::kColumnDescription};
+const TChar* kFullTitles[std::size(kFullTitleIds)] = {};
+const TChar* kDetailedTitles[std::size(kDetailedTitleIds)] = {};
+std::mutex titles_mutex;
+
+void TakeColumnTitles() {
+  std::lock_guard<std::mutex> lock(titles_mutex);
+  auto take = [](const TMsg* ids, const TChar** titles, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const TChar* title = Text(ids[i]);
+      if (titles[i] != title) titles[i] = title;
+    }
+  };
+  take(kFullTitleIds, kFullTitles, std::size(kFullTitleIds));
+  take(kDetailedTitleIds, kDetailedTitles, std::size(kDetailedTitleIds));
+}
+
 const std::array<PanelMode, 10> kPanelModes = [] {
   std::array<PanelMode, 10> modes{};
   modes[3] = {TOLVAN_TEXT("N,C0,C1,S"), TOLVAN_TEXT("0,5,6,8"), kFullTitles, nullptr, nullptr, 0};
@@ -292,6 +310,7 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
   info->PanelModesNumber = kPanelModes.size();
   info->FreeSize = 0;
   try {
+    TakeColumnTitles();
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return;
     info->HostFile = panel->host_path().c_str();
@@ -303,7 +322,7 @@ void TOLVAN_FAR3_WINAPI GetOpenPanelInfoW(OpenPanelInfo* info) {
       // The directory is read once per reader: the facts come from the title's reading,
       // and are copied only when they changed since the last call.
       const TInfoPanel* shown = panel->LastInfo();
-      if (shown == nullptr || !SameFacts(shown->facts(), image)) {
+      if (shown == nullptr || !SameFacts(shown->facts(), image) || !shown->Current()) {
         shown = &panel->KeepInfo(ReadDiskFacts(image, panel->kind() == TImageKind::kT64));
       }
       info->InfoLines = shown->lines();

@@ -175,7 +175,8 @@ class TLockedFile {
   void PassOnTo(TFile& replacement) const;
   // Puts the file at from (closed, beside target()) in the held file's place, and waits
   // until the folder's new entry is on the device. Windows keeps the held file's access
-  // list and streams (ReplaceFileW). Throws TFileError (kReplace), which leaves from where it is;
+  // list, streams and attributes (ReplaceFileW, the held file moved to a backup name
+  // beside it first, and removed after). Throws TFileError (kReplace), which leaves from where it is;
   // so does a hook that fails the rename (THookPoint::kReplace). The lock stays held.
   void ReplaceBy(const std::string& from);
 
@@ -320,6 +321,8 @@ enum class THookPoint {
                // from it (the image editor's save)
   kReplace,    // before a rename over a name (MoveOver); a non-zero result fails it with
                // that system error number
+  kFlush,      // before a file or folder is flushed to the device (FlushToDevice,
+               // FlushFolder); a non-zero result fails the flush with that error number
 };
 using TFileHook = int (*)(THookPoint point, const std::string& path);
 // Sets the hook, or none (nullptr, as in the library's own use); gives the one before.

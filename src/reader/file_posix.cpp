@@ -191,6 +191,9 @@ std::optional<TFileVersion> VersionAt(const std::string& path) noexcept {
 }
 
 void FlushToDevice(const std::string& path) {
+  if (const int fault = CallFileHook(THookPoint::kFlush, path)) {
+    Fail(TFileOp::kWrite, "write", path, fault);
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) Fail(TFileOp::kWrite, "write", path, errno);
   int result = 0;
@@ -260,7 +263,8 @@ std::optional<TNameHolder> LookAtName(const std::string& path) noexcept {
 }
 
 bool MayCreateIn(const std::string& folder) noexcept {
-  return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+  // As the effective user, who makes the file.
+  return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool IsFolder(const std::string& path) noexcept {
@@ -360,6 +364,10 @@ TLockedFile TLockedFile::Hold(const std::string& path) {
     if (::stat(path.c_str(), &named) == 0 && SameFile(named, st) &&
         ::lstat(target.c_str(), &itself) == 0 && SameFile(itself, st)) {
       return TLockedFile(std::move(file), std::move(target));
+    }
+    // A name whose file changes again and again is busy too.
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Refuse(THoldRefusal::kBusy, path, "another program is changing it");
     }
   }
 }

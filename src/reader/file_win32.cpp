@@ -244,6 +244,9 @@ std::optional<TFileVersion> VersionAt(const std::string& path) noexcept {
 }
 
 void FlushToDevice(const std::string& path) {
+  if (const int fault = CallFileHook(THookPoint::kFlush, path)) {
+    Fail(TFileOp::kWrite, "write", path, static_cast<DWORD>(fault));
+  }
   HANDLE h = ::CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) Fail(TFileOp::kWrite, "write", path);
@@ -254,7 +257,11 @@ void FlushToDevice(const std::string& path) {
 }
 
 // The flush of a file commits the file system's log, which holds the folder's changes.
-void FlushFolder(const std::string&) {}
+void FlushFolder(const std::string& folder) {
+  if (const int fault = CallFileHook(THookPoint::kFlush, folder)) {
+    Fail(TFileOp::kWrite, "write", folder, static_cast<DWORD>(fault));
+  }
+}
 
 std::optional<std::uint64_t> TFile::Size() const noexcept {
   LARGE_INTEGER size{};
@@ -511,6 +518,10 @@ TLockedFile TLockedFile::Hold(const std::string& path) {
     if (HoldsFile(path, info) && (target == path || HoldsFile(target, info))) {
       return TLockedFile(std::move(file), std::move(target));
     }
+    // A name whose file changes again and again is busy too.
+    if (::GetTickCount64() >= deadline) {
+      Refuse(THoldRefusal::kBusy, path, "another program is changing it");
+    }
   }
 }
 
@@ -536,16 +547,30 @@ void TLockedFile::ReplaceBy(const std::string& from) {
     Fail(TFileOp::kReplace, "replace", target_, static_cast<DWORD>(fault));
   }
   CountNameChange();
-  // ReplaceFileW keeps what the held file is beyond its bytes: its access list, streams.
-  if (!::ReplaceFileW(SystemPath(target_).c_str(), SystemPath(from).c_str(), nullptr, 0, nullptr,
-                      nullptr)) {
-    const DWORD error = ::GetLastError();
-    // The held file went, and the replacement kept its own name: it is put in place as
-    // it is, complete, for the image must not be gone.
-    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-      Fail(TFileOp::kReplace, "replace", target_, error);
-    MoveOver(from, target_);
+  // The held file goes to a backup name beside it, which its open handle allows, and the
+  // replacement takes its name: no rename over the held file, which no open handle allows.
+  // ReplaceFileW keeps what the held file is beyond its bytes: its access list, streams and
+  // attributes.
+  std::string backup;
+  {
+    TFile made = CreateTemporaryBeside(target_);
+    backup = made.path();
+    made.Discard();
   }
+  if (!::ReplaceFileW(SystemPath(target_).c_str(), SystemPath(from).c_str(),
+                      SystemPath(backup).c_str(), 0, nullptr, nullptr)) {
+    const DWORD error = ::GetLastError();
+    // The held file is at the backup name and the replacement at its own: it goes back.
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+      ::MoveFileExW(SystemPath(backup).c_str(), SystemPath(target_).c_str(),
+                    MOVEFILE_WRITE_THROUGH);
+    }
+    // Any copy at the backup name goes, as long as the image is at its own.
+    if (LookAtName(target_)) RemoveFile(backup);
+    Fail(TFileOp::kReplace, "replace", target_, error);
+  }
+  // The old image, open until the lock goes; removed then.
+  RemoveFile(backup);
   FlushToDevice(target_);
 }
 

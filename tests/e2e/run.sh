@@ -43,6 +43,10 @@ if [ -n "$plugin" ]; then
   if [ ! "$plugin" -ef "$(dirname "$program")/$(basename "$plugin")" ]; then
     mkdir "$SCRATCH/host"
     cp "$program" "$plugin" "$SCRATCH/host/" || exit 2
+    # The plugin's language files go with it, as they lie beside it.
+    for texts in "$(dirname "$plugin")"/*.lng; do
+      if [ -e "$texts" ]; then cp "$texts" "$SCRATCH/host/" || exit 2; fi
+    done
     HOST[${#HOST[@]} - 1]=$SCRATCH/host/$(basename "$program")
   fi
 fi

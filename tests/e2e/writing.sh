@@ -57,6 +57,18 @@ case_put_over_an_existing_file_overwrites_it() {
   finish
 }
 
+# A file put into a slot before the others moves their places in the listing, not them.
+case_put_into_a_freed_slot_names_only_the_new_file() {
+  host_ok new disk.d64 'GAMES,01'
+  for name in one two three four; do make_file "$name.prg" 600 1; done
+  host_ok put disk.d64 one.prg two.prg three.prg
+  host delete disk.d64 ONE
+  expect_rc 0
+  host_ok put disk.d64 four.prg
+  expect_eq "put prints" "added FOUR" "$OUT"
+  finish
+}
+
 case_move_deletes_only_the_sources_that_went_in() {
   host_ok new disk.d64 'GAMES,01'
   make_file small.prg 100 1
@@ -65,7 +77,7 @@ case_move_deletes_only_the_sources_that_went_in() {
   host --move put disk.d64 small.prg huge.prg folder
   expect_rc 1
   expect_plugin_says Move 'This file was not put onto the disk: | HUGE' \
-    'It needs 788 blocks, and 663 are free.'
+    'It needs 788 blocks; the disk has 663 blocks free.'
   expect_plugin_says Move 'Folders are not put onto a disk; skipped: | folder'
   expect_eq "put prints" "added SMALL" "$OUT"
   [ -e small.prg ] && fail "small.prg went onto the disk and stayed"
@@ -178,5 +190,21 @@ case_configuration_survives_a_restart_of_the_host() {
   expect_eq "the set kept last" "     300  ╱OTES" "$(sed -n 2p <<<"$OUT")"
   host --settings settings.txt --ask-delete yes delete disk.d64 ╱OTES
   expect_plugin_says Delete 'answered: Delete'
+  finish
+}
+
+# With --language Russian the plugin's texts come from its Russian language file, as in a FAR
+# set to Russian: the menu entry, a question and its buttons, the info panel's lines.
+case_russian_texts_from_the_language_file() {
+  host_ok --language Russian new disk.d64 'GAMES,01'
+  make_file one.prg 500 1
+  host_ok --language Russian put disk.d64 one.prg
+  host_ok --language Russian list disk.d64
+  expect_eq "the info panel's lines" \
+    "$(printf -- '-- Диск --\nИмя: GAMES\nID: 01\nТип DOS: 2A\nФормат: 1541 (D64), дорожек: 35\nФайлы: 1\nЗанято блоков: 2\n662 BLOCKS FREE.')" \
+    "$(sed -n '/^-- /,$p' <<<"$OUT")"
+  host --language Russian delete disk.d64 ONE
+  expect_rc 0
+  expect_plugin_says Удаление 'Удалить "ONE" из disk.d64? | answered: Удалить'
   finish
 }

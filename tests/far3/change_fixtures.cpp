@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "disk_format.h"
 #include "file_hook_scope.h"
 
@@ -33,6 +35,22 @@ int ChangeTheImage(THookPoint point, const std::string&) {
     tolvan::testing::TBytes changed = tolvan::testing::ReadHostFile(hooked_image);
     changed[0x100] ^= 0xFF;
     tolvan::testing::WriteHostFile(hooked_image, changed);
+  }
+  return 0;
+}
+
+int FailTheFlush(THookPoint point, const std::string&) {
+  return point == THookPoint::kFlush ? EIO : 0;
+}
+
+std::vector<TFileEvent>& RecordedEvents() {
+  static std::vector<TFileEvent> events;
+  return events;
+}
+
+int RecordFlushesAndRenames(THookPoint point, const std::string& path) {
+  if (point == THookPoint::kFlush || point == THookPoint::kReplace) {
+    RecordedEvents().push_back(TFileEvent{point, path});
   }
   return 0;
 }

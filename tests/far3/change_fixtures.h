@@ -23,8 +23,20 @@ tolvan::testing::TBytes Disk(const std::vector<TDiskFile>& files);
 // File hooks for a change whose image must not be written. FailTheRename fails the rename
 // over the image as a full disk does; ChangeTheImage changes a byte of the image named by
 // HookImage, as another program would, just before the written image is compared.
+// FailTheFlush fails every flush to the device as a failing disk does.
 void HookImage(const std::string& path);
 int FailTheRename(THookPoint point, const std::string& path);
 int ChangeTheImage(THookPoint point, const std::string& path);
+int FailTheFlush(THookPoint point, const std::string& path);
+
+// A hook that keeps every flush and rename over a name, in order, for a test of what
+// reaches the device before what.
+struct TFileEvent {
+  THookPoint point;
+  std::string path;
+  bool operator==(const TFileEvent&) const = default;
+};
+std::vector<TFileEvent>& RecordedEvents();
+int RecordFlushesAndRenames(THookPoint point, const std::string& path);
 
 }  // namespace tolvan::far3::testing

@@ -203,6 +203,27 @@ TEST_F(Far3ConfiguredPanelTest, TheCharacterSetShowsAndPutsNames) {
   }
 }
 
+// A panel already open shows its title and info lines in the set chosen since, not in the
+// one it showed them in before.
+TEST_F(Far3ConfiguredPanelTest, AChangedSetRedrawsTheTitleAndInfoLines) {
+  Open(Disk({{"HELLO", Pattern(10, 1)}}));
+  const auto name_line = [&] {
+    for (const testing::TInfoLine& line : testing::InfoLinesOf(host_.PanelInfo(panel_))) {
+      if (testing::Utf8(line.text) == "Name") return testing::Utf8(line.data);
+    }
+    return std::string();
+  };
+  const std::string upper_title = testing::Utf8(host_.Title(panel_));
+  const std::string upper_name = name_line();
+  settings_.Script({{kLower}, "OK"});
+  ASSERT_EQ(Configure(kConfigureMenuGuid), 1);
+  const std::string lower_title = testing::Utf8(host_.Title(panel_));
+  EXPECT_NE(lower_title, upper_title);
+  EXPECT_EQ(lower_title, "games [01]");
+  EXPECT_NE(name_line(), upper_name);
+  EXPECT_EQ(name_line(), "games");
+}
+
 // F8 asks first unless the configuration says not to.
 TEST_F(Far3ConfiguredPanelTest, AskBeforeDeletingOrNot) {
   for (const bool ask : {true, false}) {

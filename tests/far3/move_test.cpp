@@ -310,7 +310,8 @@ TEST_F(Far3MoveTest, AnImageNotWrittenKeepsEveryEntryAndTheCopies) {
     TFileHook hook;
   };
   const TCase cases[] = {{"the rename fails", &FailTheRename},
-                         {"changed meanwhile", &ChangeTheImage}};
+                         {"changed meanwhile", &ChangeTheImage},
+                         {"a copy cannot be flushed", &testing::FailTheFlush}};
   const TBytes image = Disk({{"GAME", Pattern(3000, 1)}, {"OTHER", Pattern(300, 2)}});
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -331,10 +332,40 @@ TEST_F(Far3MoveTest, AnImageNotWrittenKeepsEveryEntryAndTheCopies) {
               "The files were copied; they stay in the disk image, which was not written:");
     EXPECT_EQ(said[0][1], path_);
     EXPECT_EQ(Selection(items), (std::vector<bool>{true, true}));
-    if (c.hook == &FailTheRename) {
+    if (c.hook != &ChangeTheImage) {
       EXPECT_EQ(ReadHostFile(path_), image);
     }
     EXPECT_EQ(FilesIn(dir_.path()), (TNames{"disk.d64", "out"})) << "no temporary file stays";
+  }
+}
+
+// Each host copy and its folder are on the device before the image that drops the copied
+// entries replaces the old one, and that replace's folder right after it.
+TEST_F(Far3MoveTest, CopiesAreOnTheDeviceBeforeTheImageDropsTheirEntries) {
+  using testing::TFileEvent;
+  std::vector<THostItem> items =
+      Open(Disk({{"GAME", Pattern(3000, 1)}, {"OTHER", Pattern(300, 2)}}));
+  testing::RecordedEvents().clear();
+  const TFileHook previous = SetFileHookForTesting(&testing::RecordFlushesAndRenames);
+  const std::intptr_t result = Move(items);
+  SetFileHookForTesting(previous);
+  EXPECT_EQ(result, 1);
+  const std::string out = out_ + kPathSeparator;
+  const std::vector<TFileEvent> expected = {
+    {THookPoint::kFlush, out + "GAME.prg"},
+    {THookPoint::kFlush, out + "OTHER.prg"},
+    {THookPoint::kFlush, out},
+    {THookPoint::kReplace, path_},
+#if !defined(_WIN32)
+    {THookPoint::kFlush, dir_.path() + kPathSeparator},
+#else
+    {THookPoint::kFlush, path_},
+#endif
+  };
+  ASSERT_EQ(testing::RecordedEvents().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(testing::RecordedEvents()[i].point, expected[i].point) << i;
+    EXPECT_EQ(testing::RecordedEvents()[i].path, expected[i].path) << i;
   }
 }
 

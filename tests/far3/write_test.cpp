@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <memory>
 
 #include "change_fixtures.h"
@@ -18,10 +22,12 @@
 #include "disk_names.h"
 #include "far3_host.h"
 #include "file_layer.h"
+#include "file_time.h"
 #include "host_file_state.h"
 #include "image_editor.h"
 #include "linked_exports.h"
 #include "new_disk.h"
+#include "petscii.h"
 #include "scripted_console.h"
 #include "t64_builder.h"
 #include "uaccess.h"
@@ -193,7 +199,7 @@ TEST_F(Far3WriteTest, PutIntoBlankHalfFullAndFullDisks) {
     std::vector<TDiskFile> before;
     std::intptr_t result;
     std::uint32_t free_after;
-    TLines said;
+    std::vector<TLines> said;
   };
   const TCase cases[] = {
       {"blank", {}, 1, 664 - 4 - 1 - 1, {}},
@@ -202,7 +208,12 @@ TEST_F(Far3WriteTest, PutIntoBlankHalfFullAndFullDisks) {
        {{"ALL", Pattern(664 * 254 - 2, 4)}},
        0,
        0,
-       {"This file was not put onto the disk:", "HELLO", "It needs 4 blocks, and 0 are free."}},
+       {{"This file was not put onto the disk:", "HELLO",
+         "It needs 4 blocks; the disk has 0 blocks free."},
+        {"This file was not put onto the disk:", "NOTES",
+         "It needs 1 block; the disk has 0 blocks free."},
+        {"This file was not put onto the disk:", "EMPTY",
+         "It needs 1 block; the disk has 0 blocks free."}}},
   };
   Source("hello.prg", Pattern(1000, 7));
   Source("Notes.SEQ", Pattern(254, 8));
@@ -219,8 +230,10 @@ TEST_F(Far3WriteTest, PutIntoBlankHalfFullAndFullDisks) {
       EXPECT_TRUE(dialogs_.calls().empty());
       EXPECT_EQ(selected, (std::vector<bool>{false, false, false}));
     } else {
-      ASSERT_FALSE(dialogs_.calls().empty());
-      ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy", c.said, {"OK"});
+      ASSERT_EQ(dialogs_.calls().size(), c.said.size());
+      for (std::size_t i = 0; i < c.said.size(); ++i) {
+        ExpectMessage(dialogs_.calls()[i], kChangeFailedId, "Copy", c.said[i], {"OK"});
+      }
     }
     std::vector<TSeen> expected;
     for (const TDiskFile& file : c.before) expected.push_back({file.name, 0x82, file.data});
@@ -305,10 +318,10 @@ TEST_F(Far3WriteTest, MoveDeletesOnlyTheSourcesThatWentIn) {
   EXPECT_TRUE(fs::is_directory(dir_.File("src/sub")));
   EXPECT_EQ(selected, (std::vector<bool>{false, true, true}));
   ASSERT_EQ(dialogs_.calls().size(), 2u);
-  ExpectMessage(
-      dialogs_.calls()[0], kChangeFailedId, "Move",
-      {"This file was not put onto the disk:", "HUGE", "It needs 788 blocks, and 663 are free."},
-      {"OK"});
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Move",
+                {"This file was not put onto the disk:", "HUGE",
+                 "It needs 788 blocks; the disk has 663 blocks free."},
+                {"OK"});
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Move",
                 {"Folders are not put onto a disk; skipped:", "sub"}, {"OK"});
   EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"SMALL", 0x82, Pattern(100, 1)}}));
@@ -356,6 +369,71 @@ TEST_F(Far3WriteTest, MoveKeepsEverySourceWhenTheImageIsNotWritten) {
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (TNames{"disk.d64", "src"})) << "no temporary file stays";
+  }
+}
+
+// The source that the hook below changes, as the user may while a later file's question is
+// open: after it was read, before the image is compared.
+std::string changed_source;
+std::uint64_t changed_source_time = 0;
+
+int RewriteTheSource(THookPoint point, const std::string&) {
+  if (point == THookPoint::kCompare) {
+    TBytes bytes = ReadHostFile(changed_source);
+    bytes[0] ^= 0xFF;
+    std::fstream(changed_source, std::ios::in | std::ios::out | std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), 1);
+  }
+  return 0;
+}
+int ReplaceTheSource(THookPoint point, const std::string&) {
+  if (point == THookPoint::kCompare) {
+    TBytes bytes = ReadHostFile(changed_source);
+    bytes[0] ^= 0xFF;
+    WriteHostFile(changed_source + ".new", bytes);
+    // Its time as the old one's, so only the file number tells them apart.
+    tolvan::testing::SetModificationTime(changed_source + ".new", changed_source_time);
+    fs::rename(changed_source + ".new", changed_source);
+  }
+  return 0;
+}
+
+// F6 into the image deletes a source only while it is the very file that was read: one
+// that changed since (rewritten in place, or another file renamed over its name with the
+// same length and time) stays, and the user hears so. The disk holds it as it was read.
+TEST_F(Far3WriteTest, MoveKeepsASourceThatChangedAfterItWasRead) {
+  struct TCase {
+    const char* what;
+    TFileHook hook;
+  };
+  const TCase cases[] = {{"rewritten in place", &RewriteTheSource},
+                         {"another file at its name", &ReplaceTheSource}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(Disk({}));
+    dialogs_.Clear();
+    Source("doc.seq", Pattern(100, 1));
+    Source("two.prg", Pattern(200, 2));
+    changed_source = src_ + kPathSeparator + "doc.seq";
+    ASSERT_TRUE(
+        tolvan::testing::SetModificationTime(changed_source, tolvan::testing::kKnownFileTime));
+    changed_source_time = tolvan::testing::kKnownFileTime;
+    TBytes changed = Pattern(100, 1);
+    changed[0] ^= 0xFF;
+    const TFileHook previous = SetFileHookForTesting(c.hook);
+    const std::intptr_t result = Put({"doc.seq", "two.prg"}, 1);
+    SetFileHookForTesting(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadHostFile(changed_source), changed);
+    EXPECT_FALSE(fs::exists(dir_.File("src/two.prg")));
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Move",
+                  {"It is on the disk now as it was read; its host file changed since, and stays:",
+                   changed_source},
+                  {"OK"});
+    EXPECT_EQ(Seen(path_),
+              (std::vector<TSeen>{{"DOC", 0x81, Pattern(100, 1)}, {"TWO", 0x82, Pattern(200, 2)}}));
   }
 }
 
@@ -410,6 +488,111 @@ TEST_F(Far3WriteTest, ReadOnlyImageIsRefusedBeforeAnyQuestionUnprivileged) {
   ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Delete", said, {"OK"});
   EXPECT_EQ(ReadHostFile(path_), image);
   fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Through a link the image itself is replaced, beside itself: the link stays a link, the
+// folder that holds the link gets nothing. (Natively: Windows makes links only with a right
+// of its own.)
+TEST_F(Far3WriteTest, AnImageReachedThroughALinkIsReplacedWhereItIs) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no links without the right to make them";
+#else
+  WriteHostFile(path_, Disk({}));
+  const std::string links = dir_.File("links");
+  fs::create_directory(links);
+  const std::string link = links + "/disk.d64";
+  fs::create_symlink(path_, link);
+  panel_ = host_.OpenFile(link);
+  ASSERT_NE(panel_, nullptr);
+  Source("game.prg", Pattern(300, 1));
+  EXPECT_EQ(Put({"game.prg"}), 1);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), path_);
+  EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)}}));
+  EXPECT_EQ(tolvan::testing::FilesIn(links), TNames{"disk.d64"});
+  EXPECT_EQ(tolvan::testing::FilesIn(dir_.path()), (TNames{"disk.d64", "links", "src"}));
+#endif
+}
+
+#if !defined(_WIN32)
+// The image keeps its owner, group and permission bits; where the user who changes it could
+// not give them to the new image (another user's image that this one may write), or could
+// not replace it at all (in a sticky folder), nothing is asked and nothing written. Only
+// root makes another user's files: the cases act as nobody for the change alone.
+TEST_F(Far3WriteTest, AnImageKeepsItsOwnerOrIsNotChanged) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+  struct TCase {
+    const char* what;
+    bool as_nobody;
+    mode_t folder_mode;
+    const char* refusal;  // nothing: changed
+  };
+  const TCase cases[] = {
+      {"root changes it", false, 0755, nullptr},
+      {"another user may write it", true, 0777,
+       "The disk image's owner or group could not be kept by a change; nothing was written."},
+      {"another user's, in a sticky folder", true, 01777,
+       "It is read-only, or its folder lets no file be made beside it."},
+  };
+  constexpr uid_t kNobody = 65534;
+  fs::permissions(src_, fs::perms::all);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(Disk({}));
+    dialogs_.Clear();
+    Source("game.prg", Pattern(300, 1));
+    const TBytes image = ReadHostFile(path_);
+    ASSERT_EQ(::chown(path_.c_str(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), c.as_nobody ? 0666 : 0640), 0);
+    ASSERT_EQ(::chmod(dir_.path().c_str(), c.folder_mode), 0);
+    if (c.as_nobody) {
+      ASSERT_EQ(::setegid(kNobody), 0);
+      ASSERT_EQ(::seteuid(kNobody), 0);
+    }
+    const std::intptr_t result = Put({"game.prg"});
+    if (c.as_nobody) {
+      ASSERT_EQ(::seteuid(0), 0);
+      ASSERT_EQ(::setegid(0), 0);
+    }
+    ::chmod(dir_.path().c_str(), 0700);
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    EXPECT_EQ(st.st_mode & 07777, c.as_nobody ? 0666u : 0640u);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)}}));
+      continue;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadHostFile(path_), image);
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy",
+                  {"The disk image was not changed:", path_, c.refusal}, {"OK"});
+  }
+}
+#endif
+
+// Windows: the image keeps the attributes a user gave it (system, hidden). Skipped where
+// the file system keeps no such attributes (Wine on a file system without extended
+// attributes).
+TEST_F(Far3WriteTest, AnImageKeepsItsAttributes) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "Windows keeps attributes";
+#else
+  Open(Disk({}));
+  constexpr std::uint32_t kHiddenSystem = 0x2 | 0x4;
+  if (!tolvan::testing::AddAttributes(path_, kHiddenSystem) ||
+      (tolvan::testing::AttributesOf(path_) & kHiddenSystem) != kHiddenSystem) {
+    GTEST_SKIP() << "the file system keeps no hidden or system attribute";
+  }
+  Source("game.prg", Pattern(300, 1));
+  EXPECT_EQ(Put({"game.prg"}), 1);
+  EXPECT_EQ(tolvan::testing::AttributesOf(path_) & kHiddenSystem, kHiddenSystem);
+  EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)}}));
+#endif
 }
 
 // What keeps a change from an image, made by the test and undone when it goes.
@@ -470,6 +653,35 @@ TEST_F(Far3WriteTest, ImagesNoChangeMayReplaceAreRefusedBeforeAnyQuestion) {
                   {"The disk image was not changed:", path_, c.reason}, {"OK"});
     EXPECT_EQ(ReadHostFile(path_), image);
   }
+}
+
+// A folder that lets no file be made beside the image refuses the change before anything is
+// asked: the put would ask about GAME, the delete whether to delete.
+TEST_F(Far3WriteTest, ImageInAFolderThatTakesNoFileIsRefusedBeforeAnyQuestionUnprivileged) {
+  const TBytes image = Disk({{"GAME", Pattern(300, 1)}});
+  Open(image);
+  Source("game.prg", Pattern(10, 3));
+  fs::permissions(dir_.path(),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  // A folder's read-only attribute keeps no file out on Windows: only a file system or an
+  // access list does, which the test cannot make there.
+  if (std::ofstream(dir_.File("probe"))) {
+    fs::remove(dir_.File("probe"));
+    fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "the folder takes files whatever its permissions say";
+  }
+  const std::intptr_t put = Put({"game.prg"});
+  const std::intptr_t deleted = host_.DeleteFiles(panel_, items_);
+  fs::permissions(dir_.path(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(put, 0);
+  EXPECT_EQ(deleted, 0);
+  const TLines said = {"The disk image was not changed:", path_,
+                       "It is read-only, or its folder lets no file be made beside it."};
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy", said, {"OK"});
+  ExpectMessage(dialogs_.calls()[1], kChangeFailedId, "Delete", said, {"OK"});
+  EXPECT_EQ(ReadHostFile(path_), image);
 }
 
 // F8: the plugin asks, then scratches every file in one write; no and Esc change nothing;
@@ -629,6 +841,144 @@ TEST_F(Far3WriteTest, WritesInsideASubDirectoryGoToItsOwnDirectory) {
     ExpectMessage(dialogs_.calls()[i], kChangeFailedId, titles[i],
                   {"The disk image was not changed:", path_, "A tape image is only read."}, {"OK"});
   }
+}
+
+// A D81 with a file, a sub-directory holding three files (one of them in a sub-directory
+// of its own), an empty one and a plain partition.
+TDiskBuilder FoldersDisk() {
+  TDiskBuilder disk(cbm::kD81, 0, "FOLDERS", "F1");
+  disk.AddFile(TDiskBuilder::kRoot, Padded("TOP"), Pattern(500, 1));
+  const int part = disk.AddPartition(TDiskBuilder::kRoot, Padded("PART"), {10, 0}, 240, true);
+  disk.AddFile(part, Padded("INNER"), Pattern(900, 2));
+  disk.AddFile(part, Padded("OTHER"), Pattern(90, 3));
+  const int deeper = disk.AddPartition(part, Padded("DEEPER"), {12, 0}, 120, true);
+  disk.AddFile(deeper, Padded("DEEP"), Pattern(9, 4));
+  disk.AddPartition(TDiskBuilder::kRoot, Padded("EMPTY"), {20, 0}, 120, true);
+  disk.AddPartition(TDiskBuilder::kRoot, Padded("RAW"), {5, 1}, 10, false);
+  return disk;
+}
+
+// A host file whose disk name is a folder's or a partition's fails, and nothing is asked,
+// not even after Overwrite all; a file's name is asked about as ever.
+TEST_F(Far3WriteTest, PutNeverReplacesAFolderOrPartition) {
+  const TDiskBuilder disk = FoldersDisk();
+  path_ = dir_.File("folders.d81");
+  Open(disk.Bytes());
+  Source("top.prg", Pattern(30, 5));
+  Source("part.prg", Pattern(5, 6));
+  Source("raw", Pattern(5, 7));
+  dialogs_.Script({Button(2)});  // TOP: Overwrite all
+  EXPECT_EQ(Put({"top.prg", "part.prg", "raw"}), 0);
+  ASSERT_EQ(dialogs_.calls().size(), 3u);
+  EXPECT_TRUE(testing::SameGuid(dialogs_.calls()[0].id, kReplaceEntryId));
+  for (std::size_t i = 1; i < 3; ++i) {
+    ExpectMessage(dialogs_.calls()[i], kChangeFailedId, "Copy",
+                  {"This file was not put onto the disk:", i == 1 ? "PART" : "RAW",
+                   "A folder of this name is on the disk."},
+                  {"OK"});
+  }
+  EXPECT_EQ(Listed(), (TNames{"TOP", "PART", "EMPTY", "RAW"}));
+  ASSERT_EQ(host_.SetDirectory(panel_, "PART"), 1);
+  EXPECT_EQ(Listed(), (TNames{"INNER", "OTHER", "DEEPER"}));
+
+  // Without a user the same: nothing replaced.
+  ASSERT_EQ(host_.SetDirectory(panel_, ".."), 1);
+  const TBytes before = ReadHostFile(path_);
+  dialogs_.Clear();
+  EXPECT_EQ(Put({"part.prg"}, 0, OPM_SILENT), 0);
+  EXPECT_TRUE(dialogs_.calls().empty());
+  EXPECT_EQ(ReadHostFile(path_), before);
+}
+
+// F8: the files selected are asked about together, then each folder (with its files
+// counted all the way down) and partition apart; Skip keeps one, Cancel keeps everything.
+TEST_F(Far3WriteTest, DeleteAsksAboutEachFolderApart) {
+  const TDiskBuilder disk = FoldersDisk();
+  struct TCase {
+    const char* what;
+    TNames names;
+    std::vector<TDialogAnswer> answers;
+    std::vector<std::pair<TGuid, std::string>> asked;
+    std::intptr_t result;
+    TNames left;
+  };
+  const std::string part = "Delete the folder \"PART\" and the 3 files in it?";
+  const TCase cases[] = {
+      {"a folder", {"PART"}, {}, {{kDeleteFolderId, part}}, 1, {"TOP", "EMPTY", "RAW"}},
+      {"a file and a folder skipped",
+       {"TOP", "PART"},
+       {Button(0), Button(1)},
+       {{kDeleteQuestionId, "Delete \"TOP\" from folders.d81?"}, {kDeleteFolderId, part}},
+       0,
+       {"PART", "EMPTY", "RAW"}},
+      {"an empty folder and a partition",
+       {"EMPTY", "RAW"},
+       {},
+       {{kDeleteFolderId, "Delete the empty folder \"EMPTY\"?"},
+        {kDeleteFolderId, "Delete \"RAW\", a partition of 10 blocks?"}},
+       1,
+       {"TOP", "PART"}},
+      {"cancelled at a folder",
+       {"TOP", "RAW", "PART"},
+       {Button(0), Button(0), TDialogAnswer::Esc()},
+       {{kDeleteQuestionId, "Delete \"TOP\" from folders.d81?"},
+        {kDeleteFolderId, part},
+        {kDeleteFolderId, "Delete \"RAW\", a partition of 10 blocks?"}},
+       0,
+       {"TOP", "PART", "EMPTY", "RAW"}},
+  };
+  path_ = dir_.File("folders.d81");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (panel_ != nullptr) host_.Close(panel_);
+    Open(disk.Bytes());
+    dialogs_.Clear();
+    dialogs_.Script(c.answers);
+    EXPECT_EQ(host_.DeleteFiles(panel_, Named(c.names)), c.result);
+    ASSERT_EQ(dialogs_.calls().size(), c.asked.size());
+    for (std::size_t i = 0; i < c.asked.size(); ++i) {
+      const bool folder = testing::SameGuid(c.asked[i].first, kDeleteFolderId);
+      ExpectMessage(dialogs_.calls()[i], c.asked[i].first, "Delete", {c.asked[i].second},
+                    folder ? TLines{"&Delete", "&Skip", "&Cancel"} : TLines{"&Delete", "&Cancel"});
+    }
+    EXPECT_EQ(Listed(), c.left);
+  }
+}
+
+// Directory art, entries whose chains run through the header and the directory: other
+// files are put and deleted, and a put that would make the directory grow, which would
+// change the art's chain, is refused before anything is asked, naming the entry as the
+// panel shows it.
+TEST_F(Far3WriteTest, DirectoryArtStaysThroughPutsAndDeletes) {
+  TDiskBuilder disk(cbm::kD64);
+  disk.AddFile(TDiskBuilder::kRoot, Padded("REAL"), Pattern(600, 1));
+  disk.AddEntry(TDiskBuilder::kRoot, Padded("\xB0\xB1 ART \xB2"), {18, 0}, 0x82, 2);
+  disk.AddEntry(TDiskBuilder::kRoot, Padded("\xA6 DIR"), {18, 1}, 0x82, 1);
+  for (int i = 0; i < 4; ++i) {
+    disk.AddFile(TDiskBuilder::kRoot, Padded("F" + std::to_string(i)), Pattern(100, 2));
+  }
+  Open(disk.Bytes());
+  Source("new.prg", Pattern(300, 3));
+  Source("more.prg", Pattern(30, 4));
+  Source("real.prg", Pattern(40, 5));
+  EXPECT_EQ(Put({"new.prg"}), 1);
+  EXPECT_EQ(host_.DeleteFiles(panel_, Named({"F0"}), OPM_SILENT), 1);
+  const std::string art = testing::Utf8(DisplayText("\xB0\xB1 ART \xB2"));
+  EXPECT_EQ(Listed(),
+            (TNames{"REAL", art, testing::Utf8(DisplayText("\xA6 DIR")), "F1", "F2", "F3", "NEW"}));
+  dialogs_.Clear();
+  EXPECT_EQ(Put({"more.prg", "new.prg", "real.prg"}), 1);  // one new name, two replaced
+  EXPECT_EQ(dialogs_.calls().size(), 2u);
+
+  dialogs_.Clear();
+  EXPECT_EQ(Put({"new.prg", "another.prg"}), 0);
+  ASSERT_EQ(dialogs_.calls().size(), 1u);
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Copy",
+                {"The disk image was not changed:", path_,
+                 "The directory has too few free entries for these files, and cannot grow without "
+                 "changing \"" +
+                     art + "\", whose chain runs through it."},
+                {"OK"});
 }
 
 // The plugins menu of a folder panel: one entry, which writes a blank disk of the format

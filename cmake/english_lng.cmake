@@ -1,0 +1,65 @@
+# Writes the FAR 3 plugin's English language file from its one message table: the ids of
+# TMsg in messages.h, in order, each with its text from kEnglish in messages.cpp, as FAR
+# reads a .lng file (UTF-8 with a byte order mark, one quoted line per message, numbered by
+# their order). Each line follows a comment naming its id, as the Russian file's lines do.
+#   cmake -D HEADER=messages.h -D TABLE=messages.cpp -D OUTPUT=tolvan_eng.lng -P english_lng.cmake
+# Fails when the enum and the table differ in length.
+
+# The ids: one "kName," per line up to kCount.
+file(STRINGS "${HEADER}" header_lines)
+set(ids)
+set(in_enum FALSE)
+foreach(line IN LISTS header_lines)
+  if(line MATCHES "^enum class TMsg")
+    set(in_enum TRUE)
+  elseif(in_enum AND line MATCHES "^[ ]*kCount")
+    break()
+  elseif(in_enum AND line MATCHES "^[ ]*(k[A-Za-z0-9_]+),")
+    list(APPEND ids ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+# The texts: each TOLVAN_TEXT(...) of the table, its literals joined. Semicolons in the
+# texts are kept out of CMake's lists while they are cut apart.
+file(READ "${TABLE}" table)
+string(FIND "${table}" "kEnglish = {" begin)
+if(begin EQUAL -1)
+  message(FATAL_ERROR "${TABLE} holds no kEnglish table")
+endif()
+string(SUBSTRING "${table}" ${begin} -1 table)
+string(FIND "${table}" "\n};" end)
+string(SUBSTRING "${table}" 0 ${end} table)
+string(REPLACE ";" "<semicolon>" table "${table}")
+set(literal "\"([^\"\\\\]|\\\\.)*\"")
+string(REGEX MATCHALL "TOLVAN_TEXT\\(([ \n]*${literal})+[ \n]*\\)" entries "${table}")
+
+list(LENGTH ids id_count)
+list(LENGTH entries text_count)
+if(NOT id_count EQUAL text_count)
+  message(FATAL_ERROR "messages.h names ${id_count} messages, messages.cpp's table holds ${text_count}")
+endif()
+
+string(ASCII 239 187 191 bom)
+set(out "${bom}.Language=English,English\n\n")
+set(i 0)
+foreach(entry IN LISTS entries)
+  list(GET ids ${i} id)
+  string(REGEX MATCHALL "${literal}" pieces "${entry}")
+  set(text "")
+  foreach(piece IN LISTS pieces)
+    string(REGEX REPLACE "^\"(.*)\"$" "\\1" piece "${piece}")
+    string(APPEND text "${piece}")
+  endforeach()
+  string(REPLACE "<semicolon>" ";" text "${text}")
+  string(APPEND out "// ${id}\n\"${text}\"\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+
+# Written only when it changes, so that what depends on it is not made again.
+set(previous "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" previous)
+endif()
+if(NOT previous STREQUAL out)
+  file(WRITE "${OUTPUT}" "${out}")
+endif()
