@@ -98,9 +98,12 @@ bool ChangeDiskLabel(TPanel& panel, const TDialogs& dialogs) {
     dialogs.SayFailure(TMsg::kTitleDiskLabel, first, what, reason);
     return false;
   };
+  // The disk's own name, in the root's header: changed from the root, wherever the panel is.
+  TImageLocation root = panel.Location();
+  root.folders.clear();
   std::optional<TImageChange> change;
   try {
-    change.emplace(panel.Location());
+    change.emplace(root);
   } catch (const TNotChangeable& refusal) {
     return say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {

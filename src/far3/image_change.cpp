@@ -2,6 +2,7 @@
 // listed entries and to compare with, and a second reader over the written file to check it.
 #include "image_change.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "file_layer.h"
@@ -98,8 +99,15 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
     for (const TFolderStep& step : location.folders) {
       const std::vector<TDirectoryItem>& items = walk->Items();
       const auto at = static_cast<std::size_t>(step.index);
-      if (step.index < 0 || at >= items.size() || !Matches(items[at], step) ||
-          !walk->EnterFolder(step.index)) {
+      if (step.index < 0 || at >= items.size() || !Matches(items[at], step)) {
+        throw TFolderGone("the folder " + step.name + " is no longer where it was listed");
+      }
+      // The folder's area, whole tracks from its first, read before the reader goes in.
+      const auto sectors = static_cast<std::size_t>(cbm::SectorsOnTrack(*format_, 1));
+      area_begin_ =
+          std::size_t{cbm::FirstSectorOfTrack(*format_, TrackOf(step.start))} * cbm::kSectorSize;
+      area_end_ = area_begin_ + items[at].Blocks / sectors * sectors * cbm::kSectorSize;
+      if (!walk->EnterFolder(step.index)) {
         throw TFolderGone("the folder " + step.name + " is no longer where it was listed");
       }
       places.push_back(step.index);
@@ -125,6 +133,18 @@ void TImageChange::Rollback() {
 }
 
 void TImageChange::Save() {
+  // Inside a folder nothing outside its area may change: the root's directory and BAM, and
+  // every other folder, stay as they were loaded.
+  if (system_track_ != 0) {
+    const std::vector<std::uint8_t>& edited = editor_->Bytes();
+    const auto begin = static_cast<std::ptrdiff_t>(area_begin_);
+    const auto end = static_cast<std::ptrdiff_t>(area_end_);
+    if (edited.size() != loaded_->size() ||
+        !std::equal(edited.begin(), edited.begin() + begin, loaded_->begin()) ||
+        !std::equal(edited.begin() + end, edited.end(), loaded_->begin() + end)) {
+      throw edit::TRefusal("The change would write outside the folder it was made in.");
+    }
+  }
   edit::SaveImage(*image_, *loaded_, editor_->Bytes(),
                   [this](const std::string& written) { expected_->Check(written); });
 }

@@ -84,7 +84,8 @@ class TImageChange {
   // Whether anything was changed since loading.
   bool changed() const { return editor_->Bytes() != *loaded_; }
 
-  // Writes the editor's image back through SaveImage, checked on the way: the written
+  // Writes the editor's image back through SaveImage, checked on the way (inside a
+  // sub-directory first that nothing outside its tracks changed): the written
   // image read through the reader lists every file as before, but for those changed,
   // which extract to their new bytes. Throws as SaveImage does.
   void Save();
@@ -93,6 +94,9 @@ class TImageChange {
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
   int system_track_ = 0;  // the sub-directory's, or 0 at the root
+  // Inside a sub-directory, its area's byte positions: the only bytes a change may write.
+  std::size_t area_begin_ = 0;
+  std::size_t area_end_ = 0;
   std::optional<TLockedFile> image_;
   // The image as loaded, which the expectation's reader reads where it is.
   std::shared_ptr<const std::vector<std::uint8_t>> loaded_;
