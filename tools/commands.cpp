@@ -10,9 +10,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "far3_dialog_api.h"
 #include "far3_dialogs.h"
 #include "far3_language.h"
-#include "far3_panel_calls.h"
+#include "far3_panels.h"
 #include "host_error.h"
 #include "host_os.h"
 #include "os_text.h"
@@ -286,6 +287,49 @@ int Report(const THostError& error, std::FILE* err) {
 }
 
 }  // namespace
+
+int RunView(const TOptions& options, std::FILE* out, std::FILE* err) {
+  // The plugins menu's entries, as the FAR 3 plugin names them in English.
+  const bool dir = options.command == "dir";
+  const char* entry = dir                          ? "Directory as the C64 lists it"
+                      : options.command == "basic" ? "View as BASIC listing"
+                                                   : "View as PETSCII text";
+  try {
+    const std::string& image = options.arguments.at(0);
+    TOpenPanel panel = OpenImage(options, image);
+    std::vector<std::string> folders;
+    std::string wanted;  // the file's name where the panel stands
+    if (options.arguments.size() > 1) {
+      const std::vector<const TTreeItem*> picked =
+          Selection(panel, {options.arguments[1]}, image, dir ? "listed" : "shown");
+      const TTreeItem& item = *picked.front();
+      if (dir && !item.file.folder) throw THostError(item.name + " is no folder of " + image);
+      folders = item.folders;
+      if (dir) {
+        folders.push_back(item.file.name);
+      } else {
+        wanted = item.file.name;
+      }
+    }
+    EnterFolders(*panel.session, folders, image);
+    std::vector<TListedFile> here;
+    if (!panel.session->ReadListing(here)) throw THostError("cannot list " + image + " there");
+    const TListedFile* file = nullptr;
+    for (const TListedFile& f : here) {
+      if (!dir && file == nullptr && f.name == wanted) file = &f;
+    }
+    std::vector<TShownText> shown;
+    if (panel.session->ShowView(entry, file, shown) == TMenuResult::kNoEntry) {
+      throw THostError("the plugin has no \"" + std::string(entry) + "\" in its plugins menu");
+    }
+    if (shown.empty()) throw THostError("the plugin showed nothing (it said why)");
+    for (const TShownText& text : shown) Print(out, text.text);
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
 
 int RunNew(const TOptions& options, std::FILE* out, std::FILE* err) {
   try {
@@ -722,8 +766,14 @@ int RunCheck(const TOptions& options, std::FILE* out, std::FILE* err) {
       throw THostError("the plugin's menu has no entry \"Check the disk\"");
     }
     AnswerMessages({});
-    // The report's last line ends in the number of its findings.
-    const std::string& report = LastViewedText();
+    // The report, printed; its last line ends in the number of its findings.
+    std::string report;
+    for (const TShownText& shown : TakeViewed()) {
+      for (const char c : shown.text) {
+        if (c != '\r') report += c;
+      }
+    }
+    Print(out, report);
     std::size_t end = report.find_last_not_of("\n ");
     if (end == std::string::npos) throw THostError("the plugin showed no report for " + image);
     std::size_t start = end;

@@ -25,5 +25,7 @@ int RunAttrib(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunLabel(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunMkdir(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunCheck(const TOptions& options, std::FILE* out, std::FILE* err);
+// dir, basic and text: what the plugins menu's views show, printed.
+int RunView(const TOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace tolvan::host

@@ -40,6 +40,10 @@ std::optional<std::uint64_t> FileSizeOf(const std::string& path);
 // The first bytes of the file, at most limit of them; nothing when it cannot be read.
 std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit);
 
+// Removes a file, and an empty folder; false when it could not be removed.
+bool RemoveHostFile(const std::string& path);
+bool RemoveEmptyHostFolder(const std::string& path);
+
 // Which file a folder entry holds, among the files of its folder: the inode number or file
 // index of the entry itself (a link's own, not that of what it leads to). Two files that
 // exist at the same time never share one, so a name whose file is replaced by a new one
@@ -61,16 +65,19 @@ struct TFileIdentity {
 using TFolderIdentities = std::map<std::string, TFileIdentity>;
 
 // The folder's entries as they are now, read with the folder's listing alone: no call per
-// file. Throws THostError when the folder cannot be read.
-TFolderIdentities IdentifyFolder(const std::string& folder);
+// file. Where folders is given, it gets what FoldersIn() gives, from the same listing.
+// Throws THostError when the folder cannot be read.
+TFolderIdentities IdentifyFolder(const std::string& folder,
+                                 std::vector<std::string>* folders = nullptr);
 
 // The plain files (no links, folders or devices) in folder that are new since before: their
 // names are not in before, hold a file of another identity, or are among reported (names
-// a folder watch saw written). By name in byte order. Throws THostError when the folder
-// cannot be read.
+// a folder watch saw written). By name in byte order. Where folders is given, it gets what
+// FoldersIn() gives, from the same listing. Throws THostError when the folder cannot be read.
 std::vector<std::string> PlainFilesNewSince(const std::string& folder,
                                             const TFolderIdentities& before,
-                                            const std::set<std::string>& reported);
+                                            const std::set<std::string>& reported,
+                                            std::vector<std::string>* folders = nullptr);
 
 // The names of the folders directly in folder (no links to one), in byte order. Throws
 // THostError when the folder cannot be read.

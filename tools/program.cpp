@@ -45,6 +45,9 @@ int Run(const std::vector<std::string>& args) {
     if (options->command == "label") return RunLabel(*options, stdout, stderr);
     if (options->command == "mkdir") return RunMkdir(*options, stdout, stderr);
     if (options->command == "check") return RunCheck(*options, stdout, stderr);
+    if (options->command == "dir" || options->command == "basic" || options->command == "text") {
+      return RunView(*options, stdout, stderr);
+    }
     return RunCopy(*options, stdout, stderr);
   } catch (const std::exception& e) {
     Print(stderr, std::string("tolvan-host: ") + e.what() + "\n");

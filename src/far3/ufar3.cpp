@@ -18,6 +18,7 @@
 #include "dialogs.h"
 #include "disk_image.h"
 #include "disk_verbs.h"
+#include "file_layer.h"
 #include "folder_moves.h"
 #include "image_location.h"
 #include "info_lines.h"
@@ -31,9 +32,13 @@
 #include "put_files.h"
 #include "rename_copy.h"
 #include "startup_info.h"
+#include "uaccess.h"
 #include "version.h"
+#include "view_text.h"
+#include "views_menu.h"
 
 using namespace tolvan::far3;
+using tolvan::TDirectoryItem;
 using tolvan::TDiskImage;
 using tolvan::TImageKind;
 
@@ -173,13 +178,36 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   TCopyResult result;
   try {
     if (MovesOut(info)) return MoveItems(panel, info.PanelItem, info.ItemsNumber, dest, &dialogs);
-    result = CopyItems(panel.Location(), info.PanelItem, info.ItemsNumber, dest, &dialogs);
+    result = CopyItems(panel, info.PanelItem, info.ItemsNumber, dest, &dialogs);
   } catch (const std::exception& error) {
     dialogs.SayUnreadable(panel.host_path(), ReasonText(error));
     return 0;
   }
   if (result == TCopyResult::kCancelled) return -1;
   return result == TCopyResult::kAllCopied ? 1 : 0;
+}
+
+// F3 on a BASIC program or a SEQ file with the settings' choice on: the host's viewer gets
+// the listing or the text (UTF-8, with its mark so the viewer reads it so) in place of the
+// bytes, as NAME.prg.txt in dest. Gives false, writing nothing, for any other call.
+bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
+  if ((info.OpMode & OPM_VIEW) == 0 || info.ItemsNumber != 1) return false;
+  const TConfiguration configuration = CurrentConfiguration();
+  if (!configuration.f3_shows_views) return false;
+  const std::unique_ptr<TDiskImage> image = OpenAt(panel.Location());
+  const TDirectoryItem* entry = ListedEntry(image->Items(), info.PanelItem[0]);
+  if (entry == nullptr || entry->Folder || entry->Partition) return false;
+  const std::vector<std::uint8_t> bytes =
+      image->ExtractItem(static_cast<std::int32_t>(entry - image->Items().data()));
+  const std::optional<TView> view = ViewForF3(entry->FileType, bytes);
+  if (!view) return false;
+  const std::optional<std::string> text = FileViewText(*view, bytes, configuration.character_set);
+  if (!text) return false;
+  const std::string marked = "\xEF\xBB\xBF" + *text;
+  const std::string path = Utf8FromHost(dest) + tolvan::kPathSeparator +
+                           tolvan::TD64::HostFileName(entry->Name) + ".txt";
+  tolvan::WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size());
+  return true;
 }
 
 }  // namespace
@@ -207,22 +235,27 @@ void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) {
 }
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
-  // Files are opened through AnalyseW; the plugins menu makes a blank disk, and works on
-  // the image panel a key was last pressed in: its disk's name and ID, and its check.
-  // The host reads the strings after the call; they are fetched afresh each time, since the
-  // host's language may have changed.
-  static const TChar* menu_strings[3];
+  // Files are opened through AnalyseW; the plugins menu makes a blank disk, and in an image
+  // panel shows the views, and the disk's name and ID and its check. The host reads the
+  // strings after the call; they are fetched afresh each time, since the host's language may
+  // have changed.
+  static const TGuid kMenuGuids[] = {kNewDiskMenuGuid,   kViewBasicMenuGuid,
+                                     kViewTextMenuGuid,  kViewDirectoryMenuGuid,
+                                     kDiskLabelMenuGuid, kCheckDiskMenuGuid};
+  static const TChar* menu_strings[std::size(kMenuGuids)];
   static const TChar* config_strings[1];
-  static const TGuid kMenuGuids[] = {kNewDiskMenuGuid, kDiskLabelMenuGuid, kCheckDiskMenuGuid};
   if (!Fits(info)) return;
   menu_strings[0] = Text(TMsg::kMenuNewDisk);
-  menu_strings[1] = Text(TMsg::kMenuDiskLabel);
-  menu_strings[2] = Text(TMsg::kMenuCheckDisk);
+  menu_strings[1] = Text(TMsg::kMenuViewBasic);
+  menu_strings[2] = Text(TMsg::kMenuViewText);
+  menu_strings[3] = Text(TMsg::kMenuViewDirectory);
+  menu_strings[4] = Text(TMsg::kMenuDiskLabel);
+  menu_strings[5] = Text(TMsg::kMenuCheckDisk);
   config_strings[0] = Text(TMsg::kConfigTitle);
   info->Flags = PF_NONE;
   info->PluginMenu.Guids = kMenuGuids;
   info->PluginMenu.Strings = menu_strings;
-  info->PluginMenu.Count = 3;
+  info->PluginMenu.Count = std::size(kMenuGuids);
   info->PluginConfig.Guids = &kConfigureMenuGuid;
   info->PluginConfig.Strings = config_strings;
   info->PluginConfig.Count = 1;
@@ -250,24 +283,25 @@ void TOLVAN_FAR3_WINAPI CloseAnalyseW(const CloseAnalyseInfo* info) {
 HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
   try {
     if (!Fits(info)) return nullptr;
-    // The plugins menu's one entry makes a blank disk and opens no panel.
+    // The plugins menu opens no panel; the host calls it so from its own panels too.
     if (info->OpenFrom == OPEN_PLUGINSMENU) {
       const bool label = info->Guid != nullptr && SameGuid(*info->Guid, kDiskLabelMenuGuid);
       const bool check = info->Guid != nullptr && SameGuid(*info->Guid, kCheckDiskMenuGuid);
-      if (!label && !check) {
+      if (info->Guid != nullptr && IsViewEntry(*info->Guid)) {
+        ShowView(*info->Guid, ActivePanelOfOurs());
+      } else if (!label && !check) {
         CreateDiskFromMenu();
-        return nullptr;
-      }
-      const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE);
-      if (!dialogs) return nullptr;
-      const std::shared_ptr<TPanel> panel = FindPanel(LastInputPanel());
-      if (!panel) {
-        dialogs->SayFailure(label ? TMsg::kTitleDiskLabel : TMsg::kTitleCheck, TMsg::kNoImagePanel,
-                            {}, {});
-      } else if (label) {
-        ChangeDiskLabel(*panel, *dialogs);
-      } else {
-        CheckDisk(*panel, *dialogs);
+      } else if (const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE)) {
+        // The image panel the menu was chosen in.
+        const std::shared_ptr<TPanel> panel = ActivePanelOfOurs();
+        if (!panel) {
+          dialogs->SayFailure(label ? TMsg::kTitleDiskLabel : TMsg::kTitleCheck,
+                              TMsg::kNoImagePanel, {}, {});
+        } else if (label) {
+          ChangeDiskLabel(*panel, *dialogs);
+        } else {
+          CheckDisk(*panel, *dialogs);
+        }
       }
       return nullptr;
     }
@@ -380,9 +414,10 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     if (dest.empty()) return 0;
     if (MovesOut(*info))
       return MoveItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr);
+    if (ViewedAsText(*panel, *info, dest)) return 1;
     std::vector<TCopiedItem> copied;
     const bool edit = (info->OpMode & OPM_EDIT) != 0;
-    if (CopyItems(panel->Location(), info->PanelItem, info->ItemsNumber, dest, nullptr,
+    if (CopyItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr,
                   edit ? &copied : nullptr) != TCopyResult::kAllCopied) {
       return 0;
     }
@@ -445,8 +480,6 @@ std::intptr_t TOLVAN_FAR3_WINAPI ProcessPanelInputW(const ProcessPanelInputInfo*
     if (!Fits(info)) return 0;
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
-    // Whatever reaches the panel, a key or the host's notices, comes to the active one.
-    NoteInput(info->hPanel);
     if (info->Rec.EventType != kKeyEvent || info->Rec.KeyDown == 0) return 0;
     const std::uint32_t mods =
         info->Rec.ControlKeyState & (kShift | kLeftCtrl | kRightCtrl | kLeftAlt | kRightAlt);

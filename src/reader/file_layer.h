@@ -212,9 +212,9 @@ std::optional<TFileVersion> StampAt(const std::string& path) noexcept;
 // The system's clock as a FILETIME count.
 std::uint64_t FileTimeNow() noexcept;
 
-// The number of names this process has made, replaced or removed through the layer (a new
-// file, a rename over a name, a removal): a reading kept from before a change of its own is
-// dropped when this moved on.
+// The number of names this process has replaced or removed through the layer (a rename
+// over a name, a removal; a new file is made only where no file was): a reading kept from
+// before a change of its own is dropped when this moved on.
 std::uint64_t NameChangeCount() noexcept;
 // Counts one more, for the layer's own operations.
 void CountNameChange() noexcept;
@@ -238,6 +238,14 @@ bool RemoveFile(const std::string& path) noexcept;
 // anything, a file, a folder or a link (a dangling one too), and never follows a link.
 // Throws TFileError (kCreate).
 void CreateFolder(const std::string& path);
+
+// Creates a new, empty folder of this process's own in the system's folder for temporary
+// files (TMPDIR or /tmp; GetTempPathW), named "tolvan-" and a unique part, and gives its
+// path. POSIX gives only its owner access. Throws TFileError (kCreate).
+std::string CreateTemporaryFolder();
+
+// Removes an empty folder; gives false when it could not be removed.
+bool RemoveEmptyFolder(const std::string& path) noexcept;
 
 // What holds the name at path, looked at without following a link.
 struct TNameHolder {

@@ -75,7 +75,6 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     if (errno == EEXIST) return std::nullopt;
     Fail(TFileOp::kCreate, "create file", path, errno);
   }
-  CountNameChange();
   return TFile(fd, path);
 }
 
@@ -216,6 +215,19 @@ bool RemoveFile(const std::string& path) noexcept {
   CountNameChange();
   return ::unlink(path.c_str()) == 0;
 }
+
+std::string CreateTemporaryFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/tolvan-XXXXXX";
+  // mkdtemp makes the folder exclusively, with mode 0700.
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    Fail(TFileOp::kCreate, "create folder", pattern, errno);
+  }
+  return pattern;
+}
+
+bool RemoveEmptyFolder(const std::string& path) noexcept { return ::rmdir(path.c_str()) == 0; }
 
 void CreateFolder(const std::string& path) {
   // mkdir never follows a link at the name: a dangling one is EEXIST too.

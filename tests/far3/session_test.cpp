@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "change_fixtures.h"
 #include "configure_dialog.h"
@@ -140,13 +141,21 @@ TEST_F(SessionTest, StartupInfoIsCopiedUpToTheSmallerSize) {
   EXPECT_EQ(StartupInfo().Message, &FakeMessage);
 }
 
-TEST_F(SessionTest, PluginInfoOffersTheMenuEntriesAndTheConfiguration) {
+TEST_F(SessionTest, PluginInfoOffersTheBlankDiskTheViewsTheDisksVerbsAndTheConfiguration) {
   PluginInfo info{};
   info.StructSize = sizeof info;
   host_.exports().get_plugin_info(&info);
   EXPECT_EQ(info.StructSize, sizeof(PluginInfo));
   EXPECT_EQ(info.Flags, PF_NONE);
-  EXPECT_EQ(info.PluginMenu.Count, 3u);
+  ASSERT_EQ(info.PluginMenu.Count, 6u);
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < info.PluginMenu.Count; ++i) {
+    entries.push_back(testing::Utf8(testing::TextAt(info.PluginMenu.Strings[i])));
+  }
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"Create a disk image", "View as BASIC listing",
+                                      "View as PETSCII text", "Directory as the C64 lists it",
+                                       "Disk name and ID", "Check the disk"}));
   EXPECT_EQ(info.DiskMenu.Count, 0u);
   ASSERT_EQ(info.PluginConfig.Count, 1u);
   EXPECT_EQ(std::memcmp(info.PluginConfig.Guids, &kConfigureMenuGuid, sizeof(TGuid)), 0);
@@ -393,6 +402,25 @@ TEST_F(SessionTest, ARedrawReadsTheImageAgainOnceItWasRewritten) {
                            : std::vector<TText>{Text("OTHER")});
     host_.Close(panel);
   }
+}
+
+// A copy takes the panel's reading too, and so only while the file keeps its stamp.
+TEST_F(SessionTest, ACopyAfterAnotherProgramRewroteTheImageCopiesTheNewBytes) {
+  using tolvan::testing::kKnownFileTime;
+  tolvan::testing::WriteHostFile(path_, testing::Disk({{"GAME", Pattern(600, 1)}}));
+  ASSERT_TRUE(tolvan::testing::SetModificationTime(path_, kKnownFileTime));
+  HANDLE panel = host_.OpenFile(path_);
+  std::vector<THostItem> items = host_.Refresh(panel).items;
+  ASSERT_EQ(items.size(), 1u);
+  TScratchDir out;
+  ASSERT_EQ(host_.GetFiles(panel, items, out.path()), 1);
+  // The same entry, at the same place, with other bytes; the time a second on.
+  tolvan::testing::WriteHostFile(path_, testing::Disk({{"GAME", Pattern(600, 2)}}));
+  ASSERT_TRUE(tolvan::testing::SetModificationTime(path_, kKnownFileTime + 10000000));
+  std::filesystem::remove(out.File("GAME.prg"));
+  ASSERT_EQ(host_.GetFiles(panel, items, out.path()), 1);
+  EXPECT_EQ(tolvan::testing::ReadHostFile(out.File("GAME.prg")), Pattern(600, 2));
+  host_.Close(panel);
 }
 
 TEST_F(SessionTest, EmptyDiskListsNothingAndSucceeds) {

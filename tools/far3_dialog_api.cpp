@@ -1,12 +1,9 @@
-// far3_panel_calls: the selection kept for PanelControl, the viewer as a print, and one
-// dialog at a time held as the plugin gave its items.
-#include "far3_panel_calls.h"
+// far3_dialog_api: one dialog at a time, held as the plugin gave its items.
+#include "far3_dialog_api.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
+#include <vector>
 
-#include "host_os.h"
 #include "os_text.h"
 #include "wide_text.h"
 
@@ -14,9 +11,7 @@ namespace tolvan::host {
 
 namespace {
 
-std::vector<far3::PluginPanelItem> selection;
 std::map<std::string, std::intptr_t> dialog_answers;
-std::string viewed;
 
 std::u16string Units(const far3::TChar* text) {
   std::u16string units;
@@ -27,10 +22,6 @@ std::u16string Units(const far3::TChar* text) {
 }
 
 std::string HostText(const far3::TChar* text) { return TextFromWide(Units(text)); }
-
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 // A label as shown: the '&' that marks its key left out.
 std::string Shown(const far3::TChar* text) {
@@ -47,61 +38,6 @@ struct TDialog {
 };
 
 }  // namespace
-
-void SelectInPanel(std::vector<far3::PluginPanelItem> items) { selection = std::move(items); }
-
-std::intptr_t TOLVAN_FAR3_WINAPI Far3PanelControl(far3::HANDLE /*panel*/, std::int32_t command,
-                                                  std::intptr_t param1, void* param2) {
-  switch (command) {
-    case far3::FCTL_UPDATEPANEL:
-    case far3::FCTL_REDRAWPANEL:
-      return 1;
-    case far3::FCTL_GETSELECTEDPANELITEM: {
-      if (param1 < 0 || static_cast<std::size_t>(param1) >= selection.size()) return 0;
-      auto* get = static_cast<far3::FarGetPluginPanelItem*>(param2);
-      constexpr auto kSize = static_cast<std::intptr_t>(sizeof(far3::PluginPanelItem));
-      if (get == nullptr || get->Item == nullptr || get->Size < sizeof(far3::PluginPanelItem)) {
-        return kSize;
-      }
-      // The texts stay the session's, which keeps them while the plugin works.
-      *get->Item = selection[static_cast<std::size_t>(param1)];
-      return kSize;
-    }
-    default:
-      return 0;
-  }
-}
-
-std::intptr_t TOLVAN_FAR3_WINAPI Far3Viewer(const far3::TChar* file_name,
-                                            const far3::TChar* /*title*/, std::intptr_t /*x1*/,
-                                            std::intptr_t /*y1*/, std::intptr_t /*x2*/,
-                                            std::intptr_t /*y2*/, std::uint64_t flags,
-                                            std::uintptr_t /*code_page*/) {
-  try {
-    const std::string path = HostText(file_name);
-    const std::vector<unsigned char> bytes = ReadFileStart(path, std::size_t{1} << 24);
-    std::string text;
-    for (const unsigned char c : bytes) {
-      if (c != '\r') text += static_cast<char>(c);
-    }
-    std::fputs(text.c_str(), stdout);
-    viewed = text;
-    std::fflush(stdout);
-    if ((flags & far3::VF_DELETEONCLOSE) != 0) {
-      std::error_code error;
-      const std::filesystem::path file = PathOf(path);
-      std::filesystem::remove(file, error);
-      if (std::filesystem::is_empty(file.parent_path(), error)) {
-        std::filesystem::remove(file.parent_path(), error);
-      }
-    }
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-const std::string& LastViewedText() { return viewed; }
 
 void AnswerNextDialog(std::map<std::string, std::intptr_t> states) {
   dialog_answers = std::move(states);
