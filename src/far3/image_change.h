@@ -54,6 +54,9 @@ class TImageChange {
   // listed; the editor's TRefusal for an image it will not edit; TFileError when it
   // cannot be read.
   explicit TImageChange(const TImageLocation& location);
+  // Why the image at location may not be changed at all (a tape, an image
+  // that may not be written), told without holding or loading it; nothing when it may be.
+  static std::optional<TMsg> RefusalOf(const TImageLocation& location);
 
   edit::TImageEditor& editor() { return *editor_; }
   // The image as it was loaded, for finding the entries the panel listed (the

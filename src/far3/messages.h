@@ -133,6 +133,8 @@ enum class TMsg : std::uint16_t {
   kDeletePartition,
   kDeleteRootOnly,
   kArtKeepsDirectory,
+  kRelWithoutRecordLength,
+  kPartitionNotPut,
 
   // Rename and copy on the disk (Shift+F6, Shift+F5): %1 the file's name.
   kTitleRename,
