@@ -9,6 +9,8 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -55,6 +57,33 @@ std::string AbsolutePath(const std::string& path) {
   return std::string(cwd.get()) + "/" + path;
 }
 
+std::string MakeTemporaryFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") +
+                        "/tolvan-host.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw THostError("cannot make a temporary folder: " + std::string(std::strerror(errno)));
+  }
+  return pattern;
+}
+
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string() : folder.string();
+}
+
+void ChangeFolder(const std::string& folder) {
+  if (chdir(folder.c_str()) != 0) {
+    throw THostError("cannot go into " + folder + ": " + std::strerror(errno));
+  }
+}
+
+void RemoveTree(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
 TPathKind KindOf(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return TPathKind::kMissing;
@@ -90,6 +119,10 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
   data.resize(done);
   return data;
 }
+
+bool RemoveHostFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool RemoveEmptyHostFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
 namespace {
 

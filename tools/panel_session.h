@@ -43,6 +43,12 @@ enum class TOpenResult {
 
 enum class TCopyResult { kWritten, kFailed, kCancelled };
 
+// A text the plugin showed in the host's viewer: its title and its text (UTF-8).
+struct TShownText {
+  std::string title;
+  std::string text;
+};
+
 // What the plugins menu's entry for a blank disk did.
 enum class TMenuResult { kNoEntry, kCalled };
 
@@ -74,12 +80,28 @@ class TPanelSession {
   // with move) from a folder panel with them selected does: one call per folder that holds
   // them, in the order given. kWritten only when every call gave success.
   virtual TCopyResult PutFiles(const std::vector<std::string>& paths, bool move);
+  // Copies the given files of the listing into target's panel, as F5 (F6 with move) does
+  // between two plugin panels: the source's GetFilesW (silent) into a temporary folder, the
+  // target's PutFilesW from there with the same items, after a move the source's
+  // DeleteFilesW with them (silent), each only when the one before gave success; then the
+  // folder is deleted. Gives the put's verdict (the extraction's when that failed); a move's
+  // scratch that fails gives kFailed. A FAR 1.x plugin has no such copy: throws THostError.
+  virtual TCopyResult CopyToPanel(const std::vector<const TListedFile*>& files,
+                                  TPanelSession& target, bool move);
   // Deletes the given files of the listing, as F8 does.
   virtual TCopyResult DeleteFiles(const std::vector<const TListedFile*>& files);
   // Chooses the plugins menu's entry called entry, the InputBoxes it shows answered with
   // typed in turn.
   virtual TMenuResult ChooseMenuEntry(const std::string& entry,
                                       const std::vector<std::string>& typed);
+
+  // Chooses the plugins menu's entry called entry as F11 does in the image panel, with file
+  // under the panel's cursor (null: the ".." item); shown gets what the plugin showed in
+  // the viewer. kNoEntry for a plugin without such an entry.
+  virtual TMenuResult ShowView(const std::string& /*entry*/, const TListedFile* /*file*/,
+                               std::vector<TShownText>& /*shown*/) {
+    return TMenuResult::kNoEntry;
+  }
 
   // How this interface's names print and are read back.
   virtual const TNameForm& Names() const = 0;

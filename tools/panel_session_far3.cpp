@@ -6,6 +6,7 @@
 
 #include "far3_dialogs.h"
 #include "far3_language.h"
+#include "far3_panels.h"
 #include "far3_plugin.h"
 #include "far3_startup.h"
 #include "host_os.h"
@@ -98,7 +99,8 @@ TKeptItem KeepItem(const far3::PluginPanelItem& item) {
 
 class TFar3Session : public TPanelSession {
  public:
-  TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports);
+  TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports,
+               const far3::TGuid& plugin_guid);
   ~TFar3Session() override;
 
   TOpenResult Open(const std::string& image_path) override;
@@ -110,8 +112,12 @@ class TFar3Session : public TPanelSession {
                        bool move) override;
   TCopyResult PutFiles(const std::vector<std::string>& paths, bool move) override;
   TCopyResult DeleteFiles(const std::vector<const TListedFile*>& files) override;
+  TCopyResult CopyToPanel(const std::vector<const TListedFile*>& files, TPanelSession& target,
+                          bool move) override;
   TMenuResult ChooseMenuEntry(const std::string& entry,
                               const std::vector<std::string>& typed) override;
+  TMenuResult ShowView(const std::string& entry, const TListedFile* file,
+                       std::vector<TShownText>& shown) override;
   const TNameForm& Names() const override { return kUnicodeNames; }
   bool SkipsEmptyFiles() const override { return false; }
 
@@ -135,12 +141,15 @@ class TFar3Session : public TPanelSession {
   // The plugins menu as GetPluginInfoW gave it, its texts copied.
   std::vector<far3::TGuid> menu_guids_;
   std::vector<std::string> menu_strings_;
+  far3::TGuid plugin_guid_{};  // GetGlobalInfoW's, which the file manager names its panels by
 };
 
-TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports)
+TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports,
+                           const far3::TGuid& plugin_guid)
     : plugin_(std::move(plugin)),
       exports_(exports),
-      module_name_(FarPath(AbsolutePath(plugin_->path()))) {
+      module_name_(FarPath(AbsolutePath(plugin_->path()))),
+      plugin_guid_(plugin_guid) {
   ReadLanguageFiles(AbsolutePath(plugin_->path()));
   TFar3Startup startup;
   FillStartup(startup, module_name_.c_str());
@@ -386,6 +395,67 @@ TCopyResult TFar3Session::DeleteFiles(const std::vector<const TListedFile*>& fil
   return exports_.DeleteFilesW(&info) != 0 ? TCopyResult::kWritten : TCopyResult::kFailed;
 }
 
+TCopyResult TFar3Session::CopyToPanel(const std::vector<const TListedFile*>& files,
+                                      TPanelSession& target, bool move) {
+  auto* other = dynamic_cast<TFar3Session*>(&target);
+  if (other == nullptr) throw THostError("a FAR 3 panel copies into another FAR 3 panel only");
+  if (other->exports_.PutFilesW == nullptr) throw THostError("the plugin exports no PutFilesW");
+  if (move && exports_.DeleteFilesW == nullptr) {
+    throw THostError("the plugin exports no DeleteFilesW");
+  }
+  // One array of the file manager's copies serves all three calls.
+  std::vector<std::vector<const far3::TChar*>> columns;
+  std::vector<far3::PluginPanelItem> selected = Copies(files, columns);
+  const std::string temp = MakeTemporaryFolder();
+  const TFarString dest = FarPath(temp);
+  const std::string was = CurrentFolder();
+  TCopyResult result = TCopyResult::kFailed;
+  try {
+    far3::GetFilesInfo get{};
+    get.StructSize = sizeof get;
+    get.hPanel = panel_;
+    get.PanelItem = selected.data();
+    get.ItemsNumber = selected.size();
+    get.Move = 0;
+    get.DestPath = dest.c_str();
+    get.OpMode = far3::OPM_SILENT;
+    const std::intptr_t got = exports_.GetFilesW(&get);
+    if (got == 1 || got == 2) {
+      // The file manager goes into the folder as the plugin left it, and puts from there.
+      const std::string from = TextFromWide(Units(get.DestPath));
+      const TFarString source = FarPath(from);
+      ChangeFolder(from);
+      far3::PutFilesInfo put{};
+      put.StructSize = sizeof put;
+      put.hPanel = other->panel_;
+      put.PanelItem = selected.data();
+      put.ItemsNumber = selected.size();
+      put.Move = 0;
+      put.SrcPath = source.c_str();
+      put.OpMode = 0;
+      result = Verdict(other->exports_.PutFilesW(&put));
+      if (move && result == TCopyResult::kWritten) {
+        far3::DeleteFilesInfo del{};
+        del.StructSize = sizeof del;
+        del.hPanel = panel_;
+        del.PanelItem = selected.data();
+        del.ItemsNumber = selected.size();
+        del.OpMode = far3::OPM_SILENT;
+        if (exports_.DeleteFilesW(&del) == 0) result = TCopyResult::kFailed;
+      }
+    } else if (got == -1) {
+      result = TCopyResult::kCancelled;
+    }
+  } catch (...) {
+    if (!was.empty()) ChangeFolder(was);
+    RemoveTree(temp);
+    throw;
+  }
+  if (!was.empty()) ChangeFolder(was);
+  RemoveTree(temp);
+  return result;
+}
+
 TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,
                                           const std::vector<std::string>& typed) {
   for (std::size_t i = 0; i < menu_strings_.size(); ++i) {
@@ -410,6 +480,38 @@ TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,
   return TMenuResult::kNoEntry;
 }
 
+TMenuResult TFar3Session::ShowView(const std::string& entry, const TListedFile* file,
+                                   std::vector<TShownText>& shown) {
+  for (std::size_t i = 0; i < menu_strings_.size(); ++i) {
+    if (menu_strings_[i] != entry) continue;
+    // The plugins menu in a panel of the plugin: the host passes no word of the panel; the
+    // plugin asks for it, and for the item under its cursor.
+    far3::PluginPanelItem current{};
+    TFarString name = FarString(u"..");
+    if (file != nullptr) {
+      current = items_.at(file->item).record;
+      name = items_.at(file->item).name;
+    }
+    current.FileName = name.c_str();
+    SetActivePanel(panel_, plugin_guid_, &current);
+    far3::OpenInfo open{};
+    open.StructSize = sizeof open;
+    open.OpenFrom = far3::OPEN_PLUGINSMENU;
+    open.Guid = &menu_guids_[i];
+    const far3::HANDLE opened = exports_.OpenW(&open);
+    SetActivePanel(nullptr, far3::TGuid{}, nullptr);
+    if (opened != nullptr && opened != far3::PANEL_STOP) {
+      far3::ClosePanelInfo close{};
+      close.StructSize = sizeof close;
+      close.hPanel = opened;
+      exports_.ClosePanelW(&close);
+    }
+    shown = TakeViewed();
+    return TMenuResult::kCalled;
+  }
+  return TMenuResult::kNoEntry;
+}
+
 void TFar3Session::DropItems() {
   for (const TKeptItem& item : items_) {
     const far3::UserDataItem& data = item.record.UserData;
@@ -423,7 +525,8 @@ void TFar3Session::DropItems() {
   items_.clear();
 }
 
-void CheckGlobalInfo(const TPlugin& plugin, const TFar3Exports& exports) {
+// Checks the plugin's global info as the file manager does; gives its Guid.
+far3::TGuid CheckGlobalInfo(const TPlugin& plugin, const TFar3Exports& exports) {
   far3::GlobalInfo info{};
   info.StructSize = sizeof info;
   exports.GetGlobalInfoW(&info);
@@ -450,6 +553,7 @@ void CheckGlobalInfo(const TPlugin& plugin, const TFar3Exports& exports) {
                      std::to_string(host.Major) + "." + std::to_string(host.Minor) + "." +
                      std::to_string(host.Revision) + "." + std::to_string(host.Build));
   }
+  return info.Guid;
 }
 
 }  // namespace
@@ -471,8 +575,8 @@ std::unique_ptr<TPanelSession> StartFar3Plugin(std::unique_ptr<TPlugin> plugin) 
   if (p.Has("PutFilesW")) p.Find("PutFilesW", exports.PutFilesW, context);
   if (p.Has("DeleteFilesW")) p.Find("DeleteFilesW", exports.DeleteFilesW, context);
   if (p.Has("SetDirectoryW")) p.Find("SetDirectoryW", exports.SetDirectoryW, context);
-  CheckGlobalInfo(p, exports);
-  return std::make_unique<TFar3Session>(std::move(plugin), exports);
+  const far3::TGuid guid = CheckGlobalInfo(p, exports);
+  return std::make_unique<TFar3Session>(std::move(plugin), exports, guid);
 }
 
 }  // namespace tolvan::host

@@ -133,6 +133,8 @@ enum class TMsg : std::uint16_t {
   kDeletePartition,
   kDeleteRootOnly,
   kArtKeepsDirectory,
+  kRelWithoutRecordLength,
+  kPartitionNotPut,
 
   // The configuration dialog, its title also the line of the plugins configuration menu.
   kConfigTitle,
@@ -144,6 +146,26 @@ enum class TMsg : std::uint16_t {
   kConfigUpperGraphics,
   kConfigLowerUpper,
   kConfigAskBeforeDeleting,
+  kConfigF3ShowsViews,
+
+  // The views (F11 in an image panel): the menu's entries, the viewer's titles (%1 the disk
+  // file, or the image file for the directory), how a listing ends, what stops a view.
+  kMenuViewBasic,
+  kMenuViewText,
+  kMenuViewDirectory,
+  kTitleView,
+  kViewTitleBasic,
+  kViewTitleText,
+  kViewTitleDirectory,
+  kListingLinkBack,
+  kListingLinkPastEnd,
+  kListingCutInLine,
+  kListingCutBeforeEnd,
+  kViewNotBasic,
+  kViewLoadsAt,
+  kViewNotAFile,
+  kViewOnlyInImagePanel,
+  kViewCannotShow,
 
   kCount
 };

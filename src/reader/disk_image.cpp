@@ -86,11 +86,13 @@ class TDiskReader final : public TDiskImage {
   const std::vector<TDirectoryItem>& Items() override { return Disk().Items(); }
   const std::string& DiskName() override { return Disk().DiskName(); }
   const std::string& DiskId() override { return Disk().DiskId(); }
+  TDirectoryHeader ListingHeader() override { return Disk().ListingHeader(); }
   std::string GetDosType() override { return Disk().GetDosType(); }
   std::optional<std::uint32_t> BlocksFree() override { return Disk().BlocksFree(); }
   std::vector<std::uint8_t> ExtractItem(std::int32_t index) override {
     return Disk().ExtractItem(index);
   }
+  TEntryBytes EntryBytes(std::int32_t index) override { return Disk().EntryBytes(index); }
   bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) override {
     return Disk().ItemHolds(index, bytes);
   }

@@ -51,6 +51,9 @@ class TDiskImage {
   // an empty ID.
   virtual const std::string& DiskName() = 0;
   virtual const std::string& DiskId() = 0;
+  // The header of the directory being read, as the drive lists it (TD64::ListingHeader);
+  // a tape's name.
+  virtual TDirectoryHeader ListingHeader() = 0;
   // The DOS type beside the ID ("2A", "3D"); empty for a tape.
   virtual std::string GetDosType() = 0;
   // Blocks free as the drive counts them, in the directory being read; nothing when the
@@ -72,6 +75,12 @@ class TDiskImage {
   virtual bool ItemPieces(std::int32_t /*index*/,
                           std::vector<std::span<const std::uint8_t>>& /*pieces*/) {
     return false;
+  }
+  // The entry's own name bytes, type and record length, as TD64::EntryBytes() gives them;
+  // a tape's name as listed, its type, no record length. REQUIRES: as ExtractItem().
+  virtual TEntryBytes EntryBytes(std::int32_t index) {
+    const TDirectoryItem& item = Items().at(static_cast<std::size_t>(index));
+    return TEntryBytes{item.Name, item.FileType, 0};
   }
   // As TD64::ModificationTime().
   virtual std::uint64_t ModificationTime() = 0;

@@ -233,11 +233,22 @@ void FlushFolder(const std::string& folder);
 
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;
+// Makes the file at path read-only (no write permission; Windows' read-only attribute), so
+// that an editor opened on it knows it cannot be saved; false when that failed.
+bool MakeReadOnly(const std::string& path) noexcept;
 
 // Creates a new, empty folder at path, exclusively: fails when the name is taken by
 // anything, a file, a folder or a link (a dangling one too), and never follows a link.
 // Throws TFileError (kCreate).
 void CreateFolder(const std::string& path);
+
+// Creates a new, empty folder of this process's own in the system's folder for temporary
+// files (TMPDIR or /tmp; GetTempPathW), named "tolvan-" and a unique part, and gives its
+// path. POSIX gives only its owner access. Throws TFileError (kCreate).
+std::string CreateTemporaryFolder();
+
+// Removes an empty folder; gives false when it could not be removed.
+bool RemoveEmptyFolder(const std::string& path) noexcept;
 
 // What holds the name at path, looked at without following a link.
 struct TNameHolder {
