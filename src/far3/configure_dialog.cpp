@@ -45,7 +45,7 @@ const std::vector<TControl>& Controls() {
   return controls;
 }
 
-constexpr std::intptr_t kWidth = 60;  // the dialog's, its frame 3 in from each side
+constexpr std::intptr_t kWidth = 66;  // the dialog's, its frame 3 in from each side
 constexpr std::intptr_t kLeft = 5;    // where the controls start
 
 FarDialogItem Item(std::int32_t type, std::intptr_t x, std::intptr_t y, std::uint64_t flags,
@@ -93,7 +93,8 @@ bool EditConfiguration() {
   items.push_back(Item(DI_BUTTON, 0, y, DIF_CENTERGROUP | DIF_DEFAULTBUTTON, Text(TMsg::kButtonOk)));
   items.push_back(Item(DI_BUTTON, 0, y, DIF_CENTERGROUP, Text(TMsg::kButtonCancel)));
   items[1].Flags |= DIF_FOCUS;
-  const std::intptr_t height = y + 2;
+  // The frame's last line under the buttons' line, and the dialog's margin under that.
+  const std::intptr_t height = y + 3;
   items[0].X2 = kWidth - 4;
   items[0].Y2 = height - 2;
 

@@ -41,7 +41,7 @@ const std::string kPc64 = "PC&64 files: NAME.P00, NAME.S00 ... for emulators";
 const std::string kUpper = "&Upper case and graphics";
 const std::string kLower = "&Lower and upper case (after Shift+Commodore)";
 const std::string kAsk = "&Ask before deleting";
-const std::string kF3 = "F&3 shows a BASIC program as its listing, a SEQ file as text";
+const std::string kF3 = "F&3 shows a BASIC program as its listing, SEQ as text";
 
 std::intptr_t Configure(const TGuid& guid) {
   ConfigureInfo info{sizeof info, &guid, nullptr};
