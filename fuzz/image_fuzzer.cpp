@@ -26,6 +26,7 @@
 #include "disk_format.h"
 #include "disk_image.h"
 #include "edit_step.h"
+#include "host_names.h"
 #include "host_text.h"
 #include "petscii.h"
 #include "petscii_text.h"
@@ -198,7 +199,7 @@ TReading ReadAsTheFar3PanelDoes(const TBytes& bytes) {
           "FAR 3 reading: a bad chain is not marked, or a good one is");
     reading.items.push_back(item);
     reading.blocks_used += item.Blocks;
-    reading.far3_host_files[TD64::HostFileName(item.Name)] = reading.items.size() - 1;
+    reading.far3_host_files[tolvan::far3::HostFileNameOf(item)] = reading.items.size() - 1;
   }
   return reading;
 }
