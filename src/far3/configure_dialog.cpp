@@ -82,15 +82,16 @@ bool EditConfiguration() {
     const std::uint64_t value = control.get(before);
     for (std::size_t i = 0; i < control.labels.size(); ++i) {
       const bool radio = control.heading != TMsg::kCount;
-      FarDialogItem item = Item(radio ? DI_RADIOBUTTON : DI_CHECKBOX, kLeft + (radio ? 1 : 0),
-                                y++, radio && i == 0 ? DIF_GROUP : 0, Text(control.labels[i]));
+      FarDialogItem item = Item(radio ? DI_RADIOBUTTON : DI_CHECKBOX, kLeft + (radio ? 1 : 0), y++,
+                                radio && i == 0 ? DIF_GROUP : 0, Text(control.labels[i]));
       item.Selected = radio ? (value == i ? 1 : 0) : (value != 0 ? 1 : 0);
       items.push_back(item);
     }
   }
   items.push_back(Item(DI_TEXT, -1, y++, DIF_SEPARATOR | DIF_BOXCOLOR, nullptr));
   const std::size_t ok = items.size();
-  items.push_back(Item(DI_BUTTON, 0, y, DIF_CENTERGROUP | DIF_DEFAULTBUTTON, Text(TMsg::kButtonOk)));
+  items.push_back(
+      Item(DI_BUTTON, 0, y, DIF_CENTERGROUP | DIF_DEFAULTBUTTON, Text(TMsg::kButtonOk)));
   items.push_back(Item(DI_BUTTON, 0, y, DIF_CENTERGROUP, Text(TMsg::kButtonCancel)));
   items[1].Flags |= DIF_FOCUS;
   // The frame's last line under the buttons' line, and the dialog's margin under that.
@@ -98,9 +99,9 @@ bool EditConfiguration() {
   items[0].X2 = kWidth - 4;
   items[0].Y2 = height - 2;
 
-  const HANDLE dialog = startup.DialogInit(&kPluginGuid, &kConfigureDialogId, -1, -1, kWidth,
-                                           height, kHelpConfig, items.data(), items.size(), 0,
-                                           0, nullptr, nullptr);
+  const HANDLE dialog =
+      startup.DialogInit(&kPluginGuid, &kConfigureDialogId, -1, -1, kWidth, height, kHelpConfig,
+                         items.data(), items.size(), 0, 0, nullptr, nullptr);
   if (dialog == nullptr || dialog == reinterpret_cast<HANDLE>(std::intptr_t{-1})) return false;
   TConfiguration chosen = before;
   const std::intptr_t pressed = startup.DialogRun(dialog);
