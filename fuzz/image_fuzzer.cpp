@@ -251,7 +251,7 @@ TReading ReadWithTheReader(const TBytes& bytes) {
     // Copying every item in listing order: the later item wins at one host name. The copy
     // gets the first entry of the name: an empty one leaves the host file alone.
     if (reading.items[first->second].Size != 0) reading.host_files[host] = first->second;
-    reading.far3_host_files[host] = reading.items.size() - 1;
+    reading.far3_host_files[tolvan::far3::HostFileNameOf(item)] = reading.items.size() - 1;
   }
   return reading;
 }
