@@ -227,7 +227,11 @@ std::string SectorList(int track, const std::vector<int>& sectors) {
     while (j + 1 < sectors.size() && sectors[j + 1] == sectors[j] + 1) ++j;
     if (!text.empty()) text += ", ";
     text += SectorName(track, sectors[i]);
-    if (j > i) text += "-" + std::to_string(sectors[j]);
+    if (j > i) {
+      // Appended apart: GCC 12's release build takes "-" + to_string() for an overlap.
+      text += '-';
+      text += std::to_string(sectors[j]);
+    }
     i = j + 1;
   }
   return text;
