@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "help_topics.h"
 #include "plugin_identity.h"
 #include "startup_info.h"
 
@@ -71,7 +72,8 @@ std::optional<TString> TDialogs::AskText(TMsg title, TMsg subtitle, TStringView 
   std::vector<TChar> typed(kTextRoom, TChar(0));
   const std::intptr_t accepted = input_box_(
       &kPluginGuid, &kNewDiskInputId, Text(title), Text(subtitle), nullptr, source.c_str(),
-      typed.data(), typed.size(), nullptr, FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+      typed.data(), typed.size(), HelpTopicOf(kNewDiskInputId),
+      FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
   if (accepted == 0) return std::nullopt;
   typed.back() = TChar(0);
   return Trimmed(ViewOf(typed.data()));
