@@ -61,16 +61,19 @@ struct TFileIdentity {
 using TFolderIdentities = std::map<std::string, TFileIdentity>;
 
 // The folder's entries as they are now, read with the folder's listing alone: no call per
-// file. Throws THostError when the folder cannot be read.
-TFolderIdentities IdentifyFolder(const std::string& folder);
+// file. Where folders is given, it gets what FoldersIn() gives, from the same listing.
+// Throws THostError when the folder cannot be read.
+TFolderIdentities IdentifyFolder(const std::string& folder,
+                                 std::vector<std::string>* folders = nullptr);
 
 // The plain files (no links, folders or devices) in folder that are new since before: their
 // names are not in before, hold a file of another identity, or are among reported (names
-// a folder watch saw written). By name in byte order. Throws THostError when the folder
-// cannot be read.
+// a folder watch saw written). By name in byte order. Where folders is given, it gets what
+// FoldersIn() gives, from the same listing. Throws THostError when the folder cannot be read.
 std::vector<std::string> PlainFilesNewSince(const std::string& folder,
                                             const TFolderIdentities& before,
-                                            const std::set<std::string>& reported);
+                                            const std::set<std::string>& reported,
+                                            std::vector<std::string>* folders = nullptr);
 
 // The names of the folders directly in folder (no links to one), in byte order. Throws
 // THostError when the folder cannot be read.

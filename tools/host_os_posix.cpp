@@ -118,24 +118,45 @@ TFileIdentity IdentityOf(const dirent& entry) {
 
 }  // namespace
 
-TFolderIdentities IdentifyFolder(const std::string& folder) {
+namespace {
+
+// Whether the entry is a folder (no link to one); an entry of unknown type costs a stat.
+bool IsFolderEntry(DIR* dir, const dirent& entry) {
+  if (IsSelfOrParent(entry.d_name)) return false;
+  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
+  struct stat st {};
+  return fstatat(dirfd(dir), entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+TFolderIdentities IdentifyFolder(const std::string& folder, std::vector<std::string>* folders) {
   std::unique_ptr<DIR, TDirCloser> dir = OpenFolder(folder);
   TFolderIdentities entries;
   // An entry of unknown type is kept whatever it is: no plain file replaces a folder, so a
   // folder among them is never taken for a written file.
   while (const dirent* entry = readdir(dir.get())) {
+    if (folders != nullptr && IsFolderEntry(dir.get(), *entry)) {
+      folders->emplace_back(entry->d_name);
+    }
     if (entry->d_type == DT_DIR || IsSelfOrParent(entry->d_name)) continue;
     entries.emplace(entry->d_name, IdentityOf(*entry));
   }
+  if (folders != nullptr) std::sort(folders->begin(), folders->end());
   return entries;
 }
 
 std::vector<std::string> PlainFilesNewSince(const std::string& folder,
                                             const TFolderIdentities& before,
-                                            const std::set<std::string>& reported) {
+                                            const std::set<std::string>& reported,
+                                            std::vector<std::string>* folders) {
   std::unique_ptr<DIR, TDirCloser> dir = OpenFolder(folder);
   std::vector<std::string> files;
   while (const dirent* entry = readdir(dir.get())) {
+    if (folders != nullptr && IsFolderEntry(dir.get(), *entry)) {
+      folders->emplace_back(entry->d_name);
+      continue;
+    }
     if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
     const auto old = before.find(entry->d_name);
     if (old != before.end() && old->second == IdentityOf(*entry) &&
@@ -153,6 +174,7 @@ std::vector<std::string> PlainFilesNewSince(const std::string& folder,
     files.emplace_back(entry->d_name);
   }
   std::sort(files.begin(), files.end());
+  if (folders != nullptr) std::sort(folders->begin(), folders->end());
   return files;
 }
 
@@ -160,17 +182,7 @@ std::vector<std::string> FoldersIn(const std::string& folder) {
   std::unique_ptr<DIR, TDirCloser> dir = OpenFolder(folder);
   std::vector<std::string> folders;
   while (const dirent* entry = readdir(dir.get())) {
-    if (IsSelfOrParent(entry->d_name)) continue;
-    if (entry->d_type == DT_UNKNOWN) {
-      struct stat st {};
-      if (fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-          !S_ISDIR(st.st_mode)) {
-        continue;
-      }
-    } else if (entry->d_type != DT_DIR) {
-      continue;
-    }
-    folders.emplace_back(entry->d_name);
+    if (IsFolderEntry(dir.get(), *entry)) folders.emplace_back(entry->d_name);
   }
   std::sort(folders.begin(), folders.end());
   return folders;

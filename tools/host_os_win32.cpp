@@ -185,21 +185,35 @@ void ForEachEntry(const std::string& folder, Visit visit) {
 
 }  // namespace
 
-TFolderIdentities IdentifyFolder(const std::string& folder) {
+namespace {
+
+// A folder of the listing's (no link to one), as FoldersIn() takes it.
+bool IsFolderAttribute(DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+}  // namespace
+
+TFolderIdentities IdentifyFolder(const std::string& folder, std::vector<std::string>* folders) {
   TFolderIdentities entries;
   ForEachEntry(folder, [&](const std::string& name, DWORD attributes, TFileIdentity identity) {
+    if (folders != nullptr && IsFolderAttribute(attributes)) folders->push_back(name);
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) entries.emplace(name, identity);
   });
+  if (folders != nullptr) std::sort(folders->begin(), folders->end());
   return entries;
 }
 
 std::vector<std::string> PlainFilesNewSince(const std::string& folder,
                                             const TFolderIdentities& before,
-                                            const std::set<std::string>& reported) {
+                                            const std::set<std::string>& reported,
+                                            std::vector<std::string>* folders) {
   constexpr DWORD kNotPlain =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
   std::vector<std::string> files;
   ForEachEntry(folder, [&](const std::string& name, DWORD attributes, TFileIdentity identity) {
+    if (folders != nullptr && IsFolderAttribute(attributes)) folders->push_back(name);
     if ((attributes & kNotPlain) != 0) return;
     const auto old = before.find(name);
     if (old == before.end() || old->second != identity || reported.count(name) != 0) {
@@ -207,16 +221,14 @@ std::vector<std::string> PlainFilesNewSince(const std::string& folder,
     }
   });
   std::sort(files.begin(), files.end());
+  if (folders != nullptr) std::sort(folders->begin(), folders->end());
   return files;
 }
 
 std::vector<std::string> FoldersIn(const std::string& folder) {
   std::vector<std::string> folders;
   ForEachEntry(folder, [&](const std::string& name, DWORD attributes, TFileIdentity) {
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-      folders.push_back(name);
-    }
+    if (IsFolderAttribute(attributes)) folders.push_back(name);
   });
   std::sort(folders.begin(), folders.end());
   return folders;

@@ -18,7 +18,7 @@ namespace tolvan::host {
 // folder needs no watch: a watch costs its folder's writes a report each, and its end a
 // wait for the system. It begins before the copy does, so no write of the copy is missed.
 TWriteWatch::TWriteWatch(const std::string& folder)
-    : folder_(folder), before_(IdentifyFolder(folder)), folders_before_(FoldersIn(folder)) {
+    : folder_(folder), before_(IdentifyFolder(folder, &folders_before_)) {
   if (!before_.empty()) watch_.emplace(folder);
 }
 
@@ -36,10 +36,11 @@ void AddMadeFolder(const std::string& path, const std::string& prefix,
 }  // namespace
 
 std::vector<std::string> TWriteWatch::Written() const {
+  std::vector<std::string> folders;  // from the same listing
   std::vector<std::string> written = PlainFilesNewSince(
-      folder_, before_, watch_ ? watch_->NamesWritten() : std::set<std::string>{});
+      folder_, before_, watch_ ? watch_->NamesWritten() : std::set<std::string>{}, &folders);
   // The plugin makes a folder only where no name was: a folder there before is not its.
-  for (const std::string& name : FoldersIn(folder_)) {
+  for (const std::string& name : folders) {
     if (std::binary_search(folders_before_.begin(), folders_before_.end(), name)) continue;
     AddMadeFolder(folder_ + kSeparator + name, name + kSeparator, written);
   }

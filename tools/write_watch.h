@@ -23,8 +23,8 @@ class TWriteWatch {
 
  private:
   std::string folder_;
+  std::vector<std::string> folders_before_;  // before before_: the same listing fills both
   TFolderIdentities before_;
-  std::vector<std::string> folders_before_;
   std::optional<TFolderWatch> watch_;  // only where a name can be written twice
 };
 

@@ -53,16 +53,20 @@ struct TLevel {
 // the rest.
 class TCopyRun {
  public:
-  TCopyRun(const TImageLocation& location, TStringView dest, const TDialogs* dialogs)
+  // Reads from image, a reading at location already made, or else from a fresh one.
+  TCopyRun(const TImageLocation& location, std::unique_ptr<TDiskImage> image, TStringView dest,
+           const TDialogs* dialogs)
       : image_text_(HostFromUtf8(location.path)), dialogs_(dialogs) {
     // The directory is read before any host file exists.
     top_.location = location;
-    top_.image = OpenAt(location);
+    top_.image = image ? std::move(image) : OpenAt(location);
     top_.folder = FolderOf(dest);
     top_.image->Items();
   }
 
   TOutcome CopyOne(const PluginPanelItem& item);
+  // The reading of the location the run was made for, for a caller that keeps it on.
+  std::unique_ptr<TDiskImage> TakeImage() { return std::move(top_.image); }
   // Each file's target is shown by progress from now on.
   void Follow(TCopyProgress* progress) { progress_ = progress; }
   // Each file written is added to copied from now on.
@@ -307,10 +311,11 @@ TDestination LookAtDestination(TStringView dest) {
                                                    : TDestination::kMissing;
 }
 
-TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, std::size_t count,
-                      TStringView dest, const TDialogs* dialogs, std::vector<TCopiedItem>* copied,
-                      std::vector<bool>* whole) {
-  TCopyRun run(location, dest, dialogs);
+namespace {
+
+TCopyResult RunCopy(TCopyRun& run, PluginPanelItem* items, std::size_t count,
+                    const TDialogs* dialogs, std::vector<TCopiedItem>* copied,
+                    std::vector<bool>* whole) {
   if (whole != nullptr) whole->assign(count, false);
   run.Record(copied);
   // With a user, the progress of the files among the items (not the host's ".."), those
@@ -330,6 +335,11 @@ TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, st
     progress.emplace(*dialogs, files, bytes);
     run.Follow(&*progress);
   }
+  // The run may outlive the progress: it follows it no longer once this returns.
+  struct TUnfollow {
+    TCopyRun& run;
+    ~TUnfollow() { run.Follow(nullptr); }
+  } unfollow{run};
   TCopyResult result = TCopyResult::kAllCopied;
   for (std::size_t i = 0; i < count; ++i) {
     // The files copied before a stop stay, and the items from here on stay selected.
@@ -349,6 +359,26 @@ TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, st
     }
   }
   if (progress) progress->Finished();
+  return result;
+}
+
+}  // namespace
+
+TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, std::size_t count,
+                      TStringView dest, const TDialogs* dialogs, std::vector<TCopiedItem>* copied,
+                      std::vector<bool>* whole) {
+  TCopyRun run(location, nullptr, dest, dialogs);
+  return RunCopy(run, items, count, dialogs, copied, whole);
+}
+
+TCopyResult CopyItems(TPanel& panel, PluginPanelItem* items, std::size_t count, TStringView dest,
+                      const TDialogs* dialogs, std::vector<TCopiedItem>* copied,
+                      std::vector<bool>* whole) {
+  TPanelReading reading = panel.TakeReading();
+  TCopyRun run(reading.location, std::move(reading.image), dest, dialogs);
+  const TCopyResult result = RunCopy(run, items, count, dialogs, copied, whole);
+  reading.image = run.TakeImage();
+  panel.GiveBack(std::move(reading));
   return result;
 }
 

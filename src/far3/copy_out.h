@@ -64,5 +64,10 @@ TCopyResult CopyItems(const TImageLocation& location, PluginPanelItem* items, st
                       TStringView dest, const TDialogs* dialogs,
                       std::vector<TCopiedItem>* copied = nullptr,
                       std::vector<bool>* whole = nullptr);
+// The same at the panel's place, from the panel's reading of the image (TPanel::TakeReading),
+// which it keeps for the calls after.
+TCopyResult CopyItems(TPanel& panel, PluginPanelItem* items, std::size_t count, TStringView dest,
+                      const TDialogs* dialogs, std::vector<TCopiedItem>* copied = nullptr,
+                      std::vector<bool>* whole = nullptr);
 
 }  // namespace tolvan::far3

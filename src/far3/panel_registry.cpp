@@ -42,16 +42,15 @@ TImageLocation TPanel::Location() {
 }
 
 TImageLocation TPanel::LocationForChange() {
-  std::unique_ptr<TDiskImage> dropped;  // goes after the locks are released
+  std::unique_ptr<TDiskImage> dropped;  // goes after the lock is released
   {
     std::lock_guard<std::mutex> use_lock(reading_mutex_);
-    dropped = std::move(reading_);
+    dropped = std::move(reading_.image);
   }
   return Location();
 }
 
-void TPanel::UseReading(const std::function<void(TDiskImage&)>& use) {
-  std::lock_guard<std::mutex> use_lock(reading_mutex_);
+TPanelReading TPanel::CurrentReading() {
   // Counted before the file is looked at: a change of this process's own from here on
   // drops the reading at the next call.
   const std::uint64_t changes = NameChangeCount();
@@ -60,26 +59,48 @@ void TPanel::UseReading(const std::function<void(TDiskImage&)>& use) {
     std::lock_guard<std::mutex> lock(mutex_);
     moves = moves_;
   }
-  if (reading_ && reading_moves_ == moves && reading_changes_ == changes &&
+  if (reading_.image && reading_.moves == moves && reading_.changes == changes &&
       StampAt(path_) == reading_stamp_) {
-    use(*reading_);
-    return;
+    return std::move(reading_);
   }
-  reading_.reset();
-  TImageLocation location;
+  reading_.image.reset();
+  TPanelReading fresh;
+  fresh.changes = changes;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    moves = moves_;
-    location = TImageLocation{path_, kind_, folders_};
+    fresh.moves = moves_;
+    fresh.location = TImageLocation{path_, kind_, folders_};
   }
-  std::unique_ptr<TDiskImage> image = OpenAt(location);
-  use(*image);
-  const std::optional<TReadStamp> stamp = image->ReadStamp();
+  fresh.image = OpenAt(fresh.location);
+  return fresh;
+}
+
+void TPanel::Keep(TPanelReading reading) noexcept {
+  if (reading_.image || !reading.image) return;
+  // Its stamp is known once it has read the file.
+  const std::optional<TReadStamp> stamp = reading.image->ReadStamp();
   if (!stamp || !stamp->Settled()) return;
-  reading_ = std::move(image);
-  reading_moves_ = moves;
-  reading_changes_ = changes;
   reading_stamp_ = stamp->file;
+  reading_ = std::move(reading);
+}
+
+void TPanel::UseReading(const std::function<void(TDiskImage&)>& use) {
+  std::lock_guard<std::mutex> use_lock(reading_mutex_);
+  TPanelReading reading = CurrentReading();
+  use(*reading.image);
+  Keep(std::move(reading));
+}
+
+TPanelReading TPanel::TakeReading() {
+  std::lock_guard<std::mutex> use_lock(reading_mutex_);
+  return CurrentReading();
+}
+
+void TPanel::GiveBack(TPanelReading reading) noexcept {
+  std::unique_ptr<TDiskImage> dropped;  // goes after the lock is released
+  std::lock_guard<std::mutex> use_lock(reading_mutex_);
+  Keep(std::move(reading));
+  dropped = std::move(reading.image);
 }
 
 bool TPanel::MoveTo(const std::vector<TFolderStep>& from, std::vector<TFolderStep> folders) {

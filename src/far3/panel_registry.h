@@ -32,6 +32,15 @@ struct TEditSource {
   std::string name;
 };
 
+// A reading of a panel's image at its place (OpenAt), with what tells whether it still
+// holds (TPanel::UseReading).
+struct TPanelReading {
+  std::unique_ptr<TDiskImage> image;
+  TImageLocation location;
+  std::uint64_t moves = 0;    // the panel's moves when it was made
+  std::uint64_t changes = 0;  // NameChangeCount() before it was made
+};
+
 // One open panel: the image file it shows, the folder of it the panel stands in, and the
 // text and lines the host keeps pointers to.
 class TPanel {
@@ -60,6 +69,13 @@ class TPanel {
   // one it had, its time settled, when the bytes were read. One call at a time has the
   // reading. Throws what OpenAt and use throw; a reading that use threw on is not kept.
   void UseReading(const std::function<void(TDiskImage&)>& use);
+  // The reading UseReading() would use, taken out of the panel for a call that keeps it
+  // while the host may redraw the panel (a copy, which asks questions): redraws meanwhile
+  // read afresh. Give it back with GiveBack(). Throws what OpenAt throws.
+  TPanelReading TakeReading();
+  // Keeps a reading TakeReading() gave for the calls after, where the file's stamp can tell
+  // (UseReading() checks that it still holds before it uses it) and none is kept yet.
+  void GiveBack(TPanelReading reading) noexcept;
   // Makes folders the panel's place; gives false, changing nothing, when the panel has
   // moved since from was read from Location() (another thread moved it meanwhile).
   bool MoveTo(const std::vector<TFolderStep>& from, std::vector<TFolderStep> folders);
@@ -109,12 +125,15 @@ class TPanel {
   std::deque<TString> destinations_;
   std::map<std::string, TEditSource> edit_sources_;
 
-  // The reading UseReading() keeps, and what tells whether it still holds: guarded by
-  // reading_mutex_, taken before mutex_ where both are.
+  // The reading or a fresh one, as UseReading() takes it. REQUIRES: reading_mutex_.
+  TPanelReading CurrentReading();
+  // Keeps reading when its stamp can tell. REQUIRES: reading_mutex_.
+  void Keep(TPanelReading reading) noexcept;
+
+  // The reading UseReading() keeps, and the image file's stamp when it was read: guarded
+  // by reading_mutex_, taken before mutex_ where both are.
   std::mutex reading_mutex_;
-  std::unique_ptr<TDiskImage> reading_;
-  std::uint64_t reading_moves_ = 0;    // moves_ when it was made
-  std::uint64_t reading_changes_ = 0;  // NameChangeCount() before it was made
+  TPanelReading reading_;
   TFileVersion reading_stamp_;
 };
 

@@ -140,7 +140,7 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   TCopyResult result;
   try {
     if (MovesOut(info)) return MoveItems(panel, info.PanelItem, info.ItemsNumber, dest, &dialogs);
-    result = CopyItems(panel.Location(), info.PanelItem, info.ItemsNumber, dest, &dialogs);
+    result = CopyItems(panel, info.PanelItem, info.ItemsNumber, dest, &dialogs);
   } catch (const std::exception& error) {
     dialogs.SayUnreadable(panel.host_path(), ReasonText(error));
     return 0;
@@ -329,7 +329,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
       return MoveItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr);
     std::vector<TCopiedItem> copied;
     const bool edit = (info->OpMode & OPM_EDIT) != 0;
-    if (CopyItems(panel->Location(), info->PanelItem, info->ItemsNumber, dest, nullptr,
+    if (CopyItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr,
                   edit ? &copied : nullptr) != TCopyResult::kAllCopied) {
       return 0;
     }

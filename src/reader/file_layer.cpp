@@ -111,7 +111,11 @@ std::string RandomSuffix() {
 
 // What every temporary name beside the file at path starts with: ".NAME.tolvan-".
 std::string TemporaryPrefix(const std::string& path) {
-  return "." + path.substr(NameStart(path)) + ".tolvan-";
+  // Appended piece by piece: GCC 12's release build takes "." + substr() for an overlap.
+  std::string prefix = ".";
+  prefix.append(path, NameStart(path), std::string::npos);
+  prefix += ".tolvan-";
+  return prefix;
 }
 
 }  // namespace

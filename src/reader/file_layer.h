@@ -212,9 +212,9 @@ std::optional<TFileVersion> StampAt(const std::string& path) noexcept;
 // The system's clock as a FILETIME count.
 std::uint64_t FileTimeNow() noexcept;
 
-// The number of names this process has made, replaced or removed through the layer (a new
-// file, a rename over a name, a removal): a reading kept from before a change of its own is
-// dropped when this moved on.
+// The number of names this process has replaced or removed through the layer (a rename
+// over a name, a removal; a new file is made only where no file was): a reading kept from
+// before a change of its own is dropped when this moved on.
 std::uint64_t NameChangeCount() noexcept;
 // Counts one more, for the layer's own operations.
 void CountNameChange() noexcept;

@@ -75,7 +75,6 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     if (errno == EEXIST) return std::nullopt;
     Fail(TFileOp::kCreate, "create file", path, errno);
   }
-  CountNameChange();
   return TFile(fd, path);
 }
 

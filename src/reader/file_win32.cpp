@@ -130,7 +130,6 @@ std::optional<TFile> TFile::CreateNew(const std::string& path) {
     Fail(TFileOp::kCreate, "create file", path, error);
   }
   h = RequireDiskFile(h, TFileOp::kCreate, "create file", path);
-  CountNameChange();
   return TFile(reinterpret_cast<std::intptr_t>(h), path);
 }
 

@@ -1,14 +1,16 @@
 // The configuration: read from the host's settings when the plugin starts, changed in its
 // dialog and kept there, and what each choice changes in the panel and its changes.
+#include "configuration.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "change_fixtures.h"
-#include "configuration.h"
 #include "configure_dialog.h"
 #include "d64_builder.h"
 #include "dialog_host.h"
+#include "disk_builder.h"
 #include "far3_host.h"
 #include "help_topics.h"
 #include "linked_exports.h"
@@ -26,8 +28,10 @@ using testing::TDialogScript;
 using testing::THostItem;
 using TValues = std::map<std::string, std::uint64_t>;
 using TNames = std::vector<std::string>;
+using tolvan::testing::Padded;
 using tolvan::testing::Pattern;
 using tolvan::testing::TBytes;
+using tolvan::testing::TDiskBuilder;
 using tolvan::testing::TScratchDir;
 using tolvan::testing::WriteHostFile;
 
@@ -87,9 +91,15 @@ TEST_F(Far3ConfigurationTest, TheDialogKeepsWhatWasChosen) {
   };
   const TValues before = {{"CharacterSet", 1}};
   const TCase cases[] = {
-      {"OK", kConfigureMenuGuid, {{kPc64, kUpper, kAsk}, "OK"}, 1,
+      {"OK",
+       kConfigureMenuGuid,
+       {{kPc64, kUpper, kAsk}, "OK"},
+       1,
        {{"HostNames", 2}, {"CharacterSet", 0}, {"AskBeforeDeleting", 0}}},
-      {"from the panel", TGuid{}, {{kPrg}, "OK"}, 1,
+      {"from the panel",
+       TGuid{},
+       {{kPrg}, "OK"},
+       1,
        {{"HostNames", 1}, {"CharacterSet", 1}, {"AskBeforeDeleting", 1}}},
       {"Cancel", kConfigureMenuGuid, {{kPc64}, "&Cancel"}, 0, before},
       {"Esc", kConfigureMenuGuid, {{kPc64}, ""}, 0, before},
@@ -183,17 +193,30 @@ TEST_F(Far3ConfiguredPanelTest, TheCharacterSetShowsAndPutsNames) {
   const TCase cases[] = {
       {"upper case and graphics",
        {},
-       {"HELLO", "\xE2\x99\xA0" "ELLO", "NOTES"},
-       {"HELLO", "\xC1" "ELLO", "NOTES"}},
+       {"HELLO",
+        "\xE2\x99\xA0"
+        "ELLO",
+        "NOTES"},
+       {"HELLO",
+        "\xC1"
+        "ELLO",
+        "NOTES"}},
       {"lower and upper case",
        {{"CharacterSet", 1}},
        {"hello", "Aello", "Notes"},
-       {"HELLO", "\xC1" "ELLO", "\xCE" "OTES"}},
+       {"HELLO",
+        "\xC1"
+        "ELLO",
+        "\xCE"
+        "OTES"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     Configured(c.values);
-    Open(Disk({{"HELLO", Pattern(10, 1)}, {"\xC1" "ELLO", Pattern(10, 2)}}));
+    Open(Disk({{"HELLO", Pattern(10, 1)},
+               {"\xC1"
+                "ELLO",
+                Pattern(10, 2)}}));
     WriteHostFile(dir_.File("src/Notes.seq"), Pattern(20, 3));
     EXPECT_EQ(host_.PutFiles(panel_, dir_.File("src"), {"Notes.seq"}), 1);
     EXPECT_EQ(Listed(), c.listed);
@@ -224,19 +247,35 @@ TEST_F(Far3ConfiguredPanelTest, AChangedSetRedrawsTheTitleAndInfoLines) {
   EXPECT_EQ(name_line(), "games");
 }
 
-// F8 asks first unless the configuration says not to.
+// F8 asks first unless the configuration says not to; a folder or partition is asked about
+// either way.
 TEST_F(Far3ConfiguredPanelTest, AskBeforeDeletingOrNot) {
+  TDiskBuilder d81(cbm::kD81, 0, "FOLDERS", "F1");
+  d81.AddFile(TDiskBuilder::kRoot, Padded("GAME"), Pattern(300, 1));
+  d81.AddPartition(TDiskBuilder::kRoot, Padded("RAW"), {5, 1}, 10, false);
+  d81.AddFile(TDiskBuilder::kRoot, Padded("OTHER"), Pattern(30, 2));
   for (const bool ask : {true, false}) {
     SCOPED_TRACE(ask ? "ask" : "do not ask");
     Configured({{"AskBeforeDeleting", ask ? 1u : 0u}});
     Open(Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(30, 2)}}));
     dialogs_.Clear();
     EXPECT_EQ(host_.DeleteFiles(panel_, testing::Named(host_.Refresh(panel_).items, {"GAME"})), 1);
-    EXPECT_EQ(dialogs_.Titles(), ask ? std::vector<std::string>{"Message Delete"}
-                                     : std::vector<std::string>{});
+    EXPECT_EQ(dialogs_.Titles(),
+              ask ? std::vector<std::string>{"Message Delete"} : std::vector<std::string>{});
+    EXPECT_EQ(Listed(), (TNames{"OTHER"}));
+    host_.Close(panel_);
+
+    path_ = dir_.File("folders.d81");
+    Open(d81.Bytes());
+    dialogs_.Clear();
+    EXPECT_EQ(
+        host_.DeleteFiles(panel_, testing::Named(host_.Refresh(panel_).items, {"GAME", "RAW"})), 1);
+    const std::vector<std::string> asked(ask ? 2 : 1, "Message Delete");
+    EXPECT_EQ(dialogs_.Titles(), asked);
     EXPECT_EQ(Listed(), (TNames{"OTHER"}));
     host_.Close(panel_);
     panel_ = nullptr;
+    path_ = dir_.File("disk.d64");
   }
 }
 

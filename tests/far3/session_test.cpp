@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "change_fixtures.h"
 #include "configure_dialog.h"
@@ -393,6 +394,25 @@ TEST_F(SessionTest, ARedrawReadsTheImageAgainOnceItWasRewritten) {
                            : std::vector<TText>{Text("OTHER")});
     host_.Close(panel);
   }
+}
+
+// A copy takes the panel's reading too, and so only while the file keeps its stamp.
+TEST_F(SessionTest, ACopyAfterAnotherProgramRewroteTheImageCopiesTheNewBytes) {
+  using tolvan::testing::kKnownFileTime;
+  tolvan::testing::WriteHostFile(path_, testing::Disk({{"GAME", Pattern(600, 1)}}));
+  ASSERT_TRUE(tolvan::testing::SetModificationTime(path_, kKnownFileTime));
+  HANDLE panel = host_.OpenFile(path_);
+  std::vector<THostItem> items = host_.Refresh(panel).items;
+  ASSERT_EQ(items.size(), 1u);
+  TScratchDir out;
+  ASSERT_EQ(host_.GetFiles(panel, items, out.path()), 1);
+  // The same entry, at the same place, with other bytes; the time a second on.
+  tolvan::testing::WriteHostFile(path_, testing::Disk({{"GAME", Pattern(600, 2)}}));
+  ASSERT_TRUE(tolvan::testing::SetModificationTime(path_, kKnownFileTime + 10000000));
+  std::filesystem::remove(out.File("GAME.prg"));
+  ASSERT_EQ(host_.GetFiles(panel, items, out.path()), 1);
+  EXPECT_EQ(tolvan::testing::ReadHostFile(out.File("GAME.prg")), Pattern(600, 2));
+  host_.Close(panel);
 }
 
 TEST_F(SessionTest, EmptyDiskListsNothingAndSucceeds) {
