@@ -20,12 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "basic_listing.h"
 #include "d64_format.h"
+#include "directory_listing.h"
 #include "disk_format.h"
 #include "disk_image.h"
 #include "edit_step.h"
 #include "host_text.h"
 #include "petscii.h"
+#include "petscii_text.h"
 #include "t64_format.h"
 #include "t64_tape.h"
 #include "uaccess.h"
@@ -44,6 +47,37 @@ void Check(bool ok, const std::string& what) {
   if (ok) return;
   std::fprintf(stderr, "image_fuzzer: %s\n", what.c_str());
   std::abort();
+}
+
+// A file's views in both character sets: a BASIC listing exactly where the load address
+// is a BASIC program's, whole lines, each view bounded by what it was made of (a listing
+// by the 64 KB a program can reach).
+void CheckTheViews(const TBytes& file) {
+  namespace views = tolvan::views;
+  for (const views::TCharset set :
+       {views::TCharset::kUpperGraphics, views::TCharset::kLowerUpper}) {
+    const std::optional<views::TBasicListing> listing = views::ListBasic(file, set);
+    const bool basic = file.size() >= 2 && views::DialectOfLoadAddress(
+                                               static_cast<std::uint16_t>(file[0] | file[1] << 8));
+    Check(listing.has_value() == basic, "a BASIC listing for no BASIC program, or none for one");
+    if (listing) {
+      Check(listing->text.empty() || listing->text.back() == '\n', "a listing's last line unended");
+      Check(listing->text.size() <= 10 * std::min<std::size_t>(file.size(), 0x10000),
+            "a listing longer than its bytes allow");
+    }
+    Check(views::PetsciiText(file, set).size() <= 8 * file.size(),
+          "a text longer than its bytes allow");
+  }
+}
+
+// The directory as the C64 lists it: its header, a line per entry, the blocks free where the
+// BAM gives them.
+void CheckTheDirectoryListing(tolvan::TDiskImage& image, bool drive_1581) {
+  const std::string text =
+      tolvan::views::DirectoryListing(image, drive_1581, tolvan::views::TCharset::kUpperGraphics);
+  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  Check(lines == 1 + image.Items().size() + (image.BlocksFree() ? 1 : 0),
+        "the directory listing's lines are not its entries'");
 }
 
 // A chain walked here on the image's bytes by the rules alone: a loop, a track above 40 or
@@ -554,6 +588,11 @@ void CheckFormatDirectory(const TBytes& bytes, const tolvan::cbm::TDiskFormat& f
   if (via_kind) {
     via_kind->BlocksFree();
     Check(via_kind->FormatText().starts_with(format.Name), "format text names another format");
+    try {
+      CheckTheDirectoryListing(*via_kind, format.Zones == tolvan::cbm::TZones::k1581);
+    } catch (const tolvan::TImageError&) {
+      // The header of a directory the image cuts short: the panel's own listing says so.
+    }
   } else {
     direct->BlocksFree();
   }
@@ -589,6 +628,7 @@ void CheckFormatDirectory(const TBytes& bytes, const tolvan::cbm::TDiskFormat& f
         Check(item.Name.starts_with(tolvan::kBadFileMark), "a cut partition not marked");
       }
       const TBytes block = extract(index);
+      CheckTheViews(block);
       Check(block.size() == item.Size &&
                 (block.empty() ||
                  std::memcmp(block.data(), bytes.data() + first * 256, block.size()) == 0),
@@ -598,6 +638,7 @@ void CheckFormatDirectory(const TBytes& bytes, const tolvan::cbm::TDiskFormat& f
     bool same = true;
     const bool fresh = extracted.insert(item.Start).second;
     const TBytes block = fresh ? extract(index) : TBytes();
+    if (fresh) CheckTheViews(block);
     const TWalk walk = FormatWalk(bytes, places, item.Start, fresh ? &block : nullptr, same);
     Check(item.Size == walk.length, "listed size is not the chain's data bytes (format)");
     if (walk.bad)
@@ -642,6 +683,7 @@ void CheckTheTapeReader(const TBytes& bytes) {
   const std::size_t slots = static_cast<std::size_t>(word(t64::kSlotCountOfs));
   const std::size_t fitting = (bytes.size() - t64::kHeaderSize) / t64::kEntrySize;
   const std::vector<TDirectoryItem>& items = tape->Items();
+  CheckTheDirectoryListing(*tape, false);
   Check(items.size() <= std::min<std::size_t>(slots != 0 ? slots : 0xFFFF, fitting),
         "tape: more items than slots");
   std::vector<std::uint32_t> offsets;
@@ -659,6 +701,7 @@ void CheckTheTapeReader(const TBytes& bytes) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::size_t slot = listed[i];
     const TBytes prg = tape->ExtractItem(static_cast<std::int32_t>(i));
+    CheckTheViews(prg);
     Check(prg.size() == items[i].Size && prg.size() >= 2, "tape: extracted size");
     Check(prg[0] == bytes[slot + t64::kEntryStartOfs] &&
               prg[1] == bytes[slot + t64::kEntryStartOfs + 1],

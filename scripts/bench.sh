@@ -3,7 +3,9 @@
 #   1. the benchmarks of the exports (time and read system calls per call), a listing of
 #      each disk format through OpenDiskImage (full and costliest disks), and the copy of
 #      a whole disk beside its floor, the same files written with bare system calls
-#      (medians of repetitions taken in turns);
+#      (medians of repetitions taken in turns); and the views: the BASIC listing of a D81's
+#      largest program (3,160 blocks) and of a line that never ends, the directory as the
+#      C64 lists it of a full D81, and a SEQ file's text;
 #   2. read system calls on the image per process, and system calls per host file of a
 #      copy, counted by strace on tolvan-host;
 #   3. whole processes side by side: `list` of the hostile image against the ordinary full
@@ -334,6 +336,18 @@ for ordinary, hostile in (("d64_ordinary", "d64_hostile"), ("d71_ordinary", "d71
           f"{h['cpu_time']:.1f} / {o['cpu_time']:.1f} {o['time_unit']} CPU "
           f"({h['cpu_time'] / o['cpu_time']:.2f}x); reads {h['reads']:g} / {o['reads']:g}, heap "
           f"allocations {h['allocs']:.0f} / {o['allocs']:.0f} per call")
+
+# The views, each through a reading of the image as the plugin makes it for its viewer.
+for name, label in (("largest", "BASIC listing of a D81's 3,160-block program"),
+                    ("long_line", "BASIC listing of a line without its 0 byte to the end of memory")):
+    v = bench[f"BM_View/{name}"]["median"]
+    check(f"{label} well under 0.1 s (<= 10 ms)", v["real_time"] <= 10,
+          f"{v['real_time']:.2f} {v['time_unit']} (median), {v['bytes_shown']:.0f} bytes of text, "
+          f"{v['allocs']:.0f} heap allocations")
+for name in ("directory", "text"):
+    v = bench[f"BM_View/{name}"]["median"]
+    print(f"      BM_View/{name}: {v['real_time']:.2f} {v['time_unit']} (median), "
+          f"{v['bytes_shown']:.0f} bytes of text")
 
 calls = {case: open(os.path.join(work, f"calls.{case}")).read().split(" ", 1)
          for case in ("empty", "replacing")}

@@ -348,6 +348,49 @@ int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
   }
 }
 
+int RunView(const TOptions& options, std::FILE* out, std::FILE* err) {
+  // The plugins menu's entries, as the FAR 3 plugin names them in English.
+  const bool dir = options.command == "dir";
+  const char* entry = dir                          ? "Directory as the C64 lists it"
+                      : options.command == "basic" ? "View as BASIC listing"
+                                                   : "View as PETSCII text";
+  try {
+    const std::string& image = options.arguments.at(0);
+    TOpenPanel panel = OpenImage(options, image);
+    std::vector<std::string> folders;
+    std::string wanted;  // the file's name where the panel stands
+    if (options.arguments.size() > 1) {
+      const std::vector<const TTreeItem*> picked =
+          Selection(panel, {options.arguments[1]}, image, dir ? "listed" : "shown");
+      const TTreeItem& item = *picked.front();
+      if (dir && !item.file.folder) throw THostError(item.name + " is no folder of " + image);
+      folders = item.folders;
+      if (dir) {
+        folders.push_back(item.file.name);
+      } else {
+        wanted = item.file.name;
+      }
+    }
+    EnterFolders(*panel.session, folders, image);
+    std::vector<TListedFile> here;
+    if (!panel.session->ReadListing(here)) throw THostError("cannot list " + image + " there");
+    const TListedFile* file = nullptr;
+    for (const TListedFile& f : here) {
+      if (!dir && file == nullptr && f.name == wanted) file = &f;
+    }
+    std::vector<TShownText> shown;
+    if (panel.session->ShowView(entry, file, shown) == TMenuResult::kNoEntry) {
+      throw THostError("the plugin has no \"" + std::string(entry) + "\" in its plugins menu");
+    }
+    if (shown.empty()) throw THostError("the plugin showed nothing (it said why)");
+    for (const TShownText& text : shown) Print(out, text.text);
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
 int RunNew(const TOptions& options, std::FILE* out, std::FILE* err) {
   try {
     const std::string& image = options.arguments.at(0);

@@ -18,5 +18,7 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunPut(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunNew(const TOptions& options, std::FILE* out, std::FILE* err);
+// dir, basic and text: what the plugins menu's views show, printed.
+int RunView(const TOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace tolvan::host

@@ -1,7 +1,7 @@
 // far3_startup: of the file manager's services the host offers the two dialogs a plugin
 // asks the user with (far3_dialogs), the screen, taskbar and path functions a plugin
-// shows its progress with (far3_screen), the settings store (far3_settings) and the
-// language files (far3_language); every
+// shows its progress with (far3_screen), the settings store (far3_settings), the
+// language files (far3_language), and the active panel and the viewer (far3_panels); every
 // other function a plugin could call back is absent (null), which a plugin that needs none
 // never notices.
 #include "far3_startup.h"
@@ -10,6 +10,7 @@
 
 #include "far3_dialogs.h"
 #include "far3_language.h"
+#include "far3_panels.h"
 #include "far3_screen.h"
 #include "far3_settings.h"
 
@@ -33,6 +34,8 @@ void FillStartup(TFar3Startup& startup, const far3::TChar* module_name) {
   startup.info.AdvControl = &Far3AdvControl;
   startup.info.SettingsControl = &Far3SettingsControl;
   startup.info.GetMsg = &Far3GetMsg;
+  startup.info.PanelControl = &Far3PanelControl;
+  startup.info.Viewer = &Far3Viewer;
   startup.functions.TruncPathStr = &Far3TruncPathStr;
 }
 

@@ -40,6 +40,10 @@ std::optional<std::uint64_t> FileSizeOf(const std::string& path);
 // The first bytes of the file, at most limit of them; nothing when it cannot be read.
 std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t limit);
 
+// Removes a file, and an empty folder; false when it could not be removed.
+bool RemoveHostFile(const std::string& path);
+bool RemoveEmptyHostFolder(const std::string& path);
+
 // Which file a folder entry holds, among the files of its folder: the inode number or file
 // index of the entry itself (a link's own, not that of what it leads to). Two files that
 // exist at the same time never share one, so a name whose file is replaced by a new one

@@ -91,6 +91,10 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
   return data;
 }
 
+bool RemoveHostFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool RemoveEmptyHostFolder(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
 namespace {
 
 struct TDirCloser {

@@ -116,6 +116,12 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
   return data;
 }
 
+bool RemoveHostFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
+
+bool RemoveEmptyHostFolder(const std::string& path) {
+  return RemoveDirectoryW(Wide(path).c_str()) != 0;
+}
+
 TPathKind KindOf(const std::string& path) {
   const std::wstring wide = Wide(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());

@@ -133,6 +133,16 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       error = "delete takes IMAGE NAME [NAME ...]";
       return std::nullopt;
     }
+  } else if (options.command == "dir") {
+    if (options.arguments.empty() || options.arguments.size() > 2) {
+      error = "dir takes IMAGE [FOLDER]";
+      return std::nullopt;
+    }
+  } else if (options.command == "basic" || options.command == "text") {
+    if (options.arguments.size() != 2) {
+      error = options.command + " takes IMAGE NAME";
+      return std::nullopt;
+    }
   } else if (options.command == "new") {
     if (options.arguments.size() != 2) {
       error = "new takes IMAGE \"NAME,ID\"";
@@ -153,6 +163,9 @@ std::string UsageText() {
   tolvan-host [--plugin PATH] [--move] put IMAGE FILE [FILE ...]
   tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
   tolvan-host [--plugin PATH] new IMAGE "NAME,ID"
+  tolvan-host [--plugin PATH] dir IMAGE [FOLDER]
+  tolvan-host [--plugin PATH] basic IMAGE NAME
+  tolvan-host [--plugin PATH] text IMAGE NAME
   tolvan-host --help | --version
 Before the command, any of: --language NAME, --settings FILE, --host-names type|prg|pc64,
   --charset upper|lower, --ask-delete yes|no (a FAR 3 plugin's configuration)
@@ -186,6 +199,13 @@ GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR Manager 1.
   new    creates IMAGE (.d64, .d71 or .d81) as a blank disk through the plugin's menu
          entry "Create a disk image", typing IMAGE's full path and "NAME,ID" into the
          two questions it asks; prints IMAGE. An existing IMAGE is left alone.
+  dir    prints the directory as a C64 lists it after LOAD"$",8 and LIST (the root's,
+         or FOLDER's, a D81 sub-directory as list names it), through the FAR 3 plugin's
+         menu entry "Directory as the C64 lists it", as UTF-8.
+  basic  prints the disk file NAME as its BASIC listing ("View as BASIC listing").
+  text   prints the disk file NAME as PETSCII text ("View as PETSCII text").
+         --charset picks the character set of the three; the plugin's viewer text is
+         printed as it is, UTF-8.
   Every question the plugin asks is answered as Enter would (the first button: an
   existing disk file is overwritten, a delete goes ahead); each is printed on stderr.
 

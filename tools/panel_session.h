@@ -43,6 +43,12 @@ enum class TOpenResult {
 
 enum class TCopyResult { kWritten, kFailed, kCancelled };
 
+// A text the plugin showed in the host's viewer: its title and its text (UTF-8).
+struct TShownText {
+  std::string title;
+  std::string text;
+};
+
 // What the plugins menu's entry for a blank disk did.
 enum class TMenuResult { kNoEntry, kCalled };
 
@@ -80,6 +86,14 @@ class TPanelSession {
   // typed in turn.
   virtual TMenuResult ChooseMenuEntry(const std::string& entry,
                                       const std::vector<std::string>& typed);
+
+  // Chooses the plugins menu's entry called entry as F11 does in the image panel, with file
+  // under the panel's cursor (null: the ".." item); shown gets what the plugin showed in
+  // the viewer. kNoEntry for a plugin without such an entry.
+  virtual TMenuResult ShowView(const std::string& /*entry*/, const TListedFile* /*file*/,
+                               std::vector<TShownText>& /*shown*/) {
+    return TMenuResult::kNoEntry;
+  }
 
   // How this interface's names print and are read back.
   virtual const TNameForm& Names() const = 0;

@@ -6,6 +6,7 @@
 
 #include "far3_dialogs.h"
 #include "far3_language.h"
+#include "far3_panels.h"
 #include "far3_plugin.h"
 #include "far3_startup.h"
 #include "host_os.h"
@@ -98,7 +99,8 @@ TKeptItem KeepItem(const far3::PluginPanelItem& item) {
 
 class TFar3Session : public TPanelSession {
  public:
-  TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports);
+  TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports,
+               const far3::TGuid& plugin_guid);
   ~TFar3Session() override;
 
   TOpenResult Open(const std::string& image_path) override;
@@ -112,6 +114,8 @@ class TFar3Session : public TPanelSession {
   TCopyResult DeleteFiles(const std::vector<const TListedFile*>& files) override;
   TMenuResult ChooseMenuEntry(const std::string& entry,
                               const std::vector<std::string>& typed) override;
+  TMenuResult ShowView(const std::string& entry, const TListedFile* file,
+                       std::vector<TShownText>& shown) override;
   const TNameForm& Names() const override { return kUnicodeNames; }
   bool SkipsEmptyFiles() const override { return false; }
 
@@ -135,12 +139,15 @@ class TFar3Session : public TPanelSession {
   // The plugins menu as GetPluginInfoW gave it, its texts copied.
   std::vector<far3::TGuid> menu_guids_;
   std::vector<std::string> menu_strings_;
+  far3::TGuid plugin_guid_{};  // GetGlobalInfoW's, which the file manager names its panels by
 };
 
-TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports)
+TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& exports,
+                           const far3::TGuid& plugin_guid)
     : plugin_(std::move(plugin)),
       exports_(exports),
-      module_name_(FarPath(AbsolutePath(plugin_->path()))) {
+      module_name_(FarPath(AbsolutePath(plugin_->path()))),
+      plugin_guid_(plugin_guid) {
   ReadLanguageFiles(AbsolutePath(plugin_->path()));
   TFar3Startup startup;
   FillStartup(startup, module_name_.c_str());
@@ -410,6 +417,38 @@ TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,
   return TMenuResult::kNoEntry;
 }
 
+TMenuResult TFar3Session::ShowView(const std::string& entry, const TListedFile* file,
+                                   std::vector<TShownText>& shown) {
+  for (std::size_t i = 0; i < menu_strings_.size(); ++i) {
+    if (menu_strings_[i] != entry) continue;
+    // The plugins menu in a panel of the plugin: the host passes no word of the panel; the
+    // plugin asks for it, and for the item under its cursor.
+    far3::PluginPanelItem current{};
+    TFarString name = FarString(u"..");
+    if (file != nullptr) {
+      current = items_.at(file->item).record;
+      name = items_.at(file->item).name;
+    }
+    current.FileName = name.c_str();
+    SetActivePanel(panel_, plugin_guid_, &current);
+    far3::OpenInfo open{};
+    open.StructSize = sizeof open;
+    open.OpenFrom = far3::OPEN_PLUGINSMENU;
+    open.Guid = &menu_guids_[i];
+    const far3::HANDLE opened = exports_.OpenW(&open);
+    SetActivePanel(nullptr, far3::TGuid{}, nullptr);
+    if (opened != nullptr && opened != far3::PANEL_STOP) {
+      far3::ClosePanelInfo close{};
+      close.StructSize = sizeof close;
+      close.hPanel = opened;
+      exports_.ClosePanelW(&close);
+    }
+    shown = TakeViewed();
+    return TMenuResult::kCalled;
+  }
+  return TMenuResult::kNoEntry;
+}
+
 void TFar3Session::DropItems() {
   for (const TKeptItem& item : items_) {
     const far3::UserDataItem& data = item.record.UserData;
@@ -423,7 +462,8 @@ void TFar3Session::DropItems() {
   items_.clear();
 }
 
-void CheckGlobalInfo(const TPlugin& plugin, const TFar3Exports& exports) {
+// Checks the plugin's global info as the file manager does; gives its Guid.
+far3::TGuid CheckGlobalInfo(const TPlugin& plugin, const TFar3Exports& exports) {
   far3::GlobalInfo info{};
   info.StructSize = sizeof info;
   exports.GetGlobalInfoW(&info);
@@ -450,6 +490,7 @@ void CheckGlobalInfo(const TPlugin& plugin, const TFar3Exports& exports) {
                      std::to_string(host.Major) + "." + std::to_string(host.Minor) + "." +
                      std::to_string(host.Revision) + "." + std::to_string(host.Build));
   }
+  return info.Guid;
 }
 
 }  // namespace
@@ -471,8 +512,8 @@ std::unique_ptr<TPanelSession> StartFar3Plugin(std::unique_ptr<TPlugin> plugin) 
   if (p.Has("PutFilesW")) p.Find("PutFilesW", exports.PutFilesW, context);
   if (p.Has("DeleteFilesW")) p.Find("DeleteFilesW", exports.DeleteFilesW, context);
   if (p.Has("SetDirectoryW")) p.Find("SetDirectoryW", exports.SetDirectoryW, context);
-  CheckGlobalInfo(p, exports);
-  return std::make_unique<TFar3Session>(std::move(plugin), exports);
+  const far3::TGuid guid = CheckGlobalInfo(p, exports);
+  return std::make_unique<TFar3Session>(std::move(plugin), exports, guid);
 }
 
 }  // namespace tolvan::host

@@ -39,6 +39,9 @@ int Run(const std::vector<std::string>& args) {
     if (options->command == "put") return RunPut(*options, stdout, stderr);
     if (options->command == "delete") return RunDelete(*options, stdout, stderr);
     if (options->command == "new") return RunNew(*options, stdout, stderr);
+    if (options->command == "dir" || options->command == "basic" || options->command == "text") {
+      return RunView(*options, stdout, stderr);
+    }
     return RunCopy(*options, stdout, stderr);
   } catch (const std::exception& e) {
     Print(stderr, std::string("tolvan-host: ") + e.what() + "\n");

@@ -32,6 +32,9 @@ constexpr TSetting kSettings[] = {
     {kSettingAskBeforeDeleting, 1,
      [](const TConfiguration& c) { return std::uint64_t{c.ask_before_deleting}; },
      [](TConfiguration& c, std::uint64_t v) { c.ask_before_deleting = v != 0; }},
+    {kSettingF3ShowsViews, 1,
+     [](const TConfiguration& c) { return std::uint64_t{c.f3_shows_views}; },
+     [](TConfiguration& c, std::uint64_t v) { c.f3_shows_views = v != 0; }},
 };
 
 // The plugin's key in the host's settings, open for one read or write.

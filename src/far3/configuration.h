@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "charset.h"
 #include "far3_plugin.h"
 #include "host_text.h"
 
@@ -16,16 +17,18 @@ enum class THostNames : std::uint8_t {
   kPc64,    // NAME.P00, NAME.S00, ...: the PC64 header with the exact name, then the data
 };
 
-// Which of the C64's two character sets names are shown and typed in.
-enum class TCharacterSet : std::uint8_t {
-  kUpperGraphics,  // upper case and graphics, as the C64 starts
-  kLowerUpper,     // lower and upper case, as after Shift+Commodore
-};
+// Which of the C64's two character sets names are shown and typed in, and the views made:
+// kUpperGraphics (upper case and graphics, as the C64 starts) or kLowerUpper (lower and
+// upper case, as after Shift+Commodore).
+using TCharacterSet = views::TCharset;
 
 struct TConfiguration {
   THostNames host_names = THostNames::kByType;
   TCharacterSet character_set = TCharacterSet::kUpperGraphics;
   bool ask_before_deleting = true;
+  // F3 shows a BASIC program as its listing and a SEQ file as text (F4 and copying always
+  // give the bytes).
+  bool f3_shows_views = false;
 
   friend bool operator==(const TConfiguration&, const TConfiguration&) = default;
 };
@@ -35,6 +38,7 @@ struct TConfiguration {
 inline constexpr const TChar* kSettingHostNames = TOLVAN_TEXT("HostNames");
 inline constexpr const TChar* kSettingCharacterSet = TOLVAN_TEXT("CharacterSet");
 inline constexpr const TChar* kSettingAskBeforeDeleting = TOLVAN_TEXT("AskBeforeDeleting");
+inline constexpr const TChar* kSettingF3ShowsViews = TOLVAN_TEXT("F3ShowsViews");
 
 // The configuration every call works with: the defaults until one is read or kept.
 TConfiguration CurrentConfiguration();

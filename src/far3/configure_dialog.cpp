@@ -37,6 +37,10 @@ const std::vector<TControl>& Controls() {
        {TMsg::kConfigAskBeforeDeleting},
        [](const TConfiguration& c) { return std::uint64_t{c.ask_before_deleting}; },
        [](TConfiguration& c, std::uint64_t v) { c.ask_before_deleting = v != 0; }},
+      {TMsg::kCount,
+       {TMsg::kConfigF3ShowsViews},
+       [](const TConfiguration& c) { return std::uint64_t{c.f3_shows_views}; },
+       [](TConfiguration& c, std::uint64_t v) { c.f3_shows_views = v != 0; }},
   };
   return controls;
 }

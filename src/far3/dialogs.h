@@ -101,6 +101,10 @@ class TDialogs {
   // off, or nothing for Esc.
   std::optional<TString> AskText(TMsg title, TMsg subtitle, TStringView offered) const;
 
+  // The views (views_menu.cpp): why a view is not shown (under the title "View"): the
+  // first line, what it concerns when given, and the reason when given.
+  void SayView(TStringView first, TStringView what, TStringView reason) const;
+
   // The progress of a copy (title "Copy", the lines left-aligned, no button): the host
   // draws it and returns at once. redraw: over the one drawn before.
   void ShowProgress(std::initializer_list<TStringView> lines, bool redraw) const;

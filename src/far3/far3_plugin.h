@@ -147,6 +147,21 @@ constexpr std::uint64_t FIB_EDITPATH = 0x40;
 constexpr std::uint64_t FIB_EDITPATHEXEC = 0x80;
 constexpr std::uint64_t FIB_CHECKBOX = 0x10000;
 
+// FILE_CONTROL_COMMANDS (PanelControl, 4 bytes): a panel's state and the item under its
+// cursor. Seen in FAR 3.0.0.6727 (x64 and x86): 1 fills a PanelInfo, 23 the current item.
+constexpr std::int32_t FCTL_GETPANELINFO = 1;
+constexpr std::int32_t FCTL_GETCURRENTPANELITEM = 23;
+
+// VIEWER_FLAGS (Viewer, 8 bytes).
+constexpr std::uint64_t VF_NONMODAL = 0x1;
+constexpr std::uint64_t VF_DELETEONCLOSE = 0x2;
+constexpr std::uint64_t VF_DISABLEHISTORY = 0x8;
+constexpr std::uint64_t VF_IMMEDIATERETURN = 0x100;
+
+// The code page of UTF-8 (Viewer's CodePage; CP_UTF8 in the host's terms, named apart from the
+// Windows macro).
+constexpr std::uintptr_t kCodePageUtf8 = 65001;
+
 // ADVANCED_CONTROL_COMMANDS (AdvControl, 4 bytes): the taskbar's progress.
 constexpr std::int32_t ACTL_SETPROGRESSSTATE = 21;
 constexpr std::int32_t ACTL_SETPROGRESSVALUE = 22;
@@ -422,6 +437,51 @@ using RestoreScreenFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE screen);
 using AdvControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id,
                                                         std::int32_t command, std::intptr_t param1,
                                                         void* param2);
+// The host's viewer on a file, titled title (the file's name for null), at x1..y2 (0, 0, -1,
+// -1: the whole screen); TRUE when it opened.
+using ViewerFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TChar* file_name, const TChar* title,
+                                                    std::intptr_t x1, std::intptr_t y1,
+                                                    std::intptr_t x2, std::intptr_t y2,
+                                                    std::uint64_t flags, std::uintptr_t code_page);
+// A panel's state: for FCTL_GETCURRENTPANELITEM, param2 a FarGetPluginPanelItem whose Item
+// the host fills (with Item null, or Size too small, it only gives the size needed).
+using PanelControlFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE panel, std::int32_t command,
+                                                          std::intptr_t param1, void* param2);
+
+struct TRect {
+  std::int32_t Left;
+  std::int32_t Top;
+  std::int32_t Right;
+  std::int32_t Bottom;
+};
+
+// FCTL_GETPANELINFO's record: for a plugin's panel, the plugin's own handle (what its OpenW
+// gave) and its GUID; null and zero for a file panel. Seen: the host writes its own size
+// (104 on x64) into StructSize.
+struct PanelInfo {
+  std::size_t StructSize;
+  HANDLE PluginHandle;
+  TGuid OwnerGuid;
+  std::uint64_t Flags;
+  std::size_t ItemsNumber;
+  std::size_t SelectedItemsNumber;
+  TRect PanelRect;
+  std::size_t CurrentItem;
+  std::size_t TopPanelItem;
+  std::intptr_t ViewMode;
+  std::int32_t PanelType;
+  std::int32_t SortMode;
+};
+
+struct FarGetPluginPanelItem {
+  std::size_t StructSize;
+  std::size_t Size;       // of the room at Item
+  PluginPanelItem* Item;  // the record, its texts after it in the same room
+};
+
+// The host's panel handle for the active panel (PANEL_ACTIVE).
+inline const HANDLE PANEL_ACTIVE = reinterpret_cast<HANDLE>(std::intptr_t{-1});
+
 // Shortens text in place to at most max_length characters, the root and the name kept and
 // "..." in the middle; gives text.
 using TruncPathStrFn = TChar*(TOLVAN_FAR3_WINAPI*)(TChar* text, std::intptr_t max_length);
@@ -537,14 +597,14 @@ struct PluginStartupInfo {
   void* Menu;
   MessageFn Message;
   GetMsgFn GetMsg;
-  void* PanelControl;
+  PanelControlFn PanelControl;
   SaveScreenFn SaveScreen;
   RestoreScreenFn RestoreScreen;
   void* GetDirList;
   void* GetPluginDirList;
   void* FreeDirList;
   void* FreePluginDirList;
-  void* Viewer;
+  ViewerFn Viewer;
   void* Editor;
   void* Text;
   void* EditorControl;
@@ -762,6 +822,7 @@ static_assert(offsetof(PluginStartupInfo, GetMsg) == ByArch(16, 32));
 static_assert(offsetof(PluginStartupInfo, PanelControl) == ByArch(20, 40));
 static_assert(offsetof(PluginStartupInfo, SaveScreen) == ByArch(24, 48));
 static_assert(offsetof(PluginStartupInfo, RestoreScreen) == ByArch(28, 56));
+static_assert(offsetof(PluginStartupInfo, Viewer) == ByArch(48, 96));
 static_assert(offsetof(PluginStartupInfo, FSF) == ByArch(64, 128));
 static_assert(offsetof(PluginStartupInfo, AdvControl) == ByArch(72, 144));
 static_assert(offsetof(PluginStartupInfo, InputBox) == ByArch(76, 152));
@@ -796,6 +857,20 @@ static_assert(offsetof(PluginStartupInfo, FreeScreen) == ByArch(136, 272));
 
 static_assert(sizeof(FarStandardFunctions) == ByArch(200, 400));
 static_assert(offsetof(FarStandardFunctions, TruncPathStr) == ByArch(108, 216));
+
+static_assert(sizeof(PanelInfo) == ByArch(80, 104) && alignof(PanelInfo) == 8);
+static_assert(offsetof(PanelInfo, PluginHandle) == ByArch(4, 8));
+static_assert(offsetof(PanelInfo, OwnerGuid) == ByArch(8, 16));
+static_assert(offsetof(PanelInfo, Flags) == ByArch(24, 32));
+static_assert(offsetof(PanelInfo, ItemsNumber) == ByArch(32, 40));
+static_assert(offsetof(PanelInfo, PanelRect) == ByArch(40, 56));
+static_assert(offsetof(PanelInfo, CurrentItem) == ByArch(56, 72));
+static_assert(offsetof(PanelInfo, ViewMode) == ByArch(64, 88));
+static_assert(offsetof(PanelInfo, SortMode) == ByArch(72, 100));
+
+static_assert(sizeof(FarGetPluginPanelItem) == ByArch(12, 24));
+static_assert(offsetof(FarGetPluginPanelItem, Size) == ByArch(4, 8));
+static_assert(offsetof(FarGetPluginPanelItem, Item) == ByArch(8, 16));
 
 static_assert(sizeof(ProgressValue) == 24 && alignof(ProgressValue) == 8);
 static_assert(offsetof(ProgressValue, Completed) == 8 && offsetof(ProgressValue, Total) == 16);

@@ -172,6 +172,17 @@ TListing MakeListing(TDiskImage& image) {
   return TListing{items, count};
 }
 
+const TDirectoryItem* ListedEntry(const std::vector<TDirectoryItem>& entries,
+                                  const PluginPanelItem& item) {
+  const std::optional<TItemIdentity> identity = DecodeIdentity(item.UserData.Data);
+  if (!identity || static_cast<std::size_t>(identity->index) >= entries.size()) return nullptr;
+  const TDirectoryItem& entry = entries[static_cast<std::size_t>(identity->index)];
+  if (entry.Start != identity->start || DisplayText(entry.Name) != ViewOf(item.FileName)) {
+    return nullptr;
+  }
+  return &entry;
+}
+
 bool FreeListing(const PluginPanelItem* items) {
   TListingHeader* header = nullptr;
   {

@@ -37,6 +37,12 @@ inline constexpr std::size_t kMaxListed = 2048;
 // Throws what the reader throws, or std::bad_alloc; then nothing is kept.
 TListing MakeListing(TDiskImage& image);
 
+// The entry a listed item stands for, while the directory still holds it as listed (its
+// place and start as its identity gives them, its name as the item shows it); null for an
+// item of the host's ("..") and for one the directory no longer holds so.
+const TDirectoryItem* ListedEntry(const std::vector<TDirectoryItem>& entries,
+                                  const PluginPanelItem& item);
+
 // Frees the listing whose array this is; false, freeing nothing, for any other pointer.
 bool FreeListing(const PluginPanelItem* items);
 

@@ -137,6 +137,25 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("&Upper case and graphics"),
     TOLVAN_TEXT("&Lower and upper case (after Shift+Commodore)"),
     TOLVAN_TEXT("&Ask before deleting"),
+    TOLVAN_TEXT("F&3 shows a BASIC program as its listing, a SEQ file as text"),
+
+    TOLVAN_TEXT("View as BASIC listing"),
+    TOLVAN_TEXT("View as PETSCII text"),
+    TOLVAN_TEXT("Directory as the C64 lists it"),
+    TOLVAN_TEXT("View"),
+    TOLVAN_TEXT("%1 - BASIC listing"),
+    TOLVAN_TEXT("%1 - PETSCII text"),
+    TOLVAN_TEXT("%1 - directory"),
+    TOLVAN_TEXT("(The listing ends here: the next line's link, $%1, points back.)"),
+    TOLVAN_TEXT(
+        "(The listing ends here: the next line's link, $%1, points past the end of the file.)"),
+    TOLVAN_TEXT("(The listing ends here: the file ends inside a line.)"),
+    TOLVAN_TEXT("(The listing ends here: the file ends before the program's end.)"),
+    TOLVAN_TEXT("Not a BASIC program (those load at $0801, $0401, $1001, $1C01 or $4001):"),
+    TOLVAN_TEXT("It loads at $%1."),
+    TOLVAN_TEXT("Put the cursor on a file of the disk to view it."),
+    TOLVAN_TEXT("The views work in a disk image panel: press F11 there."),
+    TOLVAN_TEXT("Cannot show the view:"),
 };
 
 // A table one line short leaves the last entry null.

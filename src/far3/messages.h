@@ -144,6 +144,26 @@ enum class TMsg : std::uint16_t {
   kConfigUpperGraphics,
   kConfigLowerUpper,
   kConfigAskBeforeDeleting,
+  kConfigF3ShowsViews,
+
+  // The views (F11 in an image panel): the menu's entries, the viewer's titles (%1 the disk
+  // file, or the image file for the directory), how a listing ends, what stops a view.
+  kMenuViewBasic,
+  kMenuViewText,
+  kMenuViewDirectory,
+  kTitleView,
+  kViewTitleBasic,
+  kViewTitleText,
+  kViewTitleDirectory,
+  kListingLinkBack,
+  kListingLinkPastEnd,
+  kListingCutInLine,
+  kListingCutBeforeEnd,
+  kViewNotBasic,
+  kViewLoadsAt,
+  kViewNotAFile,
+  kViewOnlyInImagePanel,
+  kViewCannotShow,
 
   kCount
 };

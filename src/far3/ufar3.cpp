@@ -15,6 +15,7 @@
 #include "delete_files.h"
 #include "dialogs.h"
 #include "disk_image.h"
+#include "file_layer.h"
 #include "folder_moves.h"
 #include "image_location.h"
 #include "info_lines.h"
@@ -26,9 +27,13 @@
 #include "panel_registry.h"
 #include "put_files.h"
 #include "startup_info.h"
+#include "uaccess.h"
 #include "version.h"
+#include "view_text.h"
+#include "views_menu.h"
 
 using namespace tolvan::far3;
+using tolvan::TDirectoryItem;
 using tolvan::TDiskImage;
 using tolvan::TImageKind;
 
@@ -149,6 +154,29 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   return result == TCopyResult::kAllCopied ? 1 : 0;
 }
 
+// F3 on a BASIC program or a SEQ file with the settings' choice on: the host's viewer gets
+// the listing or the text (UTF-8, with its mark so the viewer reads it so) in place of the
+// bytes, as NAME.prg.txt in dest. Gives false, writing nothing, for any other call.
+bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
+  if ((info.OpMode & OPM_VIEW) == 0 || info.ItemsNumber != 1) return false;
+  const TConfiguration configuration = CurrentConfiguration();
+  if (!configuration.f3_shows_views) return false;
+  const std::unique_ptr<TDiskImage> image = OpenAt(panel.Location());
+  const TDirectoryItem* entry = ListedEntry(image->Items(), info.PanelItem[0]);
+  if (entry == nullptr || entry->Folder || entry->Partition) return false;
+  const std::vector<std::uint8_t> bytes =
+      image->ExtractItem(static_cast<std::int32_t>(entry - image->Items().data()));
+  const std::optional<TView> view = ViewForF3(entry->FileType, bytes);
+  if (!view) return false;
+  const std::optional<std::string> text = FileViewText(*view, bytes, configuration.character_set);
+  if (!text) return false;
+  const std::string marked = "\xEF\xBB\xBF" + *text;
+  const std::string path = Utf8FromHost(dest) + tolvan::kPathSeparator +
+                           tolvan::TD64::HostFileName(entry->Name) + ".txt";
+  tolvan::WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size());
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -174,18 +202,23 @@ void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) {
 }
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
-  // Files are opened through AnalyseW; the plugins menu makes a blank disk.
-  // The host reads the strings after the call; they are fetched afresh each time, since the
-  // host's language may have changed.
-  static const TChar* menu_strings[1];
+  // Files are opened through AnalyseW; the plugins menu makes a blank disk, and in an image
+  // panel shows the views. The host reads the strings after the call; they are fetched
+  // afresh each time, since the host's language may have changed.
+  static const TGuid kMenuGuids[] = {kNewDiskMenuGuid, kViewBasicMenuGuid, kViewTextMenuGuid,
+                                     kViewDirectoryMenuGuid};
+  static const TChar* menu_strings[std::size(kMenuGuids)];
   static const TChar* config_strings[1];
   if (!Fits(info)) return;
   menu_strings[0] = Text(TMsg::kMenuNewDisk);
+  menu_strings[1] = Text(TMsg::kMenuViewBasic);
+  menu_strings[2] = Text(TMsg::kMenuViewText);
+  menu_strings[3] = Text(TMsg::kMenuViewDirectory);
   config_strings[0] = Text(TMsg::kConfigTitle);
   info->Flags = PF_NONE;
-  info->PluginMenu.Guids = &kNewDiskMenuGuid;
+  info->PluginMenu.Guids = kMenuGuids;
   info->PluginMenu.Strings = menu_strings;
-  info->PluginMenu.Count = 1;
+  info->PluginMenu.Count = std::size(kMenuGuids);
   info->PluginConfig.Guids = &kConfigureMenuGuid;
   info->PluginConfig.Strings = config_strings;
   info->PluginConfig.Count = 1;
@@ -213,9 +246,13 @@ void TOLVAN_FAR3_WINAPI CloseAnalyseW(const CloseAnalyseInfo* info) {
 HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
   try {
     if (!Fits(info)) return nullptr;
-    // The plugins menu's one entry makes a blank disk and opens no panel.
+    // The plugins menu opens no panel; the host calls it so from its own panels too.
     if (info->OpenFrom == OPEN_PLUGINSMENU) {
-      CreateDiskFromMenu();
+      if (info->Guid != nullptr && IsViewEntry(*info->Guid)) {
+        ShowView(*info->Guid, ActivePanelOfOurs());
+      } else {
+        CreateDiskFromMenu();
+      }
       return nullptr;
     }
     if (info->OpenFrom != OPEN_ANALYSE) return nullptr;
@@ -327,6 +364,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     if (dest.empty()) return 0;
     if (MovesOut(*info))
       return MoveItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr);
+    if (ViewedAsText(*panel, *info, dest)) return 1;
     std::vector<TCopiedItem> copied;
     const bool edit = (info->OpMode & OPM_EDIT) != 0;
     if (CopyItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr,

@@ -86,6 +86,7 @@ class TDiskReader final : public TDiskImage {
   const std::vector<TDirectoryItem>& Items() override { return Disk().Items(); }
   const std::string& DiskName() override { return Disk().DiskName(); }
   const std::string& DiskId() override { return Disk().DiskId(); }
+  TDirectoryHeader ListingHeader() override { return Disk().ListingHeader(); }
   std::string GetDosType() override { return Disk().GetDosType(); }
   std::optional<std::uint32_t> BlocksFree() override { return Disk().BlocksFree(); }
   std::vector<std::uint8_t> ExtractItem(std::int32_t index) override {

@@ -51,6 +51,9 @@ class TDiskImage {
   // an empty ID.
   virtual const std::string& DiskName() = 0;
   virtual const std::string& DiskId() = 0;
+  // The header of the directory being read, as the drive lists it (TD64::ListingHeader);
+  // a tape's name.
+  virtual TDirectoryHeader ListingHeader() = 0;
   // The DOS type beside the ID ("2A", "3D"); empty for a tape.
   virtual std::string GetDosType() = 0;
   // Blocks free as the drive counts them, in the directory being read; nothing when the

@@ -239,6 +239,14 @@ bool RemoveFile(const std::string& path) noexcept;
 // Throws TFileError (kCreate).
 void CreateFolder(const std::string& path);
 
+// Creates a new, empty folder of this process's own in the system's folder for temporary
+// files (TMPDIR or /tmp; GetTempPathW), named "tolvan-" and a unique part, and gives its
+// path. POSIX gives only its owner access. Throws TFileError (kCreate).
+std::string CreateTemporaryFolder();
+
+// Removes an empty folder; gives false when it could not be removed.
+bool RemoveEmptyFolder(const std::string& path) noexcept;
+
 // What holds the name at path, looked at without following a link.
 struct TNameHolder {
   // A file's length, a link's own, a folder's as the system gives it.

@@ -216,6 +216,19 @@ bool RemoveFile(const std::string& path) noexcept {
   return ::unlink(path.c_str()) == 0;
 }
 
+std::string CreateTemporaryFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/tolvan-XXXXXX";
+  // mkdtemp makes the folder exclusively, with mode 0700.
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    Fail(TFileOp::kCreate, "create folder", pattern, errno);
+  }
+  return pattern;
+}
+
+bool RemoveEmptyFolder(const std::string& path) noexcept { return ::rmdir(path.c_str()) == 0; }
+
 void CreateFolder(const std::string& path) {
   // mkdir never follows a link at the name: a dangling one is EEXIST too.
   if (::mkdir(path.c_str(), 0777) != 0) Fail(TFileOp::kCreate, "create folder", path, errno);

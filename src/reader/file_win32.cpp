@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -306,6 +307,35 @@ bool RemoveFile(const std::string& path) noexcept {
   CountNameChange();
   try {
     return ::DeleteFileW(SystemPath(path).c_str()) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string CreateTemporaryFolder() {
+  wchar_t base[MAX_PATH + 1];
+  const DWORD n = ::GetTempPathW(MAX_PATH + 1, base);
+  if (n == 0 || n > MAX_PATH) Fail(TFileOp::kCreate, "find the folder for temporary files", "");
+  const std::string folder = Utf8FromUtf16(std::u16string(base, base + n));
+  // The unique part from the process, the clock and a count; a name that is taken (by
+  // anything: the create is exclusive) is passed over.
+  static std::atomic<unsigned> count{0};
+  const unsigned long long seed =
+      (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64();
+  for (int attempt = 0;; ++attempt) {
+    char unique[24];
+    std::snprintf(unique, sizeof unique, "%08llx", (seed + count++) & 0xFFFFFFFFull);
+    const std::string path = folder + "tolvan-" + unique;
+    if (::CreateDirectoryW(SystemPath(path).c_str(), nullptr)) return path;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS || attempt == 100) {
+      Fail(TFileOp::kCreate, "create folder", path);
+    }
+  }
+}
+
+bool RemoveEmptyFolder(const std::string& path) noexcept {
+  try {
+    return ::RemoveDirectoryW(SystemPath(path).c_str()) != 0;
   } catch (...) {
     return false;
   }

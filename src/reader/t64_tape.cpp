@@ -71,6 +71,13 @@ class TTape final : public TDiskImage {
     EnsureRead();
     return id_;
   }
+  TDirectoryHeader ListingHeader() override {
+    EnsureRead();
+    TDirectoryHeader header;
+    header.HasId = false;
+    std::copy_n(bytes_.data() + t64::kTapeNameOfs, header.Name.size(), header.Name.begin());
+    return header;
+  }
   std::string GetDosType() override {
     EnsureRead();
     return {};
@@ -105,6 +112,7 @@ class TTape final : public TDiskImage {
     std::uint32_t offset = 0;
     std::uint8_t file_type = 0;
     std::string name;
+    std::array<std::uint8_t, 16> raw_name{};
   };
 
   void EnsureRead() {
@@ -178,6 +186,7 @@ std::vector<TTape::TEntry> TTape::ReadEntries() {
     entry.offset = Long(slot + t64::kEntryDataOfs);
     entry.file_type = FileTypeOf(slot[t64::kEntryFileTypeOfs]);
     entry.name = NameOf(slot + t64::kEntryNameOfs, t64::kEntryNameSize);
+    std::copy_n(slot + t64::kEntryNameOfs, entry.raw_name.size(), entry.raw_name.begin());
     if (entry.offset >= pos + t64::kEntrySize) {
       first_data = std::min<std::size_t>(first_data, entry.offset);
     }
@@ -235,6 +244,7 @@ void TTape::ReadDirectory() {
     }
     TDirectoryItem item;
     item.Name = std::move(e.name);
+    item.RawName = e.raw_name;
     if (cut) item.Name.insert(0, kBadFileMark);
     item.Size = static_cast<std::uint32_t>(t64::kLoadAddressSize) + length;
     item.FileType = e.file_type;

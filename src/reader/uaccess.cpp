@@ -314,6 +314,19 @@ void TD64::ReadHeaderField(std::uint32_t pos, std::size_t n, const char* what) {
   }
 }
 
+TDirectoryHeader TD64::ListingHeader() {
+  EnsureLoaded();
+  const std::uint32_t header = SectorIndex(Area_.SystemTrack, Format_->HeaderSector) * kSectorSize;
+  TDirectoryHeader result;
+  if (!ImageFile_.ReadAt(header + Format_->HeaderDiskNameOfs, result.Name.data(),
+                         result.Name.size()) ||
+      !ImageFile_.ReadAt(header + Format_->HeaderDiskIdOfs, result.IdAndType.data(),
+                         result.IdAndType.size())) {
+    throw TImageError("the image " + FileName_ + " ends inside the directory's header");
+  }
+  return result;
+}
+
 void TD64::ReadDirectory() {
   Items_.clear();
   FirstOfName_.clear();
@@ -371,6 +384,7 @@ void TD64::ReadEntries() {
       item.Start = MakeTrackSector(slot[d64::kSlotStartTrackOfs], slot[d64::kSlotStartSectorOfs]);
       item.FileType = slot[d64::kSlotTypeOfs];
       item.Name = CleanName(UpToZero(slot + d64::kSlotNameOfs, d64::kSlotNameSize));
+      std::copy_n(slot + d64::kSlotNameOfs, d64::kSlotNameSize, item.RawName.begin());
       // A partition has no chain: MarkPartitions() gives it its size.
       item.Partition = IsPartition(item);
       if (!item.Partition) {

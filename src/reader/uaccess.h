@@ -39,6 +39,17 @@ struct TDirectoryItem {
   std::uint16_t Blocks = 0;   // the slot's block count (bytes 0x1E-0x1F), as the drive lists it
   bool Folder = false;        // a D81 sub-directory that can be entered (TDiskImage)
   bool Partition = false;     // a D81 partition (type CBM): its blocks, not a chain
+  // The slot's 16 name bytes as they stand, 0xA0 padding and all (a tape's entry's likewise).
+  std::array<std::uint8_t, 16> RawName{};
+};
+
+// A directory's header as the drive lists it (LOAD"$"): the 16 name bytes, and the 5 bytes
+// from the ID on (ID, the byte between, DOS type), as they stand; a tape's first 16 bytes
+// of its name, and no ID.
+struct TDirectoryHeader {
+  std::array<std::uint8_t, 16> Name{};
+  std::array<std::uint8_t, 5> IdAndType{};
+  bool HasId = true;
 };
 
 inline constexpr char kBadFileMark[] = "[BADFILE] ";
@@ -163,6 +174,10 @@ class TD64 {
   std::size_t ImageSize() { return ImageFile_.Size(); }
   // The image file's length before it is read (TImageBytes::FileSize); reads nothing.
   std::optional<std::uint64_t> FileSize() const { return ImageFile_.FileSize(); }
+
+  // The header of the directory being read (a D81 sub-directory's own), as it stands.
+  // Throws TImageError when the image ends inside it.
+  TDirectoryHeader ListingHeader();
 
   // Reads the header and the whole directory.
   void ReadDirectory();

@@ -41,6 +41,7 @@ const std::string kPc64 = "PC&64 files: NAME.P00, NAME.S00 ... for emulators";
 const std::string kUpper = "&Upper case and graphics";
 const std::string kLower = "&Lower and upper case (after Shift+Commodore)";
 const std::string kAsk = "&Ask before deleting";
+const std::string kF3 = "F&3 shows a BASIC program as its listing, a SEQ file as text";
 
 std::intptr_t Configure(const TGuid& guid) {
   ConfigureInfo info{sizeof info, &guid, nullptr};
@@ -64,10 +65,12 @@ TEST_F(Far3ConfigurationTest, ReadFromTheSettingsAtStart) {
   const TCase cases[] = {
       {"nothing stored", {}, {}},
       {"each value",
-       {{"HostNames", 2}, {"CharacterSet", 1}, {"AskBeforeDeleting", 0}},
-       {THostNames::kPc64, TCharacterSet::kLowerUpper, false}},
+       {{"HostNames", 2}, {"CharacterSet", 1}, {"AskBeforeDeleting", 0}, {"F3ShowsViews", 1}},
+       {THostNames::kPc64, TCharacterSet::kLowerUpper, false, true}},
       {"always .prg", {{"HostNames", 1}}, {THostNames::kPrg, TCharacterSet::kUpperGraphics, true}},
-      {"out of range", {{"HostNames", 3}, {"CharacterSet", 2}, {"AskBeforeDeleting", 2}}, {}},
+      {"out of range",
+       {{"HostNames", 3}, {"CharacterSet", 2}, {"AskBeforeDeleting", 2}, {"F3ShowsViews", 2}},
+       {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,14 +96,14 @@ TEST_F(Far3ConfigurationTest, TheDialogKeepsWhatWasChosen) {
   const TCase cases[] = {
       {"OK",
        kConfigureMenuGuid,
-       {{kPc64, kUpper, kAsk}, "OK"},
+       {{kPc64, kUpper, kAsk, kF3}, "OK"},
        1,
-       {{"HostNames", 2}, {"CharacterSet", 0}, {"AskBeforeDeleting", 0}}},
+       {{"HostNames", 2}, {"CharacterSet", 0}, {"AskBeforeDeleting", 0}, {"F3ShowsViews", 1}}},
       {"from the panel",
        TGuid{},
        {{kPrg}, "OK"},
        1,
-       {{"HostNames", 1}, {"CharacterSet", 1}, {"AskBeforeDeleting", 1}}},
+       {{"HostNames", 1}, {"CharacterSet", 1}, {"AskBeforeDeleting", 1}, {"F3ShowsViews", 0}}},
       {"Cancel", kConfigureMenuGuid, {{kPc64}, "&Cancel"}, 0, before},
       {"Esc", kConfigureMenuGuid, {{kPc64}, ""}, 0, before},
       {"OK unchanged", kConfigureMenuGuid, {{kLower}, "OK"}, 0, before},

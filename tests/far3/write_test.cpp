@@ -980,13 +980,13 @@ TEST_F(Far3WriteTest, DirectoryArtStaysThroughPutsAndDeletes) {
                 {"OK"});
 }
 
-// The plugins menu of a folder panel: one entry, which writes a blank disk of the format
-// the name's extension gives, and never replaces a file.
+// The plugins menu of a folder panel: its first entry writes a blank disk of the format the
+// name's extension gives, and never replaces a file.
 TEST_F(Far3WriteTest, BlankDiskFromThePluginsMenu) {
   PluginInfo plugin{};
   plugin.StructSize = sizeof plugin;
   host_.exports().get_plugin_info(&plugin);
-  ASSERT_EQ(plugin.PluginMenu.Count, 1u);
+  ASSERT_GE(plugin.PluginMenu.Count, 1u);
   EXPECT_TRUE(testing::SameGuid(plugin.PluginMenu.Guids[0], kNewDiskMenuGuid));
   EXPECT_EQ(testing::Utf8(testing::TextAt(plugin.PluginMenu.Strings[0])), "Create a disk image");
 
