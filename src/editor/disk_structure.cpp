@@ -246,17 +246,24 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBam
     sector = image[pos + 1];
   }
   ReadSlots(image, g, skip_slot, s);
-  // The header, the BAM and the directory: what directory art runs through.
+  // The header, the BAM and the directory: what directory art runs through; and the header
+  // and the directory alone, from which a chain runs on to the directory's end.
   std::vector<bool> system = s.reached;
   if (border) system[*border] = false;
+  std::vector<bool> directory(g.SectorCount());
+  directory[g.Index(f.DirTrack, f.HeaderSector)] = true;
+  for (const int dir_sector : s.dir_sectors) directory[g.Index(f.DirTrack, dir_sector)] = true;
   TChainWalker walker(image, g);
   for (const std::uint32_t slot : s.entry_slots) {
     bool art = false;
+    bool through_directory = false;
     ForEachEntrySector(image, g, walker, slot, [&](std::uint32_t index) {
       art = art || system[index];
+      through_directory = through_directory || directory[index];
       s.reached[index] = true;
     });
     if (art) s.art_slots.push_back(slot);
+    if (through_directory) s.directory_art_slots.push_back(slot);
   }
   return s;
 }

@@ -24,6 +24,9 @@ struct TDiskStructure {
   // The slots of the entries whose chains start at or run through the header, the BAM or
   // the directory (directory art): their bytes are the directory's, never theirs to write.
   std::vector<std::uint32_t> art_slots;
+  // Those among them whose chains reach the header or the directory: such a chain runs on
+  // to the directory's end, and a new directory sector would lengthen it.
+  std::vector<std::uint32_t> directory_art_slots;
   // By sector index: whether the header, the BAM, the directory or a listed entry reaches
   // the sector.
   std::vector<bool> reached;

@@ -117,7 +117,7 @@ std::uint32_t TImageEditor::FreeSlots() const { return structure_->free_slots; }
 
 std::optional<std::int32_t> TImageEditor::ArtEntry() const {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const std::vector<std::uint32_t>& art = structure_->art_slots;
+    const std::vector<std::uint32_t>& art = structure_->directory_art_slots;
     if (std::find(art.begin(), art.end(), slots_[i]) != art.end()) {
       return static_cast<std::int32_t>(i);
     }

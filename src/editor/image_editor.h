@@ -78,10 +78,10 @@ class TImageEditor {
   std::uint32_t BlocksFree() const;
   // The free slots of the directory's sectors: files that go in without it growing.
   std::uint32_t FreeSlots() const;
-  // The first entry whose chain starts at or runs through the header, the BAM or the
-  // directory (directory art), or nothing. Its chain ends where the directory ends, so the
-  // directory cannot grow without changing it: an Add that needs a new directory sector
-  // throws TRefusal then.
+  // The first entry whose chain starts at or runs through the header or the directory
+  // (directory art), or nothing. Its chain ends where the directory ends, so the directory
+  // cannot grow without changing it: an Add that needs a new directory sector throws
+  // TRefusal then.
   std::optional<std::int32_t> ArtEntry() const;
 
   // Adds a file: chain laid out as the DOS lays it out, BAM updated, the first free slot

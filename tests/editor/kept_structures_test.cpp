@@ -156,6 +156,32 @@ TEST(DirectoryArtTest, OtherFilesArePutAndScratchedAndTheArtStays) {
   EXPECT_EQ(editor.Bytes(), full);
 }
 
+// An entry whose chain runs through the 1581's BAM sectors alone (40/1, 40/2) is art too:
+// its bytes change with every change. It ends at 40/2, not where the directory ends, so
+// the directory still grows.
+TEST(DirectoryArtTest, AChainThroughTheBamAloneLetsTheDirectoryGrow) {
+  TImageEditor start(Blank(FormatCases()[2]), cbm::kD81);
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(start.Add("F" + std::to_string(i), TFileKind::kPrg, Data(300, 1)).added);
+  }
+  TBytes image = start.Bytes();
+  std::uint8_t* slot = image.data() + Pos(cbm::kD81, 40, 3) + 32 * 7;
+  slot[2] = 0x82;
+  slot[3] = 40;
+  slot[4] = 1;
+  std::fill(slot + 5, slot + 21, 0xA0);
+  slot[5] = 0xB0;
+  slot[30] = 2;
+  TImageEditor editor(image, cbm::kD81);
+  TEditExpectation expect(image, cbm::kD81);
+  EXPECT_EQ(editor.FreeSlots(), 0u);
+  EXPECT_EQ(editor.ArtEntry(), std::nullopt);
+  const TAddResult added = editor.Add("GROWN", TFileKind::kPrg, Data(10, 2));
+  ASSERT_TRUE(added.added);
+  expect.Added(added.index, "GROWN", Data(10, 2));
+  EXPECT_NO_THROW(expect.CheckBytes(editor.Bytes()));
+}
+
 // A plain file's slot with stray bytes in the GEOS fields (an info block, VLIR) but no GEOS
 // file type, or a GEOS type on a file whose first sector is no VLIR index: its chain is all
 // it has, and it is scratched as a chain.
