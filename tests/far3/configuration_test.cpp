@@ -43,6 +43,36 @@ const std::string kLower = "&Lower and upper case (after Shift+Commodore)";
 const std::string kAsk = "&Ask before deleting";
 const std::string kF3 = "F&3 shows a BASIC program as its listing, a SEQ file as text";
 
+// The columns a text takes: '&' marks a key; UTF-8 continuation bytes take none.
+std::intptr_t Columns(const std::string& text) {
+  std::intptr_t columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    columns += byte != '&' && (byte & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return columns;
+}
+
+// Every item inside the frame (the first item), the frame inside the dialog: nothing drawn on
+// the frame or past it.
+void ExpectInsideTheFrame(const testing::TShownDialog& shown) {
+  ASSERT_FALSE(shown.items.empty());
+  const testing::TShownItem& frame = shown.items[0];
+  EXPECT_EQ(frame.type, DI_DOUBLEBOX);
+  EXPECT_LT(frame.x2, shown.width);
+  EXPECT_LT(frame.y2, shown.height);
+  for (std::size_t i = 1; i < shown.items.size(); ++i) {
+    const testing::TShownItem& item = shown.items[i];
+    SCOPED_TRACE(item.text);
+    EXPECT_GT(item.y1, frame.y1);
+    EXPECT_LT(item.y1, frame.y2);
+    // Buttons are centred by the host; the others start at x1, a mark of 4 before the text.
+    if (item.type == DI_BUTTON || item.x1 < 0) continue;
+    const std::intptr_t marks = item.type == DI_TEXT ? 0 : 4;
+    EXPECT_LT(item.x1 + marks + Columns(item.text) - 1, frame.x2);
+  }
+}
+
 std::intptr_t Configure(const TGuid& guid) {
   ConfigureInfo info{sizeof info, &guid, nullptr};
   return ConfigureW(&info);
@@ -119,6 +149,7 @@ TEST_F(Far3ConfigurationTest, TheDialogKeepsWhatWasChosen) {
     EXPECT_TRUE(testing::SameGuid(shown.plugin_id, kPluginGuid));
     EXPECT_TRUE(testing::SameGuid(shown.id, kConfigureDialogId));
     EXPECT_EQ(shown.help_topic, "Config");
+    ExpectInsideTheFrame(shown);
     TNames checked;
     for (const testing::TShownItem& item : shown.items) {
       if (item.checked) checked.push_back(item.text);
