@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -453,23 +454,47 @@ bool HoldsFile(const std::string& path, const BY_HANDLE_FILE_INFORMATION& info) 
   return same;
 }
 
-// The path of the file itself that a link at path leads to; path where it is no link.
-std::string TargetOf(const std::string& path, HANDLE h) {
-  const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return path;
-  }
+// The path the system gives an open file or folder, "\\?\" dropped before a drive letter;
+// nothing when it gives none.
+std::optional<std::u16string> FinalPath(HANDLE h) {
   std::vector<wchar_t> name(MAX_PATH);
   DWORD n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
   if (n >= name.size()) {
     name.resize(n + 1);
     n = ::GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()), 0);
   }
-  if (n == 0 || n >= name.size()) Fail(TFileOp::kOpen, "open file", path);
+  if (n == 0 || n >= name.size()) return std::nullopt;
   std::u16string full(name.data(), name.data() + n);
-  // "\\?\X:\..." is the plain "X:\...", which SystemPath makes long again where it must.
   if (full.size() > 6 && full.compare(0, 4, u"\\\\?\\") == 0 && full[5] == u':') full.erase(0, 4);
-  return Utf8FromUtf16(full);
+  return full;
+}
+
+// The path of the file itself that path leads to: path, unless its name is a link (Wine
+// shows a POSIX link as no link at all, so the file's own path is compared with its
+// folder's and its name).
+std::string TargetOf(const std::string& path, HANDLE h) {
+  const std::optional<std::u16string> file = FinalPath(h);
+  if (!file) Fail(TFileOp::kOpen, "open file", path);
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  HANDLE d = ::CreateFileW(SystemPath(folder).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (d != INVALID_HANDLE_VALUE) {
+    std::optional<std::u16string> joined = FinalPath(d);
+    ::CloseHandle(d);
+    if (joined) {
+      if (joined->empty() || joined->back() != u'\\') joined->push_back(u'\\');
+      *joined += Utf16FromUtf8(path.substr(slash == std::string::npos ? 0 : slash + 1));
+      const auto* a = reinterpret_cast<const wchar_t*>(file->c_str());
+      const auto* b = reinterpret_cast<const wchar_t*>(joined->c_str());
+      if (::CompareStringOrdinal(a, static_cast<int>(file->size()), b,
+                                 static_cast<int>(joined->size()), TRUE) == CSTR_EQUAL) {
+        return path;
+      }
+    }
+  }
+  return Utf8FromUtf16(*file);
 }
 
 // Refuses a change of the held file where one cannot be made whole.

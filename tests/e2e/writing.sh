@@ -149,11 +149,8 @@ case_new_never_replaces_a_file() {
   finish
 }
 
+# An image with no write bit is read-only for every user, root too.
 case_read_only_image_is_refused() {
-  if [ ${#HOST[@]} -eq 1 ] && [ "$(id -u)" -eq 0 ]; then
-    echo "  skipped: root writes any file natively (far3_test_unprivileged covers it)" >&2
-    return 77
-  fi
   host_ok new disk.d64 'GAMES,01'
   make_file hello.prg 1000 1
   host_ok put disk.d64 hello.prg
@@ -167,6 +164,33 @@ case_read_only_image_is_refused() {
   expect_rc 1
   chmod u+w disk.d64
   expect_same_file "the read-only image" kept.d64 disk.d64
+  finish
+}
+
+# Through a link the image itself is changed, beside itself: the link stays a link. A second
+# name (a hard link) would be split from it by the replace: refused, both names kept as they
+# were.
+case_links_and_hard_links() {
+  mkdir real links
+  host_ok new real/disk.d64 'GAMES,01'
+  ln -s "$W/real/disk.d64" links/disk.d64
+  make_file hello.prg 1000 1
+  host_ok put links/disk.d64 hello.prg
+  expect_eq "put through the link prints" "added HELLO" "$OUT"
+  [ -L links/disk.d64 ] || fail "the link was replaced by a file"
+  expect_eq "what the links folder holds" "disk.d64" "$(ls -A links)"
+  expect_eq "what the image's folder holds" "disk.d64" "$(ls -A real)"
+  cbm_extract real/disk.d64 out
+  expect_same_file "cbmconvert's HELLO from the linked image" hello.prg out/hello.prg
+  ln real/disk.d64 other.d64
+  cp real/disk.d64 kept.d64
+  make_file two.prg 500 2
+  host put other.d64 two.prg
+  expect_rc 1
+  expect_plugin_says Copy 'The disk image was not changed:' \
+    'The disk image has other names (hard links) that a change would split; nothing was written.'
+  expect_same_file "the image" kept.d64 real/disk.d64
+  expect_same_file "its other name" kept.d64 other.d64
   finish
 }
 

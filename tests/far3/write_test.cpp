@@ -491,17 +491,16 @@ TEST_F(Far3WriteTest, ReadOnlyImageIsRefusedBeforeAnyQuestionUnprivileged) {
 }
 
 // Through a link the image itself is replaced, beside itself: the link stays a link, the
-// folder that holds the link gets nothing. (Natively: Windows makes links only with a right
-// of its own.)
+// folder that holds the link gets nothing. (Skipped where no link can be made: Windows makes
+// them only with a right of its own.)
 TEST_F(Far3WriteTest, AnImageReachedThroughALinkIsReplacedWhereItIs) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "no links without the right to make them";
-#else
   WriteHostFile(path_, Disk({}));
   const std::string links = dir_.File("links");
   fs::create_directory(links);
-  const std::string link = links + "/disk.d64";
-  fs::create_symlink(path_, link);
+  const std::string link = links + kPathSeparator + "disk.d64";
+  std::error_code made;
+  fs::create_symlink(path_, link, made);
+  if (made) GTEST_SKIP() << "no links here: " << made.message();
   panel_ = host_.OpenFile(link);
   ASSERT_NE(panel_, nullptr);
   Source("game.prg", Pattern(300, 1));
@@ -511,7 +510,6 @@ TEST_F(Far3WriteTest, AnImageReachedThroughALinkIsReplacedWhereItIs) {
   EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)}}));
   EXPECT_EQ(tolvan::testing::FilesIn(links), TNames{"disk.d64"});
   EXPECT_EQ(tolvan::testing::FilesIn(dir_.path()), (TNames{"disk.d64", "links", "src"}));
-#endif
 }
 
 #if !defined(_WIN32)
