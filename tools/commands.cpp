@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -438,12 +439,108 @@ int RunList(const TOptions& options, std::FILE* out, std::FILE* err) {
   }
 }
 
+namespace {
+
+// Whether the file named path is a disk image by its extension (.d64, .d71, .d81, .t64 in
+// any case), as the plugins take images.
+bool IsImageName(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".d64" || tail == ".d71" || tail == ".d81" || tail == ".t64";
+}
+
+// copy IMAGE DESTIMAGE: both panels open, the picked files of each folder copied from the
+// one into the other's root as F5 (F6) between two plugin panels does; prints what each
+// image gained and lost.
+int CopyToImage(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    const std::string& dest = options.arguments.at(1);
+    const std::vector<std::string> names(options.arguments.begin() + 2, options.arguments.end());
+    TOpenPanel source = OpenImage(options, image);
+    TOpenPanel target = OpenImage(options, dest);
+    const std::vector<const TTreeItem*> selected = Selection(source, names, image);
+    if (selected.empty()) return kExitOk;
+    std::vector<std::vector<std::string>> places;
+    for (const TTreeItem* item : selected) {
+      if (std::find(places.begin(), places.end(), item->folders) == places.end()) {
+        places.push_back(item->folders);
+      }
+    }
+    const std::vector<TListedFile> source_before = source.files;
+    const std::vector<TListedFile> target_before = target.files;
+    TCopyResult result = TCopyResult::kWritten;
+    for (const std::vector<std::string>& place : places) {
+      std::vector<TListedFile> here = source.files;
+      if (!place.empty()) {
+        EnterFolders(*source.session, place, image);
+        if (!source.session->ReadListing(here)) {
+          throw THostError("cannot list the folder " + FolderText(place) + " of " + image);
+        }
+      }
+      std::set<std::string> picked;
+      for (const TTreeItem* item : selected) {
+        if (item->folders == place) picked.insert(item->file.name);
+      }
+      std::vector<const TListedFile*> files;
+      for (const TListedFile& file : here) {
+        if (picked.count(file.name) != 0) files.push_back(&file);
+      }
+      const TCopyResult copied = source.session->CopyToPanel(files, *target.session, options.move);
+      if (!place.empty() &&
+          (!source.session->SetDirectory("\\") || !source.session->ReadListing(source.files))) {
+        throw THostError("cannot go back to the root of " + image);
+      }
+      if (copied == TCopyResult::kCancelled) {
+        result = copied;
+        break;
+      }
+      if (copied == TCopyResult::kFailed) result = copied;
+    }
+    // Both panels are read again, as the file manager reads them after the copy.
+    for (TOpenPanel* panel : {&target, &source}) {
+      panel->session->Title();
+      if (!panel->session->ReadListing(panel->files)) {
+        throw THostError("cannot read the disk image " +
+                         (panel == &target ? dest : image) + " after the copy");
+      }
+    }
+    Print(out, dest + ":\n");
+    PrintChanges(target, target_before, true, out);
+    if (options.move) {
+      Print(out, image + ":\n");
+      PrintChanges(source, source_before, false, out);
+    }
+    switch (result) {
+      case TCopyResult::kWritten:
+        return kExitOk;
+      case TCopyResult::kCancelled:
+        throw THostError("the copy into " + dest + " was cancelled");
+      case TCopyResult::kFailed:
+        break;
+    }
+    throw THostError(options.move ? "not every file went onto " + dest +
+                                        ": none was removed from " + image + " (the plugin said why)"
+                                  : "not every file went onto " + dest + " (the plugin said why)");
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+}  // namespace
+
 int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
   try {
     const std::string& image = options.arguments.at(0);
     const std::string& dest = options.arguments.at(1);
     const std::vector<std::string> names(options.arguments.begin() + 2, options.arguments.end());
     CheckImage(image);
+    // A destination that is a disk image's file is the other panel.
+    if (KindOf(dest) == TPathKind::kFile && IsImageName(dest)) {
+      return CopyToImage(options, out, err);
+    }
     CheckDestination(dest);
     TOpenPanel panel = OpenImage(options, image);
     const std::vector<const TTreeItem*> selected = Selection(panel, names, image);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace tolvan::host {
 namespace {
 
 std::deque<std::u16string> typed_texts;
+// The text offered that the last InputBox took with Enter, when nothing was typed into it.
+std::optional<std::u16string> accepted_offer;
+bool typing = false;
 
 std::u16string Units(const far3::TChar* text) {
   std::u16string units;
@@ -127,8 +131,16 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(
   if (!typed_texts.empty()) {
     text = std::move(typed_texts.front());
     typed_texts.pop_front();
+    accepted_offer.reset();
   } else {
     text = Units(src_text);
+    // While texts are typed (the answers of one command), the same text offered again
+    // after Enter took it means the plugin asks once more: with nothing else to type, Esc.
+    if (typing && accepted_offer == text) {
+      accepted_offer.reset();
+      return 0;
+    }
+    accepted_offer = text;
   }
   std::size_t n = 0;
   for (; n < text.size() && n + 1 < dest_size; ++n)
@@ -139,6 +151,8 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(
 
 void TypeIntoInputBoxes(const std::vector<std::string>& texts) {
   typed_texts.clear();
+  accepted_offer.reset();
+  typing = !texts.empty();
   for (const std::string& text : texts) {
     const std::optional<std::u16string> units = WideFromText(text);
     if (!units) throw THostError("the text " + text + " is not UTF-8, as FAR 3 text must be");

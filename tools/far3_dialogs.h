@@ -22,8 +22,11 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3Message(const far3::TGuid* plugin_id, const
                                              std::size_t items_number,
                                              std::intptr_t buttons_number);
 
-// InputBox: copies the text offered into DestText, cut to DestSize units with the
-// terminator, and gives 1 (Enter); 0 when there is no room at all.
+// InputBox: copies the next text typed (TypeIntoInputBoxes), or else the text offered, into
+// DestText, cut to DestSize units with the terminator, and gives 1 (Enter); 0 (Esc) when
+// texts were given to type, all are used, and the text offered is the one Enter took at the
+// InputBox before (the plugin asks again, and there is nothing else to type), and when
+// there is no room at all.
 std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(const far3::TGuid* plugin_id, const far3::TGuid* id,
                                               const far3::TChar* title,
                                               const far3::TChar* sub_title,
@@ -33,7 +36,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(const far3::TGuid* plugin_id, cons
                                               std::uint64_t flags);
 
 // The texts the next InputBoxes are answered with, in turn, instead of the text offered:
-// what a user types into them. Once they are used up, Enter on the text offered again.
+// what a user types into them. Once they are used up, Enter on the text offered.
 void TypeIntoInputBoxes(const std::vector<std::string>& texts);
 
 }  // namespace tolvan::host

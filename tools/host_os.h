@@ -31,6 +31,16 @@ std::string ProgramFolder();
 std::string AbsolutePath(const std::string& path);
 
 enum class TPathKind { kMissing, kFile, kFolder, kOther };
+
+// A new empty folder in the system's temporary folder, as the file manager makes one for a
+// copy between two plugin panels. Throws THostError when none can be made.
+std::string MakeTemporaryFolder();
+// The process's current folder, and a change of it; ChangeFolder throws THostError when the
+// folder cannot be made current.
+std::string CurrentFolder();
+void ChangeFolder(const std::string& folder);
+// Deletes the folder and everything in it, as far as it can.
+void RemoveTree(const std::string& folder);
 TPathKind KindOf(const std::string& path);
 
 // The length of the file at path (a link followed), as a listing of its folder gives it;

@@ -9,6 +9,8 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -53,6 +55,33 @@ std::string AbsolutePath(const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
   if (cwd == nullptr) return path;
   return std::string(cwd.get()) + "/" + path;
+}
+
+std::string MakeTemporaryFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") +
+                        "/tolvan-host.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw THostError("cannot make a temporary folder: " + std::string(std::strerror(errno)));
+  }
+  return pattern;
+}
+
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string() : folder.string();
+}
+
+void ChangeFolder(const std::string& folder) {
+  if (chdir(folder.c_str()) != 0) {
+    throw THostError("cannot go into " + folder + ": " + std::strerror(errno));
+  }
+}
+
+void RemoveTree(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
 }
 
 TPathKind KindOf(const std::string& path) {

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host_error.h"
@@ -114,6 +116,38 @@ std::vector<unsigned char> ReadFileStart(const std::string& path, std::size_t li
   CloseHandle(file);
   data.resize(done);
   return data;
+}
+
+std::string MakeTemporaryFolder() {
+  std::vector<wchar_t> base(MAX_PATH + 1);
+  const DWORD n = GetTempPathW(static_cast<DWORD>(base.size()), base.data());
+  if (n == 0 || n >= base.size()) throw THostError("cannot find the temporary folder");
+  const std::wstring prefix = std::wstring(base.data(), n) + L"tolvan-host-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-";
+  for (unsigned i = 0; i < 10000; ++i) {
+    const std::wstring folder = prefix + std::to_wstring(i);
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return Text(folder.c_str(), folder.size());
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  throw THostError("cannot make a temporary folder: " + ErrorText(GetLastError()));
+}
+
+std::string CurrentFolder() {
+  std::vector<wchar_t> buffer(32768);
+  const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+  if (n == 0 || n >= buffer.size()) return {};
+  return Text(buffer.data(), n);
+}
+
+void ChangeFolder(const std::string& folder) {
+  if (!SetCurrentDirectoryW(Wide(folder).c_str())) {
+    throw THostError("cannot go into " + folder + ": " + ErrorText(GetLastError()));
+  }
+}
+
+void RemoveTree(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::remove_all(std::filesystem::path(Wide(folder)), error);
 }
 
 bool RemoveHostFile(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }

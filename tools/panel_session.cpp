@@ -15,6 +15,10 @@ TCopyResult TPanelSession::PutFiles(const std::vector<std::string>&, bool) {
 TCopyResult TPanelSession::DeleteFiles(const std::vector<const TListedFile*>&) {
   throw THostError("this plugin only reads disk images: nothing is deleted from one");
 }
+TCopyResult TPanelSession::CopyToPanel(const std::vector<const TListedFile*>&, TPanelSession&,
+                                       bool) {
+  throw THostError("this plugin only reads disk images: nothing is put onto another one");
+}
 TMenuResult TPanelSession::ChooseMenuEntry(const std::string&, const std::vector<std::string>&) {
   return TMenuResult::kNoEntry;
 }

@@ -80,6 +80,14 @@ class TPanelSession {
   // with move) from a folder panel with them selected does: one call per folder that holds
   // them, in the order given. kWritten only when every call gave success.
   virtual TCopyResult PutFiles(const std::vector<std::string>& paths, bool move);
+  // Copies the given files of the listing into target's panel, as F5 (F6 with move) does
+  // between two plugin panels: the source's GetFilesW (silent) into a temporary folder, the
+  // target's PutFilesW from there with the same items, after a move the source's
+  // DeleteFilesW with them (silent), each only when the one before gave success; then the
+  // folder is deleted. Gives the put's verdict (the extraction's when that failed); a move's
+  // scratch that fails gives kFailed. A FAR 1.x plugin has no such copy: throws THostError.
+  virtual TCopyResult CopyToPanel(const std::vector<const TListedFile*>& files,
+                                  TPanelSession& target, bool move);
   // Deletes the given files of the listing, as F8 does.
   virtual TCopyResult DeleteFiles(const std::vector<const TListedFile*>& files);
   // Chooses the plugins menu's entry called entry, the InputBoxes it shows answered with

@@ -112,6 +112,8 @@ class TFar3Session : public TPanelSession {
                        bool move) override;
   TCopyResult PutFiles(const std::vector<std::string>& paths, bool move) override;
   TCopyResult DeleteFiles(const std::vector<const TListedFile*>& files) override;
+  TCopyResult CopyToPanel(const std::vector<const TListedFile*>& files, TPanelSession& target,
+                          bool move) override;
   TMenuResult ChooseMenuEntry(const std::string& entry,
                               const std::vector<std::string>& typed) override;
   TMenuResult ShowView(const std::string& entry, const TListedFile* file,
@@ -391,6 +393,67 @@ TCopyResult TFar3Session::DeleteFiles(const std::vector<const TListedFile*>& fil
   info.ItemsNumber = selected.size();
   info.OpMode = 0;
   return exports_.DeleteFilesW(&info) != 0 ? TCopyResult::kWritten : TCopyResult::kFailed;
+}
+
+TCopyResult TFar3Session::CopyToPanel(const std::vector<const TListedFile*>& files,
+                                      TPanelSession& target, bool move) {
+  auto* other = dynamic_cast<TFar3Session*>(&target);
+  if (other == nullptr) throw THostError("a FAR 3 panel copies into another FAR 3 panel only");
+  if (other->exports_.PutFilesW == nullptr) throw THostError("the plugin exports no PutFilesW");
+  if (move && exports_.DeleteFilesW == nullptr) {
+    throw THostError("the plugin exports no DeleteFilesW");
+  }
+  // One array of the file manager's copies serves all three calls.
+  std::vector<std::vector<const far3::TChar*>> columns;
+  std::vector<far3::PluginPanelItem> selected = Copies(files, columns);
+  const std::string temp = MakeTemporaryFolder();
+  const TFarString dest = FarPath(temp);
+  const std::string was = CurrentFolder();
+  TCopyResult result = TCopyResult::kFailed;
+  try {
+    far3::GetFilesInfo get{};
+    get.StructSize = sizeof get;
+    get.hPanel = panel_;
+    get.PanelItem = selected.data();
+    get.ItemsNumber = selected.size();
+    get.Move = 0;
+    get.DestPath = dest.c_str();
+    get.OpMode = far3::OPM_SILENT;
+    const std::intptr_t got = exports_.GetFilesW(&get);
+    if (got == 1 || got == 2) {
+      // The file manager goes into the folder as the plugin left it, and puts from there.
+      const std::string from = TextFromWide(Units(get.DestPath));
+      const TFarString source = FarPath(from);
+      ChangeFolder(from);
+      far3::PutFilesInfo put{};
+      put.StructSize = sizeof put;
+      put.hPanel = other->panel_;
+      put.PanelItem = selected.data();
+      put.ItemsNumber = selected.size();
+      put.Move = 0;
+      put.SrcPath = source.c_str();
+      put.OpMode = 0;
+      result = Verdict(other->exports_.PutFilesW(&put));
+      if (move && result == TCopyResult::kWritten) {
+        far3::DeleteFilesInfo del{};
+        del.StructSize = sizeof del;
+        del.hPanel = panel_;
+        del.PanelItem = selected.data();
+        del.ItemsNumber = selected.size();
+        del.OpMode = far3::OPM_SILENT;
+        if (exports_.DeleteFilesW(&del) == 0) result = TCopyResult::kFailed;
+      }
+    } else if (got == -1) {
+      result = TCopyResult::kCancelled;
+    }
+  } catch (...) {
+    if (!was.empty()) ChangeFolder(was);
+    RemoveTree(temp);
+    throw;
+  }
+  if (!was.empty()) ChangeFolder(was);
+  RemoveTree(temp);
+  return result;
 }
 
 TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,

@@ -10,6 +10,7 @@
 #include "d64_format.h"
 #include "disk_structure.h"
 #include "geometry.h"
+#include "side_sectors.h"
 
 namespace tolvan::edit {
 
@@ -25,12 +26,20 @@ constexpr std::uint8_t kNoError = 1;
 // The slot bytes the DOS clears when it writes an entry: 0x15-0x1D, up to the block count.
 constexpr std::size_t kSlotExtraOfs = 0x15;
 
+constexpr std::uint8_t kLocked = 0x40;
+constexpr std::size_t kSlotSideOfs = 0x15;
+constexpr std::size_t kSlotRecordLengthOfs = 0x17;
+
 std::uint8_t TypeByte(TFileKind kind) {
   switch (kind) {
+    case TFileKind::kDel:
+      return 0x80;
     case TFileKind::kSeq:
       return 0x81;
     case TFileKind::kUsr:
       return 0x83;
+    case TFileKind::kRel:
+      return 0x84;
     case TFileKind::kPrg:
       break;
   }
@@ -149,11 +158,30 @@ void TImageEditor::WriteChain(const std::vector<std::pair<int, int>>& sectors,
 
 TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
                              std::span<const std::uint8_t> data) {
+  return Add(TNewFile{name, kind, data});
+}
+
+TAddResult TImageEditor::Add(const TNewFile& file) {
+  const std::string& name = file.name;
+  const std::span<const std::uint8_t> data = file.data;
+  const bool rel = file.kind == TFileKind::kRel;
   CheckName(name);
+  if (rel && file.record_length == 0) {
+    throw TRefusal("A REL file needs a record length of 1 to 254 bytes.");
+  }
   const TDiskStructure& s = *structure_;
   TAllocator allocator(*geometry_, *bam_, image_, s.reached, unreadable_);
   TAddResult result;
   result.needed = BlocksFor(data.size());
+  if (rel) {
+    const std::optional<std::uint32_t> blocks = RelBlocks(format_, result.needed);
+    if (!blocks) {
+      throw TRefusal("A REL file of " + std::to_string(result.needed) +
+                     " blocks is more than the side sectors of a " + format_.Name +
+                     " disk index.");
+    }
+    result.needed = *blocks;
+  }
 
   std::optional<int> new_dir_sector;
   if (!s.free_slot) {
@@ -191,11 +219,23 @@ TAddResult TImageEditor::Add(const std::string& name, TFileKind kind,
   } else {
     slot = *s.free_slot;
   }
-  WriteChain(*chain, data);
-
   std::uint8_t* entry = image_.data() + slot;
   std::memset(entry + d64::kSlotTypeOfs, 0, d64::kSlotSize - d64::kSlotTypeOfs);
-  entry[d64::kSlotTypeOfs] = TypeByte(kind);
+  if (rel) {
+    const TRelBlocks blocks = DealRelBlocks(format_, *chain);
+    WriteChain(blocks.data, data);
+    WriteSideSectors(image_, *geometry_, blocks, file.record_length);
+    for (const auto& [t, sector] : blocks.sides) bam_->Take(image_, t, sector);
+    if (blocks.super_side) bam_->Take(image_, blocks.super_side->first, blocks.super_side->second);
+    const std::pair<int, int> side = blocks.super_side.value_or(blocks.sides.front());
+    entry[kSlotSideOfs] = static_cast<std::uint8_t>(side.first);
+    entry[kSlotSideOfs + 1] = static_cast<std::uint8_t>(side.second);
+    entry[kSlotRecordLengthOfs] = file.record_length;
+  } else {
+    WriteChain(*chain, data);
+  }
+  entry[d64::kSlotTypeOfs] =
+      static_cast<std::uint8_t>(TypeByte(file.kind) | (file.locked ? kLocked : 0));
   entry[d64::kSlotStartTrackOfs] = static_cast<std::uint8_t>(chain->front().first);
   entry[d64::kSlotStartSectorOfs] = static_cast<std::uint8_t>(chain->front().second);
   std::memset(entry + d64::kSlotNameOfs, d64::kPadByte, d64::kSlotNameSize);

@@ -31,7 +31,17 @@ class TRefusal : public std::runtime_error {
 };
 
 // The types a new file may have.
-enum class TFileKind : std::uint8_t { kPrg, kSeq, kUsr };
+enum class TFileKind : std::uint8_t { kPrg, kSeq, kUsr, kDel, kRel };
+
+// A file to add: its name (PETSCII, 1 to 16 bytes, unpadded), type and bytes; a REL file's
+// record length (1 to 254); whether it is locked.
+struct TNewFile {
+  std::string name;
+  TFileKind kind = TFileKind::kPrg;
+  std::span<const std::uint8_t> data;
+  std::uint8_t record_length = 0;
+  bool locked = false;
+};
 
 // One listed entry of the root directory, in the reader's order (the same index as the
 // reader's TDirectoryItem).
@@ -91,6 +101,11 @@ class TImageEditor {
   // gets one block whose link says it holds no byte. No sector that the image's error
   // table marks unreadable (a code other than 0 and 1) is taken; the table stays as it is.
   TAddResult Add(const std::string& name, TFileKind kind, std::span<const std::uint8_t> data);
+  // The same for a file of any kind: a REL file gets its side sectors as its drive makes
+  // them (a 1581's under a super side sector), counted in its blocks; a locked one the lock
+  // bit. Throws TRefusal for a REL file without a record length, or with more data blocks
+  // than its drive's side sectors index.
+  TAddResult Add(const TNewFile& file);
   // Scratches the entry at index: type byte 0, the sectors that it alone reaches freed.
   // The entries after it move down by one in Entries(), as the reader lists them.
   // Throws TRefusal for a locked entry. REQUIRES: 0 <= index < Entries().size().

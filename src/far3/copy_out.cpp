@@ -10,8 +10,10 @@
 
 #include "copy_progress.h"
 #include "file_layer.h"
+#include "host_names.h"
 #include "item_identity.h"
 #include "listing.h"
+#include "panel_handoff.h"
 #include "petscii.h"
 #include "uaccess.h"
 
@@ -32,13 +34,6 @@ enum class TOutcome { kPassedOver, kCopied, kFailed, kCancelled };
 // An item that stands for a file, as the progress counts them.
 bool IsFile(const PluginPanelItem& item) {
   return (item.FileAttributes & kAttributeDirectory) == 0;
-}
-
-// A partition's host file: its blocks, named as a folder would be, with ".cbm".
-std::string PartitionFileName(const std::string& name) {
-  std::string result = TD64::HostFolderName(name);
-  if (!result.ends_with(".CBM") && !result.ends_with(".cbm")) result += ".cbm";
-  return result;
 }
 
 // One directory being copied from: the image read at a location, and the host folder its
@@ -183,8 +178,7 @@ TOutcome TCopyRun::CopyFile(TLevel& level, std::int32_t index, const TDirectoryI
     data = level.image->ExtractItem(index);
     listed_name = entry.Name;
     // Type 5 is a partition on a 1581 alone; elsewhere the entry is a chain like any file.
-    target = level.folder + kPathSeparator +
-             (entry.Partition ? PartitionFileName(entry.Name) : TD64::HostFileName(entry.Name));
+    target = level.folder + kPathSeparator + HostFileNameOf(entry);
     if (progress_ != nullptr) progress_->Writing(target);
   } catch (const TFileError& error) {
     // Without a user to tell, a read that fails ends the call, as the image would.
@@ -197,8 +191,7 @@ TOutcome TCopyRun::CopyFile(TLevel& level, std::int32_t index, const TDirectoryI
   } catch (const TFileError& error) {
     return Failed(TMsg::kCannotWrite, HostFromUtf8(target), ReasonText(error));
   }
-  // Only the root's files are saved back after an edit: writes go to a disk's root.
-  if (copied_ != nullptr && &level == &top_ && level.location.folders.empty()) {
+  if (copied_ != nullptr && &level == &top_) {
     copied_->push_back(
         TCopiedItem{target, TEditSource{index, entry.Start, std::move(listed_name)}});
   }
@@ -309,6 +302,44 @@ TDestination LookAtDestination(TStringView dest) {
   }
   return !dest.empty() && ExistingFileSize(folder) ? TDestination::kNotAFolder
                                                    : TDestination::kMissing;
+}
+
+std::intptr_t CopyForPanel(const TImageLocation& location, PluginPanelItem* items,
+                           std::size_t count, TStringView dest) {
+  std::unique_ptr<TDiskImage> image = OpenAt(location);
+  const std::vector<TDirectoryItem>& entries = image->Items();
+  const std::string folder = FolderOf(dest);
+  std::vector<std::pair<std::string, THandedEntry>> left;
+  bool all = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    PluginPanelItem& item = items[i];
+    const std::optional<TItemIdentity> identity = DecodeIdentity(item.UserData.Data);
+    if (!identity) continue;
+    const auto at = static_cast<std::size_t>(identity->index);
+    if (at >= entries.size() || entries[at].Start != identity->start ||
+        DisplayText(entries[at].Name) != ViewOf(item.FileName)) {
+      all = false;
+      continue;
+    }
+    if (!IsFile(item)) {
+      all = CopyItems(location, &item, 1, dest, nullptr) == TCopyResult::kAllCopied && all;
+      continue;
+    }
+    const std::string path = folder + kPathSeparator + Utf8FromHost(ViewOf(item.FileName));
+    try {
+      const TEntryBytes bytes = image->EntryBytes(identity->index);
+      THandedEntry entry{bytes.name, bytes.type, bytes.record_length,
+                         image->ExtractItem(identity->index)};
+      if (IsHarmlessHostName(ViewOf(item.FileName))) {
+        WriteWholeFile(path, entry.data.data(), entry.data.size());
+      }
+      left.emplace_back(path, std::move(entry));
+    } catch (const std::exception&) {
+      all = false;
+    }
+  }
+  LeaveEntries(std::move(left));
+  return all ? 1 : 0;
 }
 
 namespace {

@@ -70,4 +70,13 @@ TCopyResult CopyItems(TPanel& panel, PluginPanelItem* items, std::size_t count, 
                       const TDialogs* dialogs, std::vector<TCopiedItem>* copied = nullptr,
                       std::vector<bool>* whole = nullptr);
 
+// The host's copy from this panel into another plugin's panel (GetFilesW with OPM_SILENT
+// alone): each file item of ours is written into the folder dest under the item's own name
+// where IsHarmlessHostName takes it (the name the host gives the target), and its entry's
+// exact name bytes, type, record length and bytes are left for a target of this library
+// (panel_handoff) by that path, written or not. A folder item is copied as CopyItems copies
+// it. Gives 1 when every item was written or left, else 0; nothing is said.
+std::intptr_t CopyForPanel(const TImageLocation& location, PluginPanelItem* items,
+                           std::size_t count, TStringView dest);
+
 }  // namespace tolvan::far3

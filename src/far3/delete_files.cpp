@@ -2,6 +2,7 @@
 // from the last entry up so that the places of those before stay as listed.
 #include "delete_files.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +19,8 @@
 
 namespace tolvan::far3 {
 namespace {
+
+constexpr std::uint8_t kLockedBit = 0x40;
 
 // The image's file name, for the question.
 TStringView ImageName(const TString& path) {
@@ -106,6 +109,18 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   auto index_of = [&](std::size_t i) {
     return DecodeIdentity(info.PanelItem[i].UserData.Data)->index;
   };
+  // Locked files alone: nothing would be deleted, so the user hears that at once, unasked.
+  if (folders.empty() && !files.empty() && std::all_of(files.begin(), files.end(), [&](std::size_t i) {
+        return (before[static_cast<std::size_t>(index_of(i))].FileType & kLockedBit) != 0;
+      })) {
+    TString names;
+    for (std::size_t i : files) {
+      names += (names.empty() ? TString() : TOLVAN_TEXT(", ")) +
+               TString(ViewOf(info.PanelItem[i].FileName));
+    }
+    say(TMsg::kNotDeleted, names, Text(TMsg::kKeptLocked));
+    return 0;
+  }
   std::vector<TEntryPlace> places;
   if (!files.empty()) {
     if (dialogs && CurrentConfiguration().ask_before_deleting &&

@@ -90,6 +90,12 @@ TDiskFileName DiskFileNameOf(TStringView host_name) {
   } else if (EndsWithType(host_name, 'u', 's', 'r')) {
     result.kind = edit::TFileKind::kUsr;
     stem.remove_suffix(4);
+  } else if (EndsWithType(host_name, 'd', 'e', 'l')) {
+    result.kind = edit::TFileKind::kDel;
+    stem.remove_suffix(4);
+  } else if (EndsWithType(host_name, 'r', 'e', 'l')) {
+    result.kind = edit::TFileKind::kRel;
+    stem.remove_suffix(4);
   }
   result.petscii = Converted(stem, kDiskNameLength);
   // A name that opens the directory ($), a buffer (#) or a replacing save (@) when the DOS

@@ -20,7 +20,8 @@ struct TDiskFileName {
 };
 
 // The entry for the host file name (no folder in it): without its extension and of that
-// type for ".prg", ".seq" and ".usr" in any case, else a PRG of the whole name. Letters
+// type for ".prg", ".seq", ".usr", ".del" and ".rel" in any case, else a PRG of the whole
+// name. (A host ".rel" file carries no record length: the put refuses it.) Letters
 // become the C64's upper-case letters, characters the DOS would not take in a name its
 // stand-in, and the name is cut to 16 bytes; an empty name becomes one stand-in.
 TDiskFileName DiskFileNameOf(TStringView host_name);

@@ -151,6 +151,9 @@ constexpr std::uint64_t FIB_CHECKBOX = 0x10000;
 // cursor. Seen in FAR 3.0.0.6727 (x64 and x86): 1 fills a PanelInfo, 23 the current item.
 constexpr std::int32_t FCTL_GETPANELINFO = 1;
 constexpr std::int32_t FCTL_GETCURRENTPANELITEM = 23;
+// The panel's folder into a FarPanelDirectory: Param1 the room in bytes, Param2 the room;
+// gives the bytes the record and its texts need (seen in 6727, x64 and x86).
+constexpr std::int32_t FCTL_GETPANELDIRECTORY = 24;
 
 // VIEWER_FLAGS (Viewer, 8 bytes).
 constexpr std::uint64_t VF_NONMODAL = 0x1;
@@ -481,6 +484,17 @@ struct FarGetPluginPanelItem {
 
 // The host's panel handle for the active panel (PANEL_ACTIVE).
 inline const HANDLE PANEL_ACTIVE = reinterpret_cast<HANDLE>(std::intptr_t{-1});
+
+// PanelControl's record for FCTL_GETPANELDIRECTORY: the panel's folder (a plugin panel's
+// own CurDir), its parameter, the plugin's GUID (all zero for a file panel) and the file a
+// plugin panel was opened on.
+struct FarPanelDirectory {
+  std::size_t StructSize;
+  const TChar* Name;
+  const TChar* Param;
+  TGuid PluginId;
+  const TChar* File;
+};
 
 // Shortens text in place to at most max_length characters, the root and the name kept and
 // "..." in the middle; gives text.
@@ -820,6 +834,9 @@ static_assert(offsetof(PluginStartupInfo, Menu) == ByArch(8, 16));
 static_assert(offsetof(PluginStartupInfo, Message) == ByArch(12, 24));
 static_assert(offsetof(PluginStartupInfo, GetMsg) == ByArch(16, 32));
 static_assert(offsetof(PluginStartupInfo, PanelControl) == ByArch(20, 40));
+static_assert(sizeof(FarPanelDirectory) == ByArch(32, 48));
+static_assert(offsetof(FarPanelDirectory, PluginId) == ByArch(12, 24));
+static_assert(offsetof(FarPanelDirectory, File) == ByArch(28, 40));
 static_assert(offsetof(PluginStartupInfo, SaveScreen) == ByArch(24, 48));
 static_assert(offsetof(PluginStartupInfo, RestoreScreen) == ByArch(28, 56));
 static_assert(offsetof(PluginStartupInfo, Viewer) == ByArch(48, 96));

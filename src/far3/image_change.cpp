@@ -92,6 +92,13 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
   before_ = expected_->Loaded();
 }
 
+std::optional<TMsg> TImageChange::RefusalOf(const TImageLocation& location) {
+  if (location.kind == TImageKind::kT64) return TMsg::kTapeOnlyRead;
+  if (!location.folders.empty()) return TMsg::kRootDirectoryOnly;
+  if (!edit::ImageWritable(location.path)) return TMsg::kImageNotWritable;
+  return std::nullopt;
+}
+
 void TImageChange::Checkpoint() {
   checkpoint_ = editor_->Bytes();
   checkpoint_expected_ = expected_;

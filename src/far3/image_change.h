@@ -48,6 +48,9 @@ class TImageChange {
   // one, one that another writer keeps, and the rest of THoldRefusal); the editor's
   // TRefusal for an image it will not edit; TFileError when it cannot be read.
   explicit TImageChange(const TImageLocation& location);
+  // Why the image at location may not be changed at all (a tape, a sub-directory, an image
+  // that may not be written), told without holding or loading it; nothing when it may be.
+  static std::optional<TMsg> RefusalOf(const TImageLocation& location);
 
   edit::TImageEditor& editor() { return *editor_; }
   // The image as it was loaded, for finding the entries the panel listed (the

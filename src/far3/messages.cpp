@@ -127,6 +127,9 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("The directory has too few free entries for these files, and cannot grow without "
                 "changing \"%1\", "
                 "whose chain runs through it."),
+    TOLVAN_TEXT("A host .rel file does not say its record length; copy REL files between "
+                "two disk panels, or as a PC64 .R00 file."),
+    TOLVAN_TEXT("A partition is not copied onto another disk."),
 
     TOLVAN_TEXT("tolvan"),
     TOLVAN_TEXT("Host names when copying out:"),

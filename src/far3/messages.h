@@ -133,6 +133,8 @@ enum class TMsg : std::uint16_t {
   kDeletePartition,
   kDeleteRootOnly,
   kArtKeepsDirectory,
+  kRelWithoutRecordLength,
+  kPartitionNotPut,
 
   // The configuration dialog, its title also the line of the plugins configuration menu.
   kConfigTitle,

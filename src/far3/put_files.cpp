@@ -12,6 +12,8 @@
 #include "disk_names.h"
 #include "file_layer.h"
 #include "image_change.h"
+#include "panel_handoff.h"
+#include "pc64_header.h"
 #include "petscii.h"
 
 namespace tolvan::far3 {
@@ -73,6 +75,27 @@ TString NoRoomText(const edit::TAddResult& result) {
   return Format(TMsg::kNoRoom, {BlocksText(result.needed), BlocksText(result.free)});
 }
 
+constexpr std::uint8_t kLockedBit = 0x40;
+
+// The kind a slot's type byte names, for an entry copied from another disk; nothing for a
+// partition and the types the DOS does not know.
+std::optional<edit::TFileKind> KindOfType(std::uint8_t type) {
+  switch (type & 0x0F) {
+    case 0:
+      return edit::TFileKind::kDel;
+    case 1:
+      return edit::TFileKind::kSeq;
+    case 2:
+      return edit::TFileKind::kPrg;
+    case 3:
+      return edit::TFileKind::kUsr;
+    case 4:
+      return edit::TFileKind::kRel;
+    default:
+      return std::nullopt;
+  }
+}
+
 // An entry that went in during this call, and the item it came from.
 struct TWentIn {
   TTrackSector start = 0;
@@ -127,23 +150,58 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
     folders_.emplace_back(name);
     return TStep::kNext;
   }
-  const TDiskFileName disk = DiskFileNameOf(LastPart(name));
   edit::TImageEditor& editor = change_->editor();
+  std::optional<THandedEntry> handed = TakeEntry(source);
   std::vector<std::uint8_t> data;
+  const TDiskFileName host = DiskFileNameOf(LastPart(name));
   std::optional<TFileVersion> version;
   try {
     std::uint64_t size = 0;
-    std::optional<std::vector<std::uint8_t>> read = ReadSource(source, size, &version);
-    if (!read) {
-      SayNotPut(disk.petscii, NoRoomText(TooBig(size, editor)));
-      return TStep::kNext;
+    // A copy from another image panel may leave no host file: its name could be none.
+    if (handed && !ExistingFileSize(source)) {
+      data = std::move(handed->data);
+    } else {
+      std::optional<std::vector<std::uint8_t>> read = ReadSource(source, size, &version);
+      if (!read) {
+        SayNotPut(host.petscii, NoRoomText(TooBig(size, editor)));
+        return TStep::kNext;
+      }
+      data = std::move(*read);
+      // A host file that is not the one left there is put as a host file.
+      if (handed && handed->data != data) handed.reset();
     }
-    data = std::move(*read);
   } catch (const TFileError& error) {
     failed_ = true;
     Say(TMsg::kCannotReadFile, HostFromUtf8(source), ReasonText(error));
     return TStep::kNext;
   }
+  edit::TNewFile file;
+  if (handed) {
+    const std::optional<edit::TFileKind> kind = KindOfType(handed->type);
+    if (!kind) {
+      SayNotPut(handed->name, Text(TMsg::kPartitionNotPut));
+      return TStep::kNext;
+    }
+    file.name = std::move(handed->name);
+    file.kind = *kind;
+    file.record_length = handed->record_length;
+    file.locked = (handed->type & kLockedBit) != 0;
+  } else if (const std::optional<edit::TFileKind> pc64 = Pc64KindOfName(LastPart(name));
+             pc64 && ReadPc64Header(data)) {
+    const TPc64Header header = *ReadPc64Header(data);
+    data.erase(data.begin(), data.begin() + kPc64HeaderSize);
+    file.name = header.name.empty() ? std::string(1, kNameStandIn) : header.name;
+    file.kind = *pc64;
+    file.record_length = header.record_length;
+  } else {
+    file.name = host.petscii;
+    file.kind = host.kind;
+  }
+  if (file.kind == edit::TFileKind::kRel && file.record_length == 0) {
+    SayNotPut(file.name, Text(TMsg::kRelWithoutRecordLength));
+    return TStep::kNext;
+  }
+  const TDiskFileName disk{file.name, file.kind};
   const std::optional<std::int32_t> existing = editor.Find(disk.petscii);
   if (existing && editor.Entries()[static_cast<std::size_t>(*existing)].partition) {
     // A sub-directory or partition is never replaced as a file is: nothing is asked.
@@ -151,9 +209,10 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
     return TStep::kNext;
   }
   if (existing) {
-    // Without a user nothing is replaced.
+    // Without a user nothing is replaced. A file passed over did not go in: its host file
+    // stays selected, and a move from another panel keeps its entry.
     if (!dialogs_ || skip_all_) {
-      failed_ = failed_ || !dialogs_;
+      failed_ = true;
       return TStep::kNext;
     }
     if (!overwrite_all_) {
@@ -167,9 +226,11 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
           overwrite_all_ = true;
           break;
         case TOverwriteAnswer::kSkip:
+          failed_ = true;
           return TStep::kNext;
         case TOverwriteAnswer::kSkipAll:
           skip_all_ = true;
+          failed_ = true;
           return TStep::kNext;
         case TOverwriteAnswer::kCancel:
           return TStep::kCancel;
@@ -201,9 +262,10 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
     SayNotPut(disk.petscii, reason);
     return TStep::kNext;
   };
+  file.data = data;
   edit::TAddResult result;
   try {
-    result = change_->editor().Add(disk.petscii, disk.kind, data);
+    result = change_->editor().Add(file);
   } catch (const edit::TRefusal& refusal) {
     return not_put(HostFromUtf8(refusal.what()));
   }
@@ -298,8 +360,7 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
       dialogs->SayFailure(TMsg::kTitleSave, TMsg::kEditNotSaved, panel.host_path(), reason);
     return std::intptr_t{0};
   };
-  const std::optional<TEditSource> from = panel.EditSource(source);
-  if (!from) return fail(Text(TMsg::kEditUnknown));
+  // An image that cannot be changed says so first: its files were never kept for a save.
   std::optional<TImageChange> change;
   try {
     change.emplace(panel.LocationForChange());
@@ -310,6 +371,8 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   } catch (const std::exception& error) {
     return fail(ReasonText(error));
   }
+  const std::optional<TEditSource> from = panel.EditSource(source);
+  if (!from) return fail(Text(TMsg::kEditUnknown));
   const std::vector<TDirectoryItem>& before = change->before().Items();
   const auto at = static_cast<std::size_t>(from->index);
   if (at >= before.size() || before[at].Start != from->start || before[at].Name != from->name) {

@@ -17,6 +17,8 @@
 #include "disk_image.h"
 #include "file_layer.h"
 #include "folder_moves.h"
+#include "host_names.h"
+#include "image_change.h"
 #include "image_location.h"
 #include "info_lines.h"
 #include "item_identity.h"
@@ -172,7 +174,7 @@ bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
   if (!text) return false;
   const std::string marked = "\xEF\xBB\xBF" + *text;
   const std::string path = Utf8FromHost(dest) + tolvan::kPathSeparator +
-                           tolvan::TD64::HostFileName(entry->Name) + ".txt";
+                           HostFileNameOf(*entry) + ".txt";
   tolvan::WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size());
   return true;
 }
@@ -362,6 +364,10 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
     // extracted for editing is remembered, for the save back.
     const TStringView dest = ViewOf(info->DestPath);
     if (dest.empty()) return 0;
+    // Into another plugin's panel: OPM_SILENT and nothing else.
+    if (info->OpMode == OPM_SILENT && info->Move == 0) {
+      return CopyForPanel(panel->Location(), info->PanelItem, info->ItemsNumber, dest);
+    }
     if (MovesOut(*info))
       return MoveItems(*panel, info->PanelItem, info->ItemsNumber, dest, nullptr);
     if (ViewedAsText(*panel, *info, dest)) return 1;
@@ -371,7 +377,17 @@ std::intptr_t TOLVAN_FAR3_WINAPI GetFilesW(GetFilesInfo* info) {
                   edit ? &copied : nullptr) != TCopyResult::kAllCopied) {
       return 0;
     }
-    for (TCopiedItem& item : copied) panel->KeepEditSource(item.target, std::move(item.source));
+    // A file of an image that cannot be changed is opened read-only: the editor says so as
+    // the user starts typing, not only when the save is refused.
+    const TImageLocation location = panel->Location();
+    const bool fixed = edit && TImageChange::RefusalOf(location).has_value();
+    for (TCopiedItem& item : copied) {
+      if (fixed) {
+        tolvan::MakeReadOnly(item.target);
+      } else {
+        panel->KeepEditSource(item.target, std::move(item.source));
+      }
+    }
     return 1;
   } catch (...) {
     return 0;

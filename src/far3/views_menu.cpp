@@ -10,6 +10,7 @@
 #include "configuration.h"
 #include "dialogs.h"
 #include "directory_listing.h"
+#include "host_names.h"
 #include "image_location.h"
 #include "listing.h"
 #include "petscii.h"
@@ -86,7 +87,7 @@ std::optional<TShown> FileView(TView view, TPanel& panel, const TDialogs* dialog
     return std::nullopt;
   }
   return TShown{
-      std::move(*text), TD64::HostFileName(entry->Name) + ".txt",
+      std::move(*text), HostFileNameOf(*entry) + ".txt",
       Format(view == TView::kBasic ? TMsg::kViewTitleBasic : TMsg::kViewTitleText, {name})};
 }
 

@@ -59,6 +59,7 @@ constexpr std::size_t kSlotStartTrackOfs = 0x03;   // first sector's track
 constexpr std::size_t kSlotStartSectorOfs = 0x04;  // first sector's sector
 constexpr std::size_t kSlotNameOfs = 0x05;         // 16 name bytes, 0xA0 padded
 constexpr std::size_t kSlotNameSize = 16;
+constexpr std::size_t kSlotRecordLengthOfs = 0x17;  // a REL file's record length
 constexpr std::size_t kSlotBlocksOfs = 0x1E;    // size in sectors, little-endian, as listed
 constexpr std::uint8_t kEndOfDirectory = 0xFF;  // sector byte of the last directory link
 

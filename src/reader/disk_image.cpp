@@ -92,6 +92,7 @@ class TDiskReader final : public TDiskImage {
   std::vector<std::uint8_t> ExtractItem(std::int32_t index) override {
     return Disk().ExtractItem(index);
   }
+  TEntryBytes EntryBytes(std::int32_t index) override { return Disk().EntryBytes(index); }
   bool ItemHolds(std::int32_t index, std::span<const std::uint8_t> bytes) override {
     return Disk().ItemHolds(index, bytes);
   }

@@ -76,6 +76,12 @@ class TDiskImage {
                           std::vector<std::span<const std::uint8_t>>& /*pieces*/) {
     return false;
   }
+  // The entry's own name bytes, type and record length, as TD64::EntryBytes() gives them;
+  // a tape's name as listed, its type, no record length. REQUIRES: as ExtractItem().
+  virtual TEntryBytes EntryBytes(std::int32_t index) {
+    const TDirectoryItem& item = Items().at(static_cast<std::size_t>(index));
+    return TEntryBytes{item.Name, item.FileType, 0};
+  }
   // As TD64::ModificationTime().
   virtual std::uint64_t ModificationTime() = 0;
   // The image file's stamp as its bytes were read, for keeping the reading while the file

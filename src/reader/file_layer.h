@@ -233,6 +233,9 @@ void FlushFolder(const std::string& folder);
 
 // Removes a file; gives false when it could not be removed.
 bool RemoveFile(const std::string& path) noexcept;
+// Makes the file at path read-only (no write permission; Windows' read-only attribute), so
+// that an editor opened on it knows it cannot be saved; false when that failed.
+bool MakeReadOnly(const std::string& path) noexcept;
 
 // Creates a new, empty folder at path, exclusively: fails when the name is taken by
 // anything, a file, a folder or a link (a dangling one too), and never follows a link.

@@ -216,6 +216,12 @@ bool RemoveFile(const std::string& path) noexcept {
   return ::unlink(path.c_str()) == 0;
 }
 
+bool MakeReadOnly(const std::string& path) noexcept {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return ::chmod(path.c_str(), st.st_mode & ~static_cast<mode_t>(0222)) == 0;
+}
+
 std::string CreateTemporaryFolder() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern =

@@ -313,6 +313,17 @@ bool RemoveFile(const std::string& path) noexcept {
   }
 }
 
+bool MakeReadOnly(const std::string& path) noexcept {
+  try {
+    const std::wstring system = SystemPath(path);
+    const DWORD attributes = ::GetFileAttributesW(system.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    return ::SetFileAttributesW(system.c_str(), attributes | FILE_ATTRIBUTE_READONLY) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::string CreateTemporaryFolder() {
   wchar_t base[MAX_PATH + 1];
   const DWORD n = ::GetTempPathW(MAX_PATH + 1, base);

@@ -175,6 +175,8 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
   return i == a.size() && b[i] == 0;
 }
 
+}  // namespace
+
 // Windows opens a device, not a file, for these bases whatever the extension.
 bool IsDeviceName(const std::string& host_name) {
   std::string base = host_name.substr(0, host_name.find('.'));
@@ -188,8 +190,6 @@ bool IsDeviceName(const std::string& host_name) {
   }
   return false;
 }
-
-}  // namespace
 
 std::string CleanName(std::string_view raw) {
   auto becomes_space = [](char c) {
@@ -393,6 +393,7 @@ void TD64::ReadEntries() {
       }
       item.Blocks = static_cast<std::uint16_t>(slot[d64::kSlotBlocksOfs] |
                                                slot[d64::kSlotBlocksOfs + 1] << 8);
+      item.Slot = sector_pos + static_cast<std::uint32_t>(k * d64::kSlotSize);
       Items_.push_back(std::move(item));
     }
   }
@@ -519,6 +520,22 @@ std::vector<std::uint8_t> TD64::ExtractItem(std::int32_t index) {
   EnsureLoaded();
   assert(index >= 0 && static_cast<std::size_t>(index) < Items_.size());
   return ExtractAt(static_cast<std::size_t>(index));
+}
+
+TEntryBytes TD64::EntryBytes(std::int32_t index) {
+  EnsureLoaded();
+  assert(index >= 0 && static_cast<std::size_t>(index) < Items_.size());
+  std::array<std::uint8_t, d64::kSlotSize> slot{};
+  if (!ImageFile_.ReadAt(Items_[static_cast<std::size_t>(index)].Slot, slot.data(), slot.size())) {
+    throw TImageError("the image " + FileName_ + " ends inside the directory");
+  }
+  TEntryBytes entry;
+  std::size_t n = d64::kSlotNameSize;
+  while (n > 0 && slot[d64::kSlotNameOfs + n - 1] == d64::kPadByte) --n;
+  entry.name.assign(reinterpret_cast<const char*>(slot.data() + d64::kSlotNameOfs), n);
+  entry.type = slot[d64::kSlotTypeOfs];
+  entry.record_length = slot[d64::kSlotRecordLengthOfs];
+  return entry;
 }
 
 template <typename Sink>
@@ -684,11 +701,16 @@ std::string TD64::FormatText() {
 
 std::uint64_t TD64::ModificationTime() { return ImageFile_.ModificationTime(); }
 
-std::string TD64::HostFileName(const std::string& name) {
+std::string TD64::HostFileStem(const std::string& name) {
   std::string result;
   result.reserve(name.size() + 5);
   for (char c : name) result.push_back(IsKeptInHostName(static_cast<unsigned char>(c)) ? c : '_');
   while (!result.empty() && result.back() == ' ') result.pop_back();
+  return result;
+}
+
+std::string TD64::HostFileName(const std::string& name) {
+  std::string result = HostFileStem(name);
   // Only the end counts: a name that holds ".PRG" before another extension ("SETUP.PRG.BAT")
   // would otherwise keep that extension, and Windows drops a final dot ("X.PRG.").
   if (!result.ends_with(".PRG") && !result.ends_with(".prg")) result += ".prg";

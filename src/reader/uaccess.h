@@ -39,8 +39,16 @@ struct TDirectoryItem {
   std::uint16_t Blocks = 0;   // the slot's block count (bytes 0x1E-0x1F), as the drive lists it
   bool Folder = false;        // a D81 sub-directory that can be entered (TDiskImage)
   bool Partition = false;     // a D81 partition (type CBM): its blocks, not a chain
+  std::uint32_t Slot = 0;     // a disk's: the byte position of its 32-byte slot in the image
   // The slot's 16 name bytes as they stand, 0xA0 padding and all (a tape's entry's likewise).
   std::array<std::uint8_t, 16> RawName{};
+};
+
+// An entry's own bytes, as a copy onto another disk keeps them.
+struct TEntryBytes {
+  std::string name;  // the slot's 16 name bytes without the 0xA0 padding at their end
+  std::uint8_t type = 0;           // slot byte 0x02
+  std::uint8_t record_length = 0;  // slot byte 0x17: a REL file's record length
 };
 
 // A directory's header as the drive lists it (LOAD"$"): the 16 name bytes, and the 5 bytes
@@ -53,6 +61,10 @@ struct TDirectoryHeader {
 };
 
 inline constexpr char kBadFileMark[] = "[BADFILE] ";
+
+// Whether Windows takes the host file name for a device (CON, PRN, AUX, NUL, COM0-9 and
+// LPT0-9, in any case and with any extension), never for a file.
+bool IsDeviceName(const std::string& host_name);
 
 // Turns raw name bytes into display text: 0x00 and 0xA0 become spaces, then leading and
 // trailing spaces go. Every other byte is kept.
@@ -130,10 +142,16 @@ class TD64 {
   // REQUIRES: 0 <= index < Count().
   bool ItemPieces(std::int32_t index, std::vector<std::span<const std::uint8_t>>& pieces);
   std::uint32_t LastFileSize() const { return LastFileSize_; }
+  // The slot bytes of the entry at index, read again from the image. Throws TImageError
+  // when the image no longer holds them. REQUIRES: 0 <= index < Count().
+  TEntryBytes EntryBytes(std::int32_t index);
 
   // The host file name for a disk file name; reads nothing from the image. It always ends
   // in ".prg" (or ".PRG", kept as the disk holds it), whatever the disk name puts before.
   static std::string HostFileName(const std::string& name);
+  // The characters of the disk file name that HostFileName() keeps, the others '_', and no
+  // spaces at the end: the host name before any extension.
+  static std::string HostFileStem(const std::string& name);
   // The host folder name for a disk's sub-directory: the same characters as
   // HostFileName() keeps, no extension; final dots become '_', and an empty name "_".
   static std::string HostFolderName(const std::string& name);

@@ -26,7 +26,7 @@ Files: 6
 Blocks used: 302
 362 BLOCKS FREE." "$(tail -n 8 <<<"$OUT")"
   fi
-  expect_copy "$sample" "$W/all" 'HELLO.prg|src/hello.prg' 'README.prg|src/readme.seq' \
+  expect_copy "$sample" "$W/all" 'HELLO.prg|src/hello.prg' "$(per_interface README.prg README.seq)|src/readme.seq" \
     'TWO PARTS.prg|src/parts.bin' 'SOUND_FX.prg|src/sound.bin' '_IXED _ASE.prg|src/mixed.bin' \
     'LONG FILE.prg|src/long.bin'
   finish

@@ -167,6 +167,59 @@ case_read_only_image_is_refused() {
   finish
 }
 
+# A PC64 file: the header ("C64File", 0, the 16-byte name padded with 0, 0, the record
+# length), then DATA's bytes.
+make_pc64() {  # PATH NAME RECORD_LENGTH DATA
+  {
+    printf 'C64File\0%s' "$2"
+    head -c $((17 - ${#2})) /dev/zero
+    printf "\\$(printf '%03o' "$3")"
+    cat "$4"
+  } >"$1"
+}
+
+case_copy_between_two_images_keeps_names_and_types() {
+  host_ok new a.d81 'SOURCE,S1'
+  make_file hello.prg 1000 1
+  make_file notes.seq 300 2
+  make_file recs.bin 600 3
+  make_pc64 recs.r00 RECS 20 recs.bin
+  host_ok put a.d81 hello.prg notes.seq recs.r00
+  host_ok new b.d64 'TARGET,T1'
+  host_ok copy a.d81 b.d64
+  expect_eq "copy prints" "$(printf 'b.d64:\nadded HELLO\nadded NOTES\nadded RECS')" "$OUT"
+  rm -rf pc && mkdir pc
+  (cd pc && cbmconvert -P -d "$W/b.d64" >/dev/null 2>&1) || fail "cbmconvert cannot read b.d64"
+  expect_eq "RECS's record length (cbmconvert)" 20 "$(od -An -tu1 -j25 -N1 pc/recs.r00 | tr -d ' ')"
+  tail -c +27 pc/recs.r00 >recs.back
+  expect_same_file "cbmconvert's RECS" recs.bin recs.back
+  tail -c +27 pc/notes.s00 >notes.back
+  expect_same_file "cbmconvert's NOTES" notes.seq notes.back
+  expect_eq "blocks free (cc1541)" $((664 - 4 - 2 - 4)) "$(cc1541_free b.d64)"
+  # F6 of one file into a third image: it leaves the source once it is on the target.
+  host_ok new c.d71 'THIRD,T3'
+  host_ok --move copy b.d64 c.d71 NOTES
+  expect_eq "move prints" "$(printf 'c.d71:\nadded NOTES\nb.d64:\nremoved NOTES')" "$OUT"
+  finish
+}
+
+case_move_between_images_keeps_every_entry_unless_all_went_in() {
+  host_ok new a.d64 'SOURCE,S1'
+  make_file small.prg 100 1
+  make_file big.prg 100000 2
+  host_ok put a.d64 small.prg big.prg
+  host_ok new b.d64 'TARGET,T1'
+  make_file filler.prg 150000 3
+  host_ok put b.d64 filler.prg
+  host --move copy a.d64 b.d64
+  expect_rc 1
+  expect_plugin_says Copy 'This file was not put onto the disk: | BIG'
+  expect_eq "move prints" "$(printf 'b.d64:\nadded SMALL\na.d64:')" "$OUT"
+  host_ok list a.d64
+  grep -q 'SMALL' <<<"$OUT" || fail "SMALL left the source, though BIG did not go in"
+  finish
+}
+
 # Through a link the image itself is changed, beside itself: the link stays a link. A second
 # name (a hard link) would be split from it by the replace: refused, both names kept as they
 # were.

@@ -103,6 +103,41 @@ std::vector<std::string> ChainOf(const TBytes& image, const cbm::TDiskFormat& f,
   return chain;
 }
 
+std::vector<std::string> SideSectorList(const TBytes& image, const cbm::TDiskFormat& f,
+                                        std::size_t entry) {
+  std::vector<std::string> listed;
+  std::size_t seen = 0;
+  for (const int d : DirectorySectors(image, f)) {
+    for (std::uint32_t k = 0; k < 8; ++k) {
+      const std::uint32_t slot = Index(f, f.DirTrack, d) * 256 + 32 * k;
+      if (image[slot + 2] == 0 || seen++ != entry) continue;
+      int t = image[slot + 0x15];
+      int s = image[slot + 0x16];
+      if (&f == &cbm::kD81) {
+        const std::uint32_t super = Index(f, t, s) * 256;
+        if (image[super + 2] != 0xFE) listed.push_back("no super side sector mark");
+        t = image[super];
+        s = image[super + 1];
+      }
+      for (int number = 0; t != 0 && listed.size() < 4000; ++number) {
+        const std::uint32_t pos = Index(f, t, s) * 256;
+        if (image[pos + 2] != number % 6 || image[pos + 3] != image[slot + 0x17]) {
+          listed.push_back("side sector " + std::to_string(number) + " misnumbered");
+        }
+        const std::uint32_t end = image[pos] == 0 ? image[pos + 1] + 1u : 256u;
+        for (std::uint32_t at = 0x10; at + 1 < end; at += 2) {
+          listed.push_back(std::to_string(image[pos + at]) + "/" +
+                           std::to_string(image[pos + at + 1]));
+        }
+        t = image[pos];
+        s = image[pos + 1];
+      }
+      return listed;
+    }
+  }
+  return listed;
+}
+
 std::vector<int> DirectorySectors(const TBytes& image, const cbm::TDiskFormat& f) {
   std::vector<int> sectors;
   std::uint32_t pos = Index(f, f.DirTrack, 0) * 256;
@@ -136,6 +171,8 @@ std::string BamDisagreement(const TBytes& image, const cbm::TDiskFormat& f) {
     for (std::uint32_t k = 0; k < 8; ++k) {
       const std::uint32_t slot = Index(f, f.DirTrack, d) * 256 + 32 * k;
       if (image[slot + 2] != 0) walk(image[slot + 3], image[slot + 4]);
+      // A REL file's side sectors (a 1581's super side sector links to them).
+      if ((image[slot + 2] & 0x0F) == 4) walk(image[slot + 0x15], image[slot + 0x16]);
     }
   }
   for (int t = 1; t <= tracks; ++t) {

@@ -37,6 +37,11 @@ TBytes Data(std::size_t n, std::uint8_t seed);
 // The sectors of the chain from start, as "t/s", up to 4000 of them.
 std::vector<std::string> ChainOf(const TBytes& image, const cbm::TDiskFormat& format,
                                  TTrackSector start);
+// The data blocks that the side sectors of the REL file at entry (its place among the
+// directory's entries) list, as "t/s", in order; a side sector numbered otherwise than its
+// place, or holding another record length than the entry, adds a line that says so.
+std::vector<std::string> SideSectorList(const TBytes& image, const cbm::TDiskFormat& format,
+                                        std::size_t entry);
 // The directory's sectors in chain order.
 std::vector<int> DirectorySectors(const TBytes& image, const cbm::TDiskFormat& format);
 

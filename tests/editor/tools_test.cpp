@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -114,6 +115,64 @@ TEST_P(ToolsTest, FullDirectoryReadsBack) {
     ASSERT_TRUE(editor.Add(files.back().name, files.back().kind, files.back().data).added);
   }
   CheckWithTheTools(c, editor.Bytes(), files);
+}
+
+// The files a copy between two disks keeps exactly: REL files (one side sector, and several),
+// a locked file and a DEL file. cbmconvert's PC64 files give each one's name, type and
+// record length, and its bytes; the side sectors list the data chain in order, as the
+// drive reads the records through them; the editor loads the disk again.
+TEST_P(ToolsTest, RelLockedAndDelFilesReadBack) {
+  const TFormatCase& c = GetParam();
+  TImageEditor editor(Blank(c), *c.format);
+  struct TExact {
+    const char* name;
+    const char* host;  // cbmconvert -P's name for it
+    TFileKind kind;
+    std::size_t size;
+    std::uint8_t record_length;
+    bool locked;
+  };
+  const TExact files[] = {
+      {"RECORDS", "records.r00", TFileKind::kRel, 600, 20, false},
+      {"BIG", "big.r00", TFileKind::kRel, 121 * 254 + 7, 254, true},
+      {"KEPT", "kept.p00", TFileKind::kPrg, 300, 0, true},
+      {"GONE", "gone.d00", TFileKind::kDel, 40, 0, false},
+  };
+  for (const TExact& f : files) {
+    const TBytes data = Data(f.size, static_cast<std::uint8_t>(f.size));
+    ASSERT_TRUE(editor.Add(TNewFile{f.name, f.kind, data, f.record_length, f.locked}).added)
+        << f.name;
+  }
+  TScratchDir dir;
+  const std::string name = std::string("disk.") + c.format->Extension;
+  WriteHostFile(dir.File(name), editor.Bytes());
+  fs::create_directory(dir.File("out"));
+  testing::Run(dir.File("out"), "cbmconvert -P -d ../" + name);
+  for (const TExact& f : files) {
+    SCOPED_TRACE(f.name);
+    const TBytes pc64 = ReadHostFile(dir.File(std::string("out/") + f.host));
+    ASSERT_GE(pc64.size(), 26u);
+    EXPECT_EQ(std::string(pc64.begin() + 8, pc64.begin() + 8 + std::ssize(std::string(f.name))),
+              f.name);
+    EXPECT_EQ(pc64[0x19], f.record_length);
+    EXPECT_EQ(TBytes(pc64.begin() + 26, pc64.end()),
+              Data(f.size, static_cast<std::uint8_t>(f.size)));
+  }
+  const TImageEditor again(editor.Bytes(), *c.format);
+  const std::uint8_t types[] = {0x84, 0xC4, 0xC2, 0x80};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    const TEntry& entry = again.Entries().at(i);
+    EXPECT_EQ(entry.type, types[i]) << files[i].name;
+    if (files[i].kind != TFileKind::kRel) continue;
+    // Every data block, then the side sectors (and a 1581's super side sector).
+    const std::vector<std::string> chain = ChainOf(editor.Bytes(), *c.format, entry.start);
+    const std::size_t sides = (chain.size() + 119) / 120;
+    const bool super = c.format == &cbm::kD81;
+    EXPECT_EQ(entry.blocks, chain.size() + sides + (super ? 1 : 0));
+    EXPECT_EQ(SideSectorList(editor.Bytes(), *c.format, i), chain);
+  }
+  EXPECT_EQ(again.BlocksFree(), editor.BlocksFree());
+  EXPECT_EQ(BamDisagreement(editor.Bytes(), *c.format), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ToolsTest, ::testing::ValuesIn(FormatCases()),

@@ -155,7 +155,7 @@ TEST_F(Far3CopyTest, ItemsWithoutOurIdentityArePassedOver) {
 }
 
 // Entries of 0 bytes, each way the reader comes to none: no chain at all (GHOST, and an
-// unclosed SEQ with an empty name, whose host name is ".prg"), and a chain whose one sector
+// unclosed SEQ with an empty name, whose host name is ".seq"), and a chain whose one sector
 // holds no data (link 00 01, as cbmconvert writes an empty file).
 class Far3EmptyFileTest : public Far3CopyTest {
  protected:
@@ -180,9 +180,9 @@ TEST_F(Far3EmptyFileTest, F5WritesEachAsAnEmptyFile) {
   WriteHostFile((fs::path(out_) / "ZERO.prg").string(), Pattern(70, 9));
   std::vector<THostItem> items = At({0, 1, 2, 3});
   EXPECT_EQ(host_.GetFiles(panel_, items, out_), 1);
-  EXPECT_EQ(FilesIn(out_), (TNames{".prg", "GAME.prg", "GHOST.prg", "ZERO.prg"}));
+  EXPECT_EQ(FilesIn(out_), (TNames{".seq", "GAME.prg", "GHOST.prg", "ZERO.prg"}));
   EXPECT_EQ(Out("GAME.prg"), Pattern(300, 1));
-  for (const char* name : {".prg", "GHOST.prg", "ZERO.prg"}) EXPECT_EQ(Out(name), TBytes()) << name;
+  for (const char* name : {".seq", "GHOST.prg", "ZERO.prg"}) EXPECT_EQ(Out(name), TBytes()) << name;
   EXPECT_EQ(Selection(items), (std::vector<bool>{false, false, false, false}));
 }
 
@@ -190,7 +190,7 @@ TEST_F(Far3EmptyFileTest, F5WritesEachAsAnEmptyFile) {
 // temporary folder and opens it, the empty name's too.
 TEST_F(Far3EmptyFileTest, SingleExtractionGivesOneEmptyFile) {
   const std::pair<std::size_t, const char*> entries[] = {
-      {1, ".prg"}, {2, "ZERO.prg"}, {3, "GHOST.prg"}};
+      {1, ".seq"}, {2, "ZERO.prg"}, {3, "GHOST.prg"}};
   for (std::uint64_t mode :
        {OPM_SILENT | OPM_VIEW, OPM_SILENT | OPM_EDIT, OPM_SILENT | OPM_VIEW | OPM_QUICKVIEW}) {
     for (const auto& [place, host_name] : entries) {

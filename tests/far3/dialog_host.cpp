@@ -173,6 +173,40 @@ TChar* TOLVAN_FAR3_WINAPI TruncatePath(TChar* text, std::intptr_t max_length) {
   return text;
 }
 
+// PanelControl's FCTL_GETPANELDIRECTORY as the host's: the bytes needed for the record and
+// its strings, which follow it in param2 when param1 leaves room for them.
+std::intptr_t TOLVAN_FAR3_WINAPI ScriptedPanelControl(HANDLE panel, std::int32_t command,
+                                                      std::intptr_t param1, void* param2) {
+  const TScriptedDialogs* script = TScriptedDialogs::current;
+  if (panel != PANEL_ACTIVE || command != FCTL_GETPANELDIRECTORY || script == nullptr ||
+      (script->panel_folder().empty() && script->panel_file().empty())) {
+    return 0;
+  }
+  const TText& name = script->panel_file().empty() ? script->panel_folder() : TText();
+  const TText& file = script->panel_file();
+  const std::size_t needed =
+      sizeof(FarPanelDirectory) + (name.size() + 1 + 1 + file.size() + 1) * sizeof(TChar);
+  if (param2 == nullptr || static_cast<std::size_t>(param1) < needed) {
+    return static_cast<std::intptr_t>(needed);
+  }
+  auto* directory = static_cast<FarPanelDirectory*>(param2);
+  EXPECT_EQ(directory->StructSize, sizeof(FarPanelDirectory));
+  auto* text = reinterpret_cast<TChar*>(directory + 1);
+  auto put = [&text](const TText& value) {
+    const TChar* start = text;
+    std::copy(value.begin(), value.end(), text);
+    text += value.size();
+    *text++ = 0;
+    return start;
+  };
+  directory->Name = put(name);
+  directory->Param = put(TText());
+  directory->PluginId = TGuid{};
+  if (!file.empty()) directory->PluginId.Data1 = 0x1234;
+  directory->File = put(file);
+  return static_cast<std::intptr_t>(needed);
+}
+
 bool SameGuid(const TGuid& a, const TGuid& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void GiveStartup(const TFar3Exports& exports, MessageFn message, InputBoxFn input_box,
@@ -184,6 +218,7 @@ void GiveStartup(const TFar3Exports& exports, MessageFn message, InputBoxFn inpu
   startup.Message = message;
   startup.InputBox = input_box;
   startup.FSF = &functions;
+  startup.PanelControl = &ScriptedPanelControl;
   if (screen_functions) {
     functions.TruncPathStr = &TruncatePath;
     startup.SaveScreen = &ScriptedSaveScreen;

@@ -95,6 +95,15 @@ class TScriptedDialogs {
     progress_.clear();
     truncations_.clear();
   }
+  // The active panel as FCTL_GETPANELDIRECTORY tells it from now on: a file panel's
+  // folder, or (with plugin_file) a plugin panel on that file; nothing told for an empty
+  // folder and no file.
+  void SetActivePanel(std::string folder, std::string plugin_file = {}) {
+    panel_folder_ = Text(folder);
+    panel_file_ = Text(plugin_file);
+  }
+  const TText& panel_folder() const { return panel_folder_; }
+  const TText& panel_file() const { return panel_file_; }
   // What the plugin did to show progress, and the paths it had shortened.
   const std::vector<TProgressCall>& progress() const { return progress_; }
   const std::vector<TTruncation>& truncations() const { return truncations_; }
@@ -114,6 +123,8 @@ class TScriptedDialogs {
   std::vector<TDialogCall> calls_;
   std::vector<TProgressCall> progress_;
   std::vector<TTruncation> truncations_;
+  TText panel_folder_;
+  TText panel_file_;
 };
 
 // A startup record as a host gives it: whole or only StructSize bytes of it, with the

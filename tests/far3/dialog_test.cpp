@@ -575,9 +575,10 @@ TEST_F(Far3DialogTest, ImageChangedSinceTheListingIsAskedAbout) {
 }
 
 // Whatever else the mode says, a silent call asks nothing and does what it always did:
-// replaces host files, fails quietly, refuses quietly. So does a search (OPM_FIND).
+// replaces host files, fails quietly, refuses quietly. So does a search (OPM_FIND). (A call
+// with OPM_SILENT alone copies into another panel: panel_copy_test.)
 TEST_F(Far3DialogTest, SilentCallsAskNothing) {
-  for (std::uint64_t mode : {OPM_SILENT, OPM_SILENT | OPM_VIEW, OPM_SILENT | OPM_EDIT,
+  for (std::uint64_t mode : {OPM_SILENT | OPM_VIEW, OPM_SILENT | OPM_EDIT,
                              OPM_SILENT | OPM_VIEW | OPM_QUICKVIEW, OPM_SILENT | OPM_FIND, OPM_FIND,
                              OPM_SILENT | OPM_DESCR, OPM_SILENT | OPM_TOPLEVEL}) {
     SCOPED_TRACE(mode);

@@ -230,6 +230,61 @@ std::intptr_t TFar3Host::SetDirectory(HANDLE panel, const std::string& utf8_dir,
   return exports_.set_directory(&info);
 }
 
+TFar3Host::TPanelCopy TFar3Host::CopyBetweenPanels(HANDLE source, HANDLE target,
+                                                   std::vector<THostItem>& items,
+                                                   const std::string& temp, bool move) const {
+  // One array of the host's records serves all three calls.
+  std::vector<PluginPanelItem> records(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    records[i].FileName = items[i].name.c_str();
+    records[i].Description = items[i].description.c_str();
+    records[i].FileSize = items[i].size;
+    records[i].FileAttributes = items[i].attributes;
+    records[i].UserData = items[i].user_data;
+    records[i].Flags = items[i].flags | PPIF_SELECTED;
+  }
+  const std::vector<PluginPanelItem> as_given = records;
+  const TText folder = Text(temp);
+  TPanelCopy copy;
+  GetFilesInfo get{};
+  get.StructSize = sizeof get;
+  get.hPanel = source;
+  get.PanelItem = records.data();
+  get.ItemsNumber = records.size();
+  get.Move = 0;
+  get.DestPath = folder.c_str();
+  get.OpMode = OPM_SILENT;
+  copy.get = exports_.get_files(&get);
+  EXPECT_EQ(get.DestPath, folder.c_str()) << "the plugin replaced the destination";
+  if (copy.get == 1 || copy.get == 2) {
+    PutFilesInfo put{};
+    put.StructSize = sizeof put;
+    put.hPanel = target;
+    put.PanelItem = records.data();
+    put.ItemsNumber = records.size();
+    put.Move = 0;
+    put.SrcPath = folder.c_str();
+    put.OpMode = 0;
+    copy.put = exports_.put_files(&put);
+    if (move && (copy.put == 1 || copy.put == 2)) {
+      DeleteFilesInfo del{};
+      del.StructSize = sizeof del;
+      del.hPanel = source;
+      del.PanelItem = records.data();
+      del.ItemsNumber = records.size();
+      del.OpMode = OPM_SILENT;
+      copy.del = exports_.delete_files(&del);
+    }
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    // The host owns every string of its records: the plugin leaves them where they were.
+    EXPECT_EQ(records[i].FileName, as_given[i].FileName) << "the plugin replaced a name";
+    EXPECT_EQ(records[i].Description, as_given[i].Description);
+    items[i].selected = (records[i].Flags & PPIF_SELECTED) != 0;
+  }
+  return copy;
+}
+
 void TFar3Host::Close(HANDLE panel) const {
   ClosePanelInfo info{sizeof(ClosePanelInfo), panel, nullptr};
   exports_.close_panel(&info);

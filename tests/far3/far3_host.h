@@ -4,6 +4,8 @@
 // so the same cases run on the linked objects and on the built plugin loaded by path.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
@@ -112,6 +114,19 @@ class TFar3Host {
   // SetDirectoryW as Enter on a folder, "..", or a search (OPM_FIND) gives it.
   std::intptr_t SetDirectory(HANDLE panel, const std::string& utf8_dir,
                              std::uint64_t op_mode = 0) const;
+
+  // F5 (F6 with move) from one plugin panel into another, as the host makes it: the
+  // source's GetFilesW (Move 0, OPM_SILENT) into the folder temp, then on 1 or 2 the
+  // target's PutFilesW with the same records (Move 0, OpMode 0, SrcPath temp), then after
+  // a move, on 1 or 2, the source's DeleteFilesW with them (OPM_SILENT). Each item's
+  // selected is what the last call left.
+  struct TPanelCopy {
+    std::intptr_t get = 0;
+    std::intptr_t put = 0;
+    std::optional<std::intptr_t> del;  // called only for a move whose put gave 1 or 2
+  };
+  TPanelCopy CopyBetweenPanels(HANDLE source, HANDLE target, std::vector<THostItem>& items,
+                               const std::string& temp, bool move = false) const;
 
   void Close(HANDLE panel) const;
 

@@ -113,7 +113,7 @@ TEST_F(Far3FormatsTest, EachFormatShowsWhatItsDriveShows) {
     return free_blank - 12 - 276;  // ONE's and TWO's blocks
   };
   const std::vector<std::pair<std::string, TBytes>> disk_files = {{"ONE.prg", one},
-                                                                  {"TWO.prg", two}};
+                                                                  {"TWO.seq", two}};
   const TFormatCase cases[] = {
       {"35-track D64",
        "a.d64",

@@ -133,7 +133,7 @@ TEST_F(InfoPanelTest, LinesAndFreeSizeFollowTheBam) {
     std::vector<testing::THostItem> picked = testing::Named(refresh.items, {"GAME", "NOTES"});
     EXPECT_EQ(host_.GetFiles(panel, picked, out.path()), 1);
     EXPECT_EQ(ReadHostFile(out.File("GAME.prg")), Pattern(600, 1));
-    EXPECT_EQ(ReadHostFile(out.File("NOTES.prg")), Pattern(10, 2));
+    EXPECT_EQ(ReadHostFile(out.File("NOTES.seq")), Pattern(10, 2));
     host_.Close(panel);
   }
 }

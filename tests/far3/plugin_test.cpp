@@ -255,7 +255,7 @@ TEST_F(PluginTest, TheHostsWholeSequence) {
   fs::create_directory(out);
   EXPECT_EQ(host.GetFiles(panel, refresh.items, Utf8Of(out)), 1);
   EXPECT_EQ(ReadBytes(out / "GAME.prg"), Pattern(700, 1));
-  EXPECT_EQ(ReadBytes(out / "_NOTE.prg"), Pattern(10, 2));
+  EXPECT_EQ(ReadBytes(out / "_NOTE.seq"), Pattern(10, 2));
   host.Close(panel);
   EXPECT_EQ(host.Refresh(panel).result, 0);
 }
@@ -318,7 +318,7 @@ TEST_F(PluginTest, WidePathLongerThanMaxPath) {
   // The scratch folder's own clean-up does not reach this far on Windows: the folders go
   // one by one, from the deepest, through the long form.
   std::error_code ec;
-  for (const char* name : {"out/GAME.prg", "out/_NOTE.prg", "out", "disk.d64"}) {
+  for (const char* name : {"out/GAME.prg", "out/_NOTE.seq", "out", "disk.d64"}) {
     fs::remove(reach / fs::path(name).make_preferred(), ec);
   }
   for (fs::path at = reach; at.native().size() > reach.native().size() - folder.native().size() +

@@ -273,9 +273,10 @@ TEST_F(Far3ProgressTest, EscBetweenFilesAsksWhetherToStop) {
   }
 }
 
-// A silent call, or a search, shows nothing and reads no key, however long it runs.
+// A silent call, or a search, shows nothing and reads no key, however long it runs. (A call
+// with OPM_SILENT alone copies into another panel: panel_copy_test.)
 TEST_F(Far3ProgressTest, SilentCopyShowsNoProgressAndReadsNoKey) {
-  for (std::uint64_t mode : {OPM_SILENT, OPM_SILENT | OPM_VIEW, OPM_SILENT | OPM_EDIT, OPM_FIND,
+  for (std::uint64_t mode : {OPM_SILENT | OPM_VIEW, OPM_SILENT | OPM_EDIT, OPM_FIND,
                              OPM_SILENT | OPM_FIND, OPM_SILENT | OPM_TOPLEVEL}) {
     SCOPED_TRACE(mode);
     Restart();

@@ -485,7 +485,7 @@ TEST_F(SessionTest, RefreshesKeepUserDataWithTheHostAndCopiesWorkFromIt) {
   std::vector<THostItem> selected = testing::Named(first.items, {"GAME", "NOTES"});
   EXPECT_EQ(host_.GetFiles(panel, selected, out.path()), 1);
   EXPECT_EQ(tolvan::testing::ReadHostFile(out.File("GAME.prg")), Pattern(600, 1));
-  EXPECT_EQ(tolvan::testing::ReadHostFile(out.File("NOTES.prg")), Pattern(10, 2));
+  EXPECT_EQ(tolvan::testing::ReadHostFile(out.File("NOTES.seq")), Pattern(10, 2));
   host_.Close(panel);
 }
 

@@ -94,12 +94,12 @@ TEST_F(Far3ViewTest, F3ShowsListingsAndTextWhenConfigured) {
        marked("10 PRINT \"HI\"\n")},
       {"quick view too", true, TCharacterSet::kLowerUpper, 0, kF3 | OPM_QUICKVIEW,
        "PROGRAM.prg.txt", marked("10 print \"hi\"\n")},
-      {"a SEQ file's text", true, TCharacterSet::kUpperGraphics, 1, kF3, "NOTES.prg.txt",
+      {"a SEQ file's text", true, TCharacterSet::kUpperGraphics, 1, kF3, "NOTES.seq.txt",
        marked("{clr}HI\n\u2660")},
       {"no BASIC program", true, TCharacterSet::kUpperGraphics, 2, kF3, "CODE.prg", kCode},
-      {"a USR file", true, TCharacterSet::kUpperGraphics, 3, kF3, "USER.prg", kText},
+      {"a USR file", true, TCharacterSet::kUpperGraphics, 3, kF3, "USER.usr", kText},
       {"F4", true, TCharacterSet::kUpperGraphics, 0, kF4, "PROGRAM.prg", kProgram},
-      {"a copy", true, TCharacterSet::kUpperGraphics, 1, OPM_SILENT, "NOTES.prg", kText},
+      {"a copy", true, TCharacterSet::kUpperGraphics, 1, OPM_SILENT, "NOTES", kText},
   };
   for (const TCase& c : cases) {
     TConfiguration configuration;

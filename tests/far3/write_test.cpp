@@ -169,6 +169,8 @@ TEST(DiskNamesTest, HostNamesBecomeDiskNames) {
       {"hello.prg", "HELLO", edit::TFileKind::kPrg},
       {"Notes.SEQ", "NOTES", edit::TFileKind::kSeq},
       {"tool.Usr", "TOOL", edit::TFileKind::kUsr},
+      {"gone.DEL", "GONE", edit::TFileKind::kDel},
+      {"recs.rel", "RECS", edit::TFileKind::kRel},
       {"readme.txt", "README.TXT", edit::TFileKind::kPrg},
       {"a,b=c*d?e:f\"g", "A-B-C-D-E-F-G", edit::TFileKind::kPrg},
       {"$dir", "-DIR", edit::TFileKind::kPrg},
@@ -278,9 +280,9 @@ TEST_F(Far3WriteTest, OverwriteAnswers) {
   };
   const TCase cases[] = {
       {"overwrite each", {Button(0), Button(0)}, 2, 1, true, true},
-      {"skip, then overwrite", {Button(1), Button(0)}, 2, 1, false, true},
+      {"skip, then overwrite", {Button(1), Button(0)}, 2, 0, false, true},
       {"overwrite all", {Button(2)}, 1, 1, true, true},
-      {"skip all", {Button(3)}, 1, 1, false, false},
+      {"skip all", {Button(3)}, 1, 0, false, false},
       {"cancel", {Button(4)}, 1, -1, false, false},
       {"Esc", {TDialogAnswer::Esc()}, 1, -1, false, false},
   };
@@ -760,11 +762,11 @@ TEST_F(Far3WriteTest, EditSavedOverTheEntryItCameFrom) {
   fs::create_directory(temp);
   std::vector<THostItem> notes = Named({"NOTES"});
   ASSERT_EQ(host_.GetFiles(panel_, notes, temp, 0, OPM_SILENT | OPM_EDIT), 1);
-  const std::string edited = (fs::path(temp) / "NOTES.prg").string();
+  const std::string edited = (fs::path(temp) / "NOTES.seq").string();
   for (std::size_t size : {700u, 10u}) {
     SCOPED_TRACE(size);
     WriteHostFile(edited, Pattern(size, 9));
-    EXPECT_EQ(host_.PutFiles(panel_, temp, {"NOTES.prg"}, 0, OPM_EDIT), 1);
+    EXPECT_EQ(host_.PutFiles(panel_, temp, {"NOTES.seq"}, 0, OPM_EDIT), 1);
     EXPECT_EQ(Seen(path_), (std::vector<TSeen>{{"GAME", 0x82, Pattern(300, 1)},
                                                {"NOTES", 0x81, Pattern(size, 9)},
                                                {"OTHER", 0x82, Pattern(3, 3)}}));
@@ -838,6 +840,70 @@ TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
         {"The disk image was not changed:", i < 2 ? dir_.File("folders.d81") : path_, reasons[i]},
         {"OK"});
   }
+}
+
+// F4 where nothing can be saved back (inside a D81 sub-directory, on a tape) opens a
+// read-only file, and a save of it anyway is refused with the true reason; at a disk's root
+// the file is as writable as any.
+TEST_F(Far3WriteTest, EditWhereNothingCanBeSavedIsReadOnly) {
+  TDiskBuilder disk(cbm::kD81, 0, "FOLDERS", "F1");
+  disk.AddFile(TDiskBuilder::kRoot, Padded("TOP"), Pattern(500, 1));
+  const int part = disk.AddPartition(TDiskBuilder::kRoot, Padded("PART"), {10, 0}, 120, true);
+  disk.AddFile(part, Padded("INNER"), Pattern(900, 2));
+  TTapeBuilder tape;
+  tape.Add("GAME", Pattern(100, 4));
+  struct TCase {
+    const char* image;
+    TBytes bytes;
+    const char* folder;
+    const char* item;
+    const char* host_file;
+    const char* reason;  // of the refused save; null where the file is writable
+  };
+  const TCase cases[] = {
+      {"folders.d81", disk.Bytes(), nullptr, "TOP", "TOP.prg", nullptr},
+      {"folders.d81", disk.Bytes(), "PART", "INNER", "INNER.prg",
+       "Files are written into a disk's root directory only."},
+      {"tape.t64", tape.Build(), nullptr, "GAME", "GAME.prg", "A tape image is only read."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.item);
+    if (panel_ != nullptr) host_.Close(panel_);
+    path_ = dir_.File(c.image);
+    Open(c.bytes);
+    if (c.folder != nullptr) {
+      ASSERT_EQ(host_.SetDirectory(panel_, c.folder), 1);
+    }
+    const TScratchDir temp;
+    std::vector<THostItem> items = testing::Named(host_.Refresh(panel_).items, {c.item});
+    ASSERT_EQ(host_.GetFiles(panel_, items, temp.path(), 0, OPM_SILENT | OPM_EDIT), 1);
+    const fs::path file = fs::path(temp.path()) / c.host_file;
+    const bool writable = (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
+    EXPECT_EQ(writable, c.reason == nullptr);
+    if (c.reason == nullptr) continue;
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    WriteHostFile(file.string(), Pattern(20, 9));
+    dialogs_.Clear();
+    EXPECT_EQ(host_.PutFiles(panel_, temp.path(), {c.host_file}, 0, OPM_EDIT), 0);
+    EXPECT_EQ(ReadHostFile(path_), c.bytes);
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Save",
+                  {"The edited file was not saved into the disk image:", path_, c.reason}, {"OK"});
+  }
+}
+
+// F8 on locked files alone says they stay, without asking first.
+TEST_F(Far3WriteTest, DeleteOfLockedFilesAloneAsksNothing) {
+  TBytes image = Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(3, 3)}, {"MORE", Pattern(9, 4)}});
+  image[TImageBuilder::Position(18, 1) + 0x20 + 2] = 0xC2;  // OTHER's slot, locked
+  image[TImageBuilder::Position(18, 1) + 0x40 + 2] = 0xC2;  // MORE's too
+  Open(image);
+  EXPECT_EQ(host_.DeleteFiles(panel_, Named({"OTHER", "MORE"})), 0);
+  ASSERT_EQ(dialogs_.calls().size(), 1u);
+  ExpectMessage(dialogs_.calls()[0], kChangeFailedId, "Delete",
+                {"This file was not deleted:", "OTHER, MORE", "A locked file stays on the disk."},
+                {"OK"});
+  EXPECT_EQ(ReadHostFile(path_), image);
 }
 
 // A D81 with a file, a sub-directory holding three files (one of them in a sub-directory
@@ -1018,22 +1084,47 @@ TEST_F(Far3WriteTest, BlankDiskFromThePluginsMenu) {
       EXPECT_EQ(image.BlocksFree(), std::optional<std::uint32_t>(664));
     }
   }
-  // Refusals: an existing file, a name of no disk format, no ID; Esc asks no more.
+  // An existing file and a name of no disk format are said at once, and the name is asked
+  // again with what was typed; so is a name and ID without an ID. Esc asks no more.
   const std::string existing = dir_.File("a.d64");
   const TBytes kept = ReadHostFile(existing);
-  choose({TDialogAnswer::Typed(existing), TDialogAnswer::Typed("X,1")});
-  EXPECT_EQ(dialogs_.calls().back().lines,
-            (TLines{"A file of that name exists already, and is left as it is:", existing}));
+  for (const std::string& typed : {existing, dir_.File("d.txt")}) {
+    choose({TDialogAnswer::Typed(typed), TDialogAnswer::Button(0), TDialogAnswer::EscInput()});
+    ASSERT_EQ(dialogs_.calls().size(), 3u);
+    const TLines said =
+        typed == existing
+            ? TLines{"A file of that name exists already, and is left as it is:", existing}
+            : TLines{"The file name must end in .d64, .d71 or .d81:", typed};
+    EXPECT_EQ(dialogs_.calls()[1].lines, said);
+    EXPECT_TRUE(dialogs_.calls()[2].input_box);
+    EXPECT_EQ(dialogs_.calls()[2].source, typed);
+  }
   EXPECT_EQ(ReadHostFile(existing), kept);
-  choose({TDialogAnswer::Typed(dir_.File("d.txt"))});
-  EXPECT_EQ(dialogs_.calls().back().lines[0], "The file name must end in .d64, .d71 or .d81:");
-  choose({TDialogAnswer::Typed(dir_.File("e.d64")), TDialogAnswer::Typed("NO ID")});
-  EXPECT_EQ(dialogs_.calls().back().lines[0],
+  choose({TDialogAnswer::Typed(dir_.File("e.d64")), TDialogAnswer::Typed("NO ID"),
+          TDialogAnswer::EscInput()});
+  ASSERT_EQ(dialogs_.calls().size(), 3u);
+  EXPECT_EQ(dialogs_.calls()[2].lines.at(0),
             "Give the disk name, a comma and an ID of 1 or 2 characters:");
+  EXPECT_EQ(dialogs_.calls()[2].source, "NO ID");
+  EXPECT_FALSE(fs::exists(dir_.File("e.d64")));
+  choose({TDialogAnswer::Typed(dir_.File("e.d64")), TDialogAnswer::Typed("NO ID"),
+          TDialogAnswer::Typed("NO ID,7")});
+  EXPECT_EQ(TD64(dir_.File("e.d64")).DiskName(), "NO ID");
   choose({TDialogAnswer::EscInput()});
   EXPECT_EQ(dialogs_.calls().size(), 1u);
   EXPECT_FALSE(fs::exists(dir_.File("d.txt")));
-  EXPECT_FALSE(fs::exists(dir_.File("e.d64")));
+  // A relative name is taken from the active panel's folder; on a plugin panel, from the
+  // folder of the file it was opened on.
+  const std::string left = dir_.File("left");
+  const std::string right = dir_.File("right");
+  fs::create_directory(left);
+  fs::create_directory(right);
+  dialogs_.SetActivePanel(left);
+  choose({TDialogAnswer::Typed("rel.d64"), TDialogAnswer::Typed("REL,01")});
+  EXPECT_TRUE(fs::exists(testing::HostPath(left, "rel.d64")));
+  dialogs_.SetActivePanel({}, testing::HostPath(right, "disk.d81"));
+  choose({TDialogAnswer::Typed("rel.d71"), TDialogAnswer::Typed("REL,01")});
+  EXPECT_TRUE(fs::exists(testing::HostPath(right, "rel.d71")));
 }
 
 }  // namespace

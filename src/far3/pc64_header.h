@@ -1,0 +1,41 @@
+// pc64_header: the 26-byte header of a PC64 file (.P00, .S00, .U00, .R00, .D00), which keeps
+// one Commodore file's exact name, type and record length on the host.
+//
+// 0x00-0x07 "C64File" and a 0 byte; 0x08-0x17 the 16-byte PETSCII name, padded with 0x00
+// (or 0xA0, as some converters write it); 0x18 a 0 byte; 0x19 the REL record length (0 for
+// the other types); the file's bytes from 0x1A on. The type is the extension's letter.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "host_text.h"
+#include "image_editor.h"
+
+namespace tolvan::far3 {
+
+inline constexpr std::size_t kPc64HeaderSize = 26;
+inline constexpr char kPc64Signature[8] = {'C', '6', '4', 'F', 'i', 'l', 'e', '\0'};
+inline constexpr std::size_t kPc64NameOfs = 0x08;
+inline constexpr std::size_t kPc64NameSize = 16;
+inline constexpr std::size_t kPc64NameEndOfs = 0x18;
+inline constexpr std::size_t kPc64RecordLengthOfs = 0x19;
+
+// The type a host file name's extension gives a PC64 file: a dot, then P, S, U, R or D and
+// two digits, in any case; nothing for any other name.
+std::optional<edit::TFileKind> Pc64KindOfName(TStringView host_name);
+
+// What a PC64 header holds.
+struct TPc64Header {
+  std::string name;  // up to the first 0x00 or 0xA0 of the 16 bytes
+  std::uint8_t record_length = 0;
+};
+
+// The header at the start of bytes; nothing when bytes are shorter than a header or do not
+// begin with the signature and a name area that ends in 0.
+std::optional<TPc64Header> ReadPc64Header(std::span<const std::uint8_t> bytes);
+
+}  // namespace tolvan::far3
