@@ -13,6 +13,7 @@
 #include "disk_builder.h"
 #include "far3_host.h"
 #include "help_topics.h"
+#include "image_editor.h"
 #include "linked_exports.h"
 #include "settings_host.h"
 #include "startup_info.h"
@@ -37,7 +38,7 @@ using tolvan::testing::WriteHostFile;
 
 const std::string kByType = "By &type: NAME.prg, NAME.seq, NAME.usr ...";
 const std::string kPrg = "Always .&prg, as the FAR 1.x plugin";
-const std::string kPc64 = "PC&64 files: NAME.P00, NAME.S00 ... for emulators";
+const std::string kPc64 = "PC&64 files: NAME.p00, NAME.s00 ... for emulators";
 const std::string kUpper = "&Upper case and graphics";
 const std::string kLower = "&Lower and upper case (after Shift+Commodore)";
 const std::string kAsk = "&Ask before deleting";
@@ -279,6 +280,40 @@ TEST_F(Far3ConfiguredPanelTest, AChangedSetRedrawsTheTitleAndInfoLines) {
   EXPECT_EQ(lower_title, "games [01]");
   EXPECT_NE(name_line(), upper_name);
   EXPECT_EQ(name_line(), "games");
+}
+
+// PC64 files for a copy the user asks for: the header with the exact name, then the bytes;
+// the viewer's and the editor's copies are the bytes alone, named by type.
+TEST_F(Far3ConfiguredPanelTest, Pc64FilesForTheUserBytesForTheViewer) {
+  Configured({{"HostNames", 2}});
+  const TBytes data = Pattern(300, 7);
+  Open(Disk({{"\xC1" "B:C", data, edit::TFileKind::kSeq}}));
+  struct TCase {
+    const char* what;
+    std::uint64_t op_mode;
+    const char* host_name;
+    bool header;
+  };
+  const TCase cases[] = {
+      {"F5", 0, "_B_C.s00", true},
+      {"F3", OPM_SILENT | OPM_VIEW, "_B_C.seq", false},
+      {"F4", OPM_SILENT | OPM_EDIT, "_B_C.seq", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = dir_.File(std::string("out-") + c.what);
+    fs::create_directory(out);
+    std::vector<THostItem> items = host_.Refresh(panel_).items;
+    ASSERT_EQ(host_.GetFiles(panel_, items, out, 0, c.op_mode), 1);
+    const TBytes written = tolvan::testing::ReadHostFile(out + "/" + c.host_name);
+    TBytes expected;
+    if (c.header) {
+      const std::string header("C64File\0\xC1" "B:C\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 26);
+      expected.assign(header.begin(), header.end());
+    }
+    expected.insert(expected.end(), data.begin(), data.end());
+    EXPECT_EQ(written, expected);
+  }
 }
 
 // F8 asks first unless the configuration says not to; a folder or partition is asked about
