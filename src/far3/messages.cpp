@@ -140,7 +140,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("&Upper case and graphics"),
     TOLVAN_TEXT("&Lower and upper case (after Shift+Commodore)"),
     TOLVAN_TEXT("&Ask before deleting"),
-    TOLVAN_TEXT("F&3 shows a BASIC program as its listing, a SEQ file as text"),
+    TOLVAN_TEXT("F&3 shows a BASIC program as its listing, SEQ as text"),
 
     TOLVAN_TEXT("View as BASIC listing"),
     TOLVAN_TEXT("View as PETSCII text"),

@@ -93,17 +93,9 @@ bool CreateDiskFromMenu() {
     const std::vector<std::uint8_t> image = edit::TImageEditor::BlankImage(
         *format, format->Tracks, PetsciiOfText(parts->first, kDiskNameLength),
         PetsciiOfText(parts->second, kIdLength));
-    std::optional<TFile> out = TFile::CreateNew(path);
-    if (!out) {
+    if (!WriteNewFile(path, image.data(), image.size())) {
       dialogs->SayFailure(TMsg::kTitleNewDisk, TMsg::kNewDiskExists, shown, {});
       return false;
-    }
-    try {
-      out->WriteExact(image.data(), image.size());
-      out->Close();
-    } catch (...) {
-      out->Discard();
-      throw;
     }
   } catch (const std::exception& error) {
     dialogs->SayFailure(TMsg::kTitleNewDisk, TMsg::kCannotCreateImage, shown, ReasonText(error));

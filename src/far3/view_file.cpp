@@ -11,27 +11,23 @@ bool ShowInViewer(const std::string& text, const std::string& file_name, TString
   if (viewer == nullptr) return false;
   const std::string folder = CreateTemporaryFolder();
   const std::string path = folder + kPathSeparator + file_name;
-  bool shown = false;
+  bool written = false;
   try {
-    std::optional<TFile> file = TFile::CreateNew(path);
-    if (!file) throw TFileError(TFileOp::kCreate, "cannot create " + path, "the name is taken");
-    try {
-      file->WriteExact(text.data(), text.size());
-      file->Close();
-    } catch (...) {
-      file->Discard();
-      throw;
-    }
-    const TString host_path = HostFromUtf8(path);
-    const TString shown_title(title);
-    shown = viewer(host_path.c_str(), shown_title.c_str(), 0, 0, -1, -1,
-                   VF_NONMODAL | VF_IMMEDIATERETURN | VF_DELETEONCLOSE | VF_DISABLEHISTORY,
-                   kCodePageUtf8) != 0;
+    written = WriteNewFile(path, text.data(), text.size());
   } catch (...) {
-    RemoveFile(path);
     RemoveEmptyFolder(folder);
     throw;
   }
+  if (!written) {
+    RemoveEmptyFolder(folder);
+    throw TFileError(TFileOp::kCreate, "cannot create " + path, "the name is taken");
+  }
+  const TString host_path = HostFromUtf8(path);
+  const TString shown_title(title);
+  const bool shown = viewer(host_path.c_str(), shown_title.c_str(), 0, 0, -1, -1,
+                            VF_NONMODAL | VF_IMMEDIATERETURN | VF_DELETEONCLOSE | VF_DISABLEHISTORY,
+                            kCodePageUtf8) != 0;
+  // The host removes both when the viewer closes; a viewer that did not open leaves them.
   if (!shown) {
     RemoveFile(path);
     RemoveEmptyFolder(folder);

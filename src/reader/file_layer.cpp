@@ -47,6 +47,19 @@ std::vector<std::uint8_t> TFile::ReadRest(std::size_t limit) {
   return bytes;
 }
 
+bool WriteNewFile(const std::string& path, const void* data, std::size_t n) {
+  std::optional<TFile> file = TFile::CreateNew(path);
+  if (!file) return false;
+  try {
+    file->WriteExact(data, n);
+    file->Close();
+  } catch (...) {
+    file->Discard();
+    throw;
+  }
+  return true;
+}
+
 std::optional<std::uint64_t> ExistingFileSize(const std::string& path) noexcept {
   const std::optional<TNameHolder> holder = LookAtName(path);
   if (!holder) return std::nullopt;

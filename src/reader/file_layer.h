@@ -242,6 +242,11 @@ bool MakeReadOnly(const std::string& path) noexcept;
 // Throws TFileError (kCreate).
 void CreateFolder(const std::string& path);
 
+// Creates the file at path exclusively (as TFile::CreateNew) and writes the n bytes at data as
+// its whole content, closed; gives false, writing nothing, when the name is taken. Throws
+// TFileError when the write fails, and then removes the file it made.
+bool WriteNewFile(const std::string& path, const void* data, std::size_t n);
+
 // Creates a new, empty folder of this process's own in the system's folder for temporary
 // files (TMPDIR or /tmp; GetTempPathW), named "tolvan-" and a unique part, and gives its
 // path. POSIX gives only its owner access. Throws TFileError (kCreate).

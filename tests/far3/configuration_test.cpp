@@ -42,7 +42,7 @@ const std::string kPc64 = "PC&64 files: NAME.p00, NAME.s00 ... for emulators";
 const std::string kUpper = "&Upper case and graphics";
 const std::string kLower = "&Lower and upper case (after Shift+Commodore)";
 const std::string kAsk = "&Ask before deleting";
-const std::string kF3 = "F&3 shows a BASIC program as its listing, a SEQ file as text";
+const std::string kF3 = "F&3 shows a BASIC program as its listing, SEQ as text";
 
 // The columns a text takes: '&' marks a key; UTF-8 continuation bytes take none.
 std::intptr_t Columns(const std::string& text) {
