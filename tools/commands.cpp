@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "far3_dialog_api.h"
+#include "far3_dialogs.h"
 #include "far3_language.h"
+#include "far3_panels.h"
 #include "host_error.h"
 #include "host_os.h"
 #include "os_text.h"
@@ -216,7 +221,8 @@ std::string InfoLineText(const TInfoLine& line, const TNameForm& form) {
   const std::string text = form.escape(line.text);
   const std::string data = form.escape(line.data);
   if (line.separator) return text.empty() ? "--\n" : "-- " + text + " --\n";
-  if (SaysInChosenLanguage(line.text, kBlocksFreeLabel)) return data.empty() ? "" : data + " BLOCKS FREE.\n";
+  if (SaysInChosenLanguage(line.text, kBlocksFreeLabel))
+    return data.empty() ? "" : data + " BLOCKS FREE.\n";
   return data.empty() ? text + ":\n" : text + ": " + data + "\n";
 }
 
@@ -282,72 +288,6 @@ int Report(const THostError& error, std::FILE* err) {
 }
 
 }  // namespace
-
-int RunPut(const TOptions& options, std::FILE* out, std::FILE* err) {
-  try {
-    const std::string& image = options.arguments.at(0);
-    std::vector<std::string> paths;
-    for (std::size_t i = 1; i < options.arguments.size(); ++i) {
-      const std::string& file = options.arguments[i];
-      if (KindOf(file) == TPathKind::kMissing) throw THostError("no such file: " + file);
-      paths.push_back(AbsolutePath(file));
-    }
-    TOpenPanel panel = OpenImage(options, image);
-    const std::vector<TListedFile> before = panel.files;
-    const TCopyResult result = panel.session->PutFiles(paths, options.move);
-    // The panel is read again, as the file manager reads it after the call.
-    panel.session->Title();
-    if (!panel.session->ReadListing(panel.files)) {
-      throw THostError("cannot read the disk image " + image + " after the put");
-    }
-    PrintChanges(panel, before, true, out);
-    switch (result) {
-      case TCopyResult::kWritten:
-        return kExitOk;
-      case TCopyResult::kCancelled:
-        throw THostError("the plugin cancelled the put into " + image);
-      case TCopyResult::kFailed:
-        break;
-    }
-    throw THostError("not everything went onto " + image + " (the plugin said why)");
-  } catch (const THostError& error) {
-    std::fflush(out);
-    return Report(error, err);
-  }
-}
-
-int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
-  try {
-    const std::string& image = options.arguments.at(0);
-    const std::vector<std::string> names(options.arguments.begin() + 1, options.arguments.end());
-    TOpenPanel panel = OpenImage(options, image);
-    // The panel stands at the root, where the files are deleted from.
-    std::vector<const TListedFile*> selected;
-    for (const TTreeItem* item : Selection(panel, names, image, "deleted")) {
-      if (!item->folders.empty()) {
-        throw THostError("nothing deleted: " + item->name +
-                         " is inside a folder, and files are deleted from the root only");
-      }
-      for (const TListedFile& file : panel.files) {
-        if (file.item == item->file.item) selected.push_back(&file);
-      }
-    }
-    const std::vector<TListedFile> before = panel.files;
-    const TCopyResult result = panel.session->DeleteFiles(selected);
-    panel.session->Title();
-    if (!panel.session->ReadListing(panel.files)) {
-      throw THostError("cannot read the disk image " + image + " after the delete");
-    }
-    PrintChanges(panel, before, false, out);
-    if (result != TCopyResult::kWritten) {
-      throw THostError("not every file was deleted from " + image + " (the plugin said why)");
-    }
-    return kExitOk;
-  } catch (const THostError& error) {
-    std::fflush(out);
-    return Report(error, err);
-  }
-}
 
 int RunView(const TOptions& options, std::FILE* out, std::FILE* err) {
   // The plugins menu's entries, as the FAR 3 plugin names them in English.
@@ -616,6 +556,330 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
       case TCopyResult::kCancelled:
         throw THostError("the plugin cancelled the copy into " + dest +
                          " (the host files printed were written)");
+    }
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+}  // namespace tolvan::host
+
+namespace tolvan::host {
+namespace {
+
+// The virtual keys and shift states of the verbs (FAR 3's key records).
+constexpr std::uint16_t kKeyF5 = 0x74, kKeyF6 = 0x75, kKeyF11 = 0x7A, kKeyA = 0x41;
+constexpr std::uint32_t kShiftKey = 0x10, kCtrlKey = 0x08;
+
+// The panel opened on image, standing in the folder that holds the named items (which
+// must all lie in one), its listing there read, and those items.
+struct TVerbPanel {
+  TOpenPanel panel;
+  std::vector<std::string> folders;
+  std::vector<TListedFile> here;
+  std::vector<const TListedFile*> picked;
+};
+
+TVerbPanel OpenForVerb(const TOptions& options, const std::string& image,
+                       const std::vector<std::string>& names, const std::string& done) {
+  TVerbPanel v;
+  v.panel = OpenImage(options, image);
+  const std::vector<const TTreeItem*> items = Selection(v.panel, names, image, done);
+  if (!items.empty()) v.folders = items.front()->folders;
+  for (const TTreeItem* item : items) {
+    if (item->folders != v.folders) {
+      throw THostError("nothing " + done + ": the files lie in more than one folder");
+    }
+  }
+  EnterFolders(*v.panel.session, v.folders, image);
+  if (!v.panel.session->ReadListing(v.here)) {
+    throw THostError("cannot list the folder " + FolderText(v.folders) + " of " + image);
+  }
+  for (const TTreeItem* item : items) {
+    for (const TListedFile& file : v.here) {
+      if (file.name == item->file.name && file.key == item->file.key) v.picked.push_back(&file);
+    }
+  }
+  return v;
+}
+
+// The folder's listing read again, as the file manager reads it after a change.
+std::vector<TListedFile> ReadAgain(TVerbPanel& v, const std::string& image) {
+  v.panel.session->Title();
+  std::vector<TListedFile> after;
+  if (!v.panel.session->ReadListing(after)) {
+    throw THostError("cannot read the disk image " + image + " after the change");
+  }
+  return after;
+}
+
+// The folder that holds the file at path.
+std::string FolderOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of(kSeparator == '/' ? "/" : "/\\");
+  return cut == std::string::npos ? std::string(".")
+         : cut == 0               ? path.substr(0, 1)
+                                  : path.substr(0, cut);
+}
+
+std::string Where(const TVerbPanel& v, const std::string& name) {
+  return FolderText(v.folders) + name;
+}
+
+// The files of after that before does not hold, printed as removed, then the other way
+// round as added, each after the folders it lies in.
+void PrintFolderChanges(const TVerbPanel& v, const std::vector<TListedFile>& before,
+                        const std::vector<TListedFile>& after, bool keyed, std::FILE* out) {
+  const TNameForm& form = v.panel.session->Names();
+  for (const std::string& name : NotIn(before, after, keyed)) {
+    Print(out, "removed " + form.escape(Where(v, name)) + "\n");
+  }
+  for (const std::string& name : NotIn(after, before, keyed)) {
+    Print(out, "added " + form.escape(Where(v, name)) + "\n");
+  }
+}
+
+// Takes the panel from the root into the folder "PART/SUB" names ("" for the root).
+void EnterNamedFolder(TVerbPanel& v, const std::string& folder, const std::string& image) {
+  std::string rest = folder;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    v.folders.push_back(rest.substr(0, slash));
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+  }
+  EnterFolders(*v.panel.session, v.folders, image);
+  if (!v.panel.session->ReadListing(v.here)) {
+    throw THostError("cannot list the folder " + FolderText(v.folders) + " of " + image);
+  }
+}
+
+}  // namespace
+
+int RunPut(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < options.arguments.size(); ++i) {
+      const std::string& file = options.arguments[i];
+      if (KindOf(file) == TPathKind::kMissing) throw THostError("no such file: " + file);
+      paths.push_back(AbsolutePath(file));
+    }
+    TVerbPanel v;
+    v.panel = OpenImage(options, image);
+    EnterNamedFolder(v, options.into, image);
+    const TCopyResult result = v.panel.session->PutFiles(paths, options.move);
+    // The panel is read again, as the file manager reads it after the call.
+    PrintFolderChanges(v, v.here, ReadAgain(v, image), true, out);
+    switch (result) {
+      case TCopyResult::kWritten:
+        return kExitOk;
+      case TCopyResult::kCancelled:
+        throw THostError("the plugin cancelled the put into " + image);
+      case TCopyResult::kFailed:
+        break;
+    }
+    throw THostError("not everything went onto " + image + " (the plugin said why)");
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    const std::vector<std::string> names(options.arguments.begin() + 1, options.arguments.end());
+    // The panel stands in the folder that holds the files, where they are deleted from.
+    TVerbPanel v = OpenForVerb(options, image, names, "deleted");
+    const TCopyResult result = v.panel.session->DeleteFiles(v.picked);
+    PrintFolderChanges(v, v.here, ReadAgain(v, image), false, out);
+    if (result != TCopyResult::kWritten) {
+      throw THostError("not every file was deleted from " + image + " (the plugin said why)");
+    }
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunRename(const TOptions& options, std::FILE* out, std::FILE* err, bool copy) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    const std::string& old_name = options.arguments.at(1);
+    const std::string& new_name = options.arguments.at(2);
+    const char* done = copy ? "copied" : "renamed";
+    TVerbPanel v = OpenForVerb(options, image, {old_name}, done);
+    if (v.picked.size() != 1)
+      throw THostError(std::string("nothing ") + done + ": " + old_name +
+                       " names more than one file");
+    bool handled = false;
+    if (!v.panel.session->PressKey(copy ? kKeyF5 : kKeyF6, kShiftKey, v.picked, handled)) {
+      throw THostError("the plugin takes no keys in its panel (it exports no ProcessPanelInputW)");
+    }
+    if (handled)
+      throw THostError(std::string("the plugin took Shift+") + (copy ? "F5" : "F6") +
+                       " itself: nothing " + done);
+    // The file manager goes on with a copy (a move) of the current item to the other
+    // panel's folder, here the image's own; the plugin asks the name, which is typed.
+    const std::vector<TListedFile> before = v.here;
+    TypeIntoInputBoxes({new_name});
+    const TCopyResult result =
+        v.panel.session->GetFiles(v.picked, FolderOf(AbsolutePath(image)), !copy);
+    TypeIntoInputBoxes({});
+    const std::vector<TListedFile> after = ReadAgain(v, image);
+    const TNameForm& form = v.panel.session->Names();
+    const std::vector<std::string> gone = NotIn(before, after, true);
+    const std::vector<std::string> added = NotIn(after, before, true);
+    if (!copy && gone.size() == 1 && added.size() == 1) {
+      Print(out, "renamed " + form.escape(Where(v, gone[0])) + " to " +
+                     form.escape(Where(v, added[0])) + "\n");
+    } else {
+      for (const std::string& name : gone)
+        Print(out, "removed " + form.escape(Where(v, name)) + "\n");
+      for (const std::string& name : added)
+        Print(out, "added " + form.escape(Where(v, name)) + "\n");
+    }
+    if (result != TCopyResult::kWritten) {
+      throw THostError(std::string("not ") + done + " on " + image + " (the plugin said why)");
+    }
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunAttrib(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    const std::vector<std::string> names(options.arguments.begin() + 1, options.arguments.end());
+    TVerbPanel v = OpenForVerb(options, image, names, "changed");
+    // The dialog's type buttons are named by the type, its boxes by the marks they set.
+    std::map<std::string, std::intptr_t> answers;
+    if (!options.type.empty()) answers[options.type] = far3::BSTATE_CHECKED;
+    if (options.locked >= 0) answers["<"] = options.locked;
+    if (options.closed >= 0) answers["*"] = options.closed;
+    AnswerNextDialog(answers);
+    bool handled = false;
+    const std::vector<TListedFile> before = v.here;
+    if (!v.panel.session->PressKey(kKeyA, kCtrlKey, v.picked, handled)) {
+      throw THostError("the plugin takes no keys in its panel (it exports no ProcessPanelInputW)");
+    }
+    AnswerNextDialog({});
+    if (!handled) throw THostError("the plugin did not take Ctrl+A: nothing changed");
+    const std::vector<TListedFile> after = ReadAgain(v, image);
+    const TNameForm& form = v.panel.session->Names();
+    bool all = true;
+    for (const TListedFile* file : v.picked) {
+      bool changed = false;
+      for (const TListedFile& now : after) {
+        if (now.key != file->key || now.name != file->name) continue;
+        if (now.type != file->type) {
+          Print(out,
+                form.escape(Where(v, file->name)) + ": " + file->type + " -> " + now.type + "\n");
+          changed = true;
+        }
+      }
+      // A file that already had what was asked for counts as done.
+      const bool wanted = !options.type.empty() || options.locked >= 0 || options.closed >= 0;
+      all = all && (changed || !wanted || file->type.find(options.type) != std::string::npos);
+    }
+    (void)before;
+    if (!all) throw THostError("not every file was changed on " + image + " (the plugin said why)");
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunLabel(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    TVerbPanel v = OpenForVerb(options, image, {}, "changed");
+    const std::string before = v.panel.title;
+    bool handled = false;
+    v.panel.session->PressKey(kKeyF11, 0, {}, handled);
+    if (v.panel.session->ChooseMenuEntry("Disk name and ID", {options.arguments.at(1)}) ==
+        TMenuResult::kNoEntry) {
+      throw THostError("the plugin's menu has no entry \"Disk name and ID\"");
+    }
+    const std::string after = v.panel.session->Title();
+    const TNameForm& form = v.panel.session->Names();
+    Print(out, form.escape(before) + " -> " + form.escape(after) + "\n");
+    if (after == before)
+      throw THostError("the disk's name and ID did not change (the plugin said why)");
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunMkdir(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    std::string name = options.arguments.at(1);
+    // "PART/NAME": made inside PART, which must be listed.
+    std::vector<std::string> folders;
+    for (std::size_t slash; (slash = name.find('/')) != std::string::npos;) {
+      folders.push_back(name.substr(0, slash));
+      name = name.substr(slash + 1);
+    }
+    TVerbPanel v = OpenForVerb(options, image, {}, "made");
+    EnterFolders(*v.panel.session, folders, image);
+    v.folders = folders;
+    if (!v.panel.session->ReadListing(v.here)) {
+      throw THostError("cannot list the folder " + FolderText(folders) + " of " + image);
+    }
+    std::intptr_t result = 0;
+    if (!v.panel.session->MakeDirectory({name, options.arguments.at(2)}, result)) {
+      throw THostError("the plugin makes no folders (it exports no MakeDirectoryW)");
+    }
+    const std::vector<TListedFile> after = ReadAgain(v, image);
+    const TNameForm& form = v.panel.session->Names();
+    for (const std::string& added : NotIn(after, v.here, true)) {
+      Print(out, "added " + form.escape(Where(v, added)) + "\n");
+    }
+    if (result != 1) throw THostError("no folder was made on " + image + " (the plugin said why)");
+    return kExitOk;
+  } catch (const THostError& error) {
+    std::fflush(out);
+    return Report(error, err);
+  }
+}
+
+int RunCheck(const TOptions& options, std::FILE* out, std::FILE* err) {
+  try {
+    const std::string& image = options.arguments.at(0);
+    TVerbPanel v = OpenForVerb(options, image, {}, "checked");
+    bool handled = false;
+    v.panel.session->PressKey(kKeyF11, 0, {}, handled);
+    // The offer to fix, when there is one, taken or declined.
+    AnswerMessages({options.fix ? 0 : 1});
+    if (v.panel.session->ChooseMenuEntry("Check the disk", {}) == TMenuResult::kNoEntry) {
+      throw THostError("the plugin's menu has no entry \"Check the disk\"");
+    }
+    AnswerMessages({});
+    // The report, printed; its last line ends in the number of its findings.
+    std::string report;
+    for (const TShownText& shown : TakeViewed()) {
+      for (const char c : shown.text) {
+        if (c != '\r') report += c;
+      }
+    }
+    Print(out, report);
+    std::size_t end = report.find_last_not_of("\n ");
+    if (end == std::string::npos) throw THostError("the plugin showed no report for " + image);
+    std::size_t start = end;
+    while (start > 0 && report[start - 1] >= '0' && report[start - 1] <= '9') --start;
+    if (start > end || report[end] < '0' || report[end] > '9') {
+      throw THostError("the report for " + image + " ends in no count of its findings");
+    }
+    if (std::stoul(report.substr(start, end - start + 1)) != 0) {
+      throw THostError("the disk " + image + " disagrees with its BAM (see the report)");
     }
     return kExitOk;
   } catch (const THostError& error) {

@@ -18,6 +18,13 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunPut(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunDelete(const TOptions& options, std::FILE* out, std::FILE* err);
 int RunNew(const TOptions& options, std::FILE* out, std::FILE* err);
+// The verbs of the disk (FAR 3): rename (copy false) and copy-on-disk (copy true), attrib,
+// label, mkdir and check.
+int RunRename(const TOptions& options, std::FILE* out, std::FILE* err, bool copy);
+int RunAttrib(const TOptions& options, std::FILE* out, std::FILE* err);
+int RunLabel(const TOptions& options, std::FILE* out, std::FILE* err);
+int RunMkdir(const TOptions& options, std::FILE* out, std::FILE* err);
+int RunCheck(const TOptions& options, std::FILE* out, std::FILE* err);
 // dir, basic and text: what the plugins menu's views show, printed.
 int RunView(const TOptions& options, std::FILE* out, std::FILE* err);
 

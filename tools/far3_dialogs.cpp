@@ -17,6 +17,7 @@ namespace tolvan::host {
 namespace {
 
 std::deque<std::u16string> typed_texts;
+std::deque<std::intptr_t> message_answers;
 // The text offered that the last InputBox took with Enter, when nothing was typed into it.
 std::optional<std::u16string> accepted_offer;
 bool typing = false;
@@ -68,12 +69,12 @@ std::vector<std::string> StandardButtons(std::uint64_t flags) {
 
 // The one line printed for a message.
 std::string MessageLine(const std::string& title, const std::vector<std::string>& lines,
-                        const std::vector<std::string>& buttons) {
+                        const std::vector<std::string>& buttons, std::size_t answer) {
   std::string line = "tolvan-host: the plugin says";
   if (!title.empty()) line += " (" + title + ")";
   line += ":";
   for (std::size_t i = 0; i < lines.size(); ++i) line += (i == 0 ? " " : " | ") + lines[i];
-  if (buttons.size() > 1) line += " | answered: " + buttons.front();
+  if (buttons.size() > 1) line += " | answered: " + buttons[std::min(answer, buttons.size() - 1)];
   return line + "\n";
 }
 
@@ -89,6 +90,11 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3Message(const far3::TGuid* /*plugin_id*/,
   // progress message, which a host that prints has no use for.
   if (buttons_number <= 0 && (flags & 0xF0000u) == 0) {
     return 0;
+  }
+  std::intptr_t answer = 0;
+  if (!message_answers.empty()) {
+    answer = message_answers.front();
+    message_answers.pop_front();
   }
   try {
     std::vector<std::string> texts;
@@ -114,11 +120,15 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3Message(const far3::TGuid* /*plugin_id*/,
     const std::string title = texts.empty() ? std::string() : texts.front();
     const std::vector<std::string> lines(texts.begin() + (texts.empty() ? 0 : 1),
                                          texts.begin() + static_cast<std::ptrdiff_t>(text_end));
-    Print(stderr, MessageLine(title, lines, buttons));
+    Print(stderr, MessageLine(title, lines, buttons, static_cast<std::size_t>(answer)));
   } catch (...) {
     // A message that cannot be printed is still answered.
   }
-  return 0;
+  return answer;
+}
+
+void AnswerMessages(const std::vector<std::intptr_t>& buttons) {
+  message_answers.assign(buttons.begin(), buttons.end());
 }
 
 std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(

@@ -35,6 +35,10 @@ std::intptr_t TOLVAN_FAR3_WINAPI Far3InputBox(const far3::TGuid* plugin_id, cons
                                               std::size_t dest_size, const far3::TChar* help_topic,
                                               std::uint64_t flags);
 
+// The buttons the next Messages with buttons are answered with, by place, in turn; once
+// they are used up, the first button again.
+void AnswerMessages(const std::vector<std::intptr_t>& buttons);
+
 // The texts the next InputBoxes are answered with, in turn, instead of the text offered:
 // what a user types into them. Once they are used up, Enter on the text offered.
 void TypeIntoInputBoxes(const std::vector<std::string>& texts);

@@ -15,8 +15,8 @@ namespace tolvan::host {
 namespace {
 
 struct TLanguageFile {
-  std::string language;                // before the comma of ".Language="
-  std::vector<std::string> messages;   // UTF-8
+  std::string language;                               // before the comma of ".Language="
+  std::vector<std::string> messages;                  // UTF-8
   std::vector<std::basic_string<far3::TChar>> texts;  // the same, as the plugin gets them
 };
 

@@ -2,6 +2,7 @@
 #include "far3_panels.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "host_os.h"
@@ -14,6 +15,7 @@ far3::HANDLE active_panel = nullptr;
 far3::TGuid active_owner{};
 const far3::PluginPanelItem* current_item = nullptr;
 std::vector<TShownText> viewed;
+std::vector<far3::PluginPanelItem> selection;
 
 // The most a viewed file is read.
 constexpr std::size_t kMaxViewed = std::size_t{64} << 20;
@@ -48,6 +50,8 @@ std::intptr_t CopyCurrentItem(far3::FarGetPluginPanelItem* get) {
 
 }  // namespace
 
+void SelectInPanel(std::vector<far3::PluginPanelItem> items) { selection = std::move(items); }
+
 void SetActivePanel(far3::HANDLE plugin_panel, const far3::TGuid& owner,
                     const far3::PluginPanelItem* current) {
   active_panel = plugin_panel;
@@ -56,8 +60,18 @@ void SetActivePanel(far3::HANDLE plugin_panel, const far3::TGuid& owner,
 }
 
 std::intptr_t TOLVAN_FAR3_WINAPI Far3PanelControl(far3::HANDLE panel, std::int32_t command,
-                                                  std::intptr_t /*param1*/, void* param2) {
+                                                  std::intptr_t param1, void* param2) {
+  if (command == far3::FCTL_UPDATEPANEL || command == far3::FCTL_REDRAWPANEL) return 1;
   if (panel != far3::PANEL_ACTIVE || param2 == nullptr) return 0;
+  if (command == far3::FCTL_GETSELECTEDPANELITEM) {
+    if (param1 < 0 || static_cast<std::size_t>(param1) >= selection.size()) return 0;
+    auto* get = static_cast<far3::FarGetPluginPanelItem*>(param2);
+    constexpr auto kSize = static_cast<std::intptr_t>(sizeof(far3::PluginPanelItem));
+    if (get->Item == nullptr || get->Size < sizeof(far3::PluginPanelItem)) return kSize;
+    // The texts stay the session's, which keeps them while the plugin works.
+    *get->Item = selection[static_cast<std::size_t>(param1)];
+    return kSize;
+  }
   if (command == far3::FCTL_GETPANELINFO) {
     auto* info = static_cast<far3::PanelInfo*>(param2);
     if (info->StructSize < sizeof(far3::PanelInfo)) return 0;

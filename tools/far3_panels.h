@@ -1,6 +1,7 @@
 // far3_panels: the host's panel state and viewer for FAR 3 plugins: PanelControl tells a
-// plugin which panel is active and which item is under its cursor, as the session sets
-// them; Viewer takes what the plugin shows and keeps its text for the command to print.
+// plugin which panel is active, which item is under its cursor and which are selected, as
+// the session sets them; Viewer takes what the plugin shows and keeps its text for the command to
+// print.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,11 @@ namespace tolvan::host {
 // the name must live until the next call.
 void SetActivePanel(far3::HANDLE plugin_panel, const far3::TGuid& owner,
                     const far3::PluginPanelItem* current);
+
+// FCTL_GETSELECTEDPANELITEM gives these items, in order (what a command works on: the
+// selection, or the current item); FCTL_UPDATEPANEL and FCTL_REDRAWPANEL succeed and do
+// nothing. The items and their names must live until the next call.
+void SelectInPanel(std::vector<far3::PluginPanelItem> items);
 
 std::intptr_t TOLVAN_FAR3_WINAPI Far3PanelControl(far3::HANDLE panel, std::int32_t command,
                                                   std::intptr_t param1, void* param2);

@@ -43,7 +43,8 @@ void UseSettingsFile(const std::string& path) {
     try {
       values[line.substr(0, equals)] = std::stoull(line.substr(equals + 1));
     } catch (const std::exception&) {
-      throw std::runtime_error("the settings file " + path + " holds a line that is no NAME=NUMBER");
+      throw std::runtime_error("the settings file " + path +
+                               " holds a line that is no NAME=NUMBER");
     }
   }
   if (in.bad()) throw std::runtime_error("cannot read the settings file " + path);

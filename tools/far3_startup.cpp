@@ -1,13 +1,14 @@
 // far3_startup: of the file manager's services the host offers the two dialogs a plugin
-// asks the user with (far3_dialogs), the screen, taskbar and path functions a plugin
-// shows its progress with (far3_screen), the settings store (far3_settings), the
-// language files (far3_language), and the active panel and the viewer (far3_panels); every
-// other function a plugin could call back is absent (null), which a plugin that needs none
-// never notices.
+// asks the user with (far3_dialogs), the dialog calls (far3_dialog_api), the screen,
+// taskbar and path functions a plugin shows its progress with (far3_screen), the settings
+// store (far3_settings), the language files (far3_language), and the active panel, its
+// selection and the viewer (far3_panels); every other function a plugin could call back is
+// absent (null), which a plugin that needs none never notices.
 #include "far3_startup.h"
 
 #include <tuple>
 
+#include "far3_dialog_api.h"
 #include "far3_dialogs.h"
 #include "far3_language.h"
 #include "far3_panels.h"
@@ -32,6 +33,12 @@ void FillStartup(TFar3Startup& startup, const far3::TChar* module_name) {
   startup.info.SaveScreen = &Far3SaveScreen;
   startup.info.RestoreScreen = &Far3RestoreScreen;
   startup.info.AdvControl = &Far3AdvControl;
+  startup.info.PanelControl = &Far3PanelControl;
+  startup.info.Viewer = &Far3Viewer;
+  startup.info.DialogInit = &Far3DialogInit;
+  startup.info.DialogRun = &Far3DialogRun;
+  startup.info.DialogFree = &Far3DialogFree;
+  startup.info.SendDlgMessage = &Far3SendDlgMessage;
   startup.info.SettingsControl = &Far3SettingsControl;
   startup.info.GetMsg = &Far3GetMsg;
   startup.info.PanelControl = &Far3PanelControl;

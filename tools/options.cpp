@@ -64,6 +64,29 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       options.version = true;
     } else if (arg == "--move") {
       options.move = true;
+    } else if (arg == "--into") {
+      if (i + 1 == args.size()) {
+        error = "--into needs a FOLDER";
+        return std::nullopt;
+      }
+      options.into = args[++i];
+    } else if (arg == "--fix") {
+      options.fix = true;
+    } else if (arg == "--locked" || arg == "--unlocked") {
+      options.locked = arg == "--locked" ? 1 : 0;
+    } else if (arg == "--closed" || arg == "--open") {
+      options.closed = arg == "--closed" ? 1 : 0;
+    } else if (arg == "--type") {
+      if (i + 1 == args.size()) {
+        error = "--type needs PRG, SEQ, USR or DEL";
+        return std::nullopt;
+      }
+      options.type = args[++i];
+      if (options.type != "PRG" && options.type != "SEQ" && options.type != "USR" &&
+          options.type != "DEL") {
+        error = "--type takes PRG, SEQ, USR or DEL, not " + options.type;
+        return std::nullopt;
+      }
     } else if (IsOption(arg, "--language")) {
       const std::optional<std::string> value = ValueOf(args, i, "--language");
       if (!value || value->empty()) {
@@ -78,11 +101,9 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       options.settings = *value;
-    } else if (const auto* c = std::find_if(std::begin(kConfigurationOptions),
-                                            std::end(kConfigurationOptions),
-                                            [&](const TConfigurationOption& o) {
-                                              return IsOption(arg, o.option);
-                                            });
+    } else if (const auto* c = std::find_if(
+                   std::begin(kConfigurationOptions), std::end(kConfigurationOptions),
+                   [&](const TConfigurationOption& o) { return IsOption(arg, o.option); });
                c != std::end(kConfigurationOptions)) {
       const std::optional<std::string> value = ValueOf(args, i, c->option);
       std::size_t n = 0;
@@ -148,6 +169,31 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
       error = "new takes IMAGE \"NAME,ID\"";
       return std::nullopt;
     }
+  } else if (options.command == "rename" || options.command == "copy-on-disk") {
+    if (options.arguments.size() != 3) {
+      error = options.command + " takes IMAGE OLD NEW";
+      return std::nullopt;
+    }
+  } else if (options.command == "attrib") {
+    if (options.arguments.size() < 2) {
+      error = "attrib takes IMAGE NAME [NAME ...]";
+      return std::nullopt;
+    }
+  } else if (options.command == "label") {
+    if (options.arguments.size() != 2) {
+      error = "label takes IMAGE \"NAME,ID\"";
+      return std::nullopt;
+    }
+  } else if (options.command == "mkdir") {
+    if (options.arguments.size() != 3) {
+      error = "mkdir takes IMAGE NAME BLOCKS";
+      return std::nullopt;
+    }
+  } else if (options.command == "check") {
+    if (options.arguments.size() != 1) {
+      error = "check takes one IMAGE";
+      return std::nullopt;
+    }
   } else {
     error = "unknown command " + options.command;
     return std::nullopt;
@@ -160,9 +206,16 @@ std::string UsageText() {
   tolvan-host [--plugin PATH] list IMAGE
   tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]
   tolvan-host [--plugin PATH] --move copy IMAGE DEST [NAME ...]
-  tolvan-host [--plugin PATH] [--move] put IMAGE FILE [FILE ...]
+  tolvan-host [--plugin PATH] [--move] [--into FOLDER] put IMAGE FILE [FILE ...]
   tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
   tolvan-host [--plugin PATH] new IMAGE "NAME,ID"
+  tolvan-host [--plugin PATH] rename IMAGE OLD NEW
+  tolvan-host [--plugin PATH] copy-on-disk IMAGE OLD NEW
+  tolvan-host [--plugin PATH] attrib IMAGE NAME [NAME ...] [--type T] [--locked|--unlocked]
+                              [--closed|--open]
+  tolvan-host [--plugin PATH] label IMAGE "NAME,ID"
+  tolvan-host [--plugin PATH] mkdir IMAGE [FOLDER/]NAME BLOCKS
+  tolvan-host [--plugin PATH] check IMAGE [--fix]
   tolvan-host [--plugin PATH] dir IMAGE [FOLDER]
   tolvan-host [--plugin PATH] basic IMAGE NAME
   tolvan-host [--plugin PATH] text IMAGE NAME
@@ -195,10 +248,28 @@ GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR Manager 1.
   put    puts the host files into the image panel, as F5 from a folder panel does (with
          --move as F6, which deletes the host files that went in); prints each disk
          file added ("added NAME"), and "removed NAME" first for one it replaced.
-  delete deletes the named files from the image, as F8 does; prints each one removed.
+         With --into FOLDER ("PART" or "PART/SUB") the panel stands in that folder.
+  delete deletes the named files from the image, as F8 does ("PART/NAME" inside a
+         folder, all of them in one folder); prints each one removed.
   new    creates IMAGE (.d64, .d71 or .d81) as a blank disk through the plugin's menu
          entry "Create a disk image", typing IMAGE's full path and "NAME,ID" into the
          two questions it asks; prints IMAGE. An existing IMAGE is left alone.
+  rename renames the disk file OLD to NEW as Shift+F6 does ("PART/OLD" inside a folder;
+         NEW with no folder in it); prints "renamed OLD to NEW". A NEW with a folder
+         part moves the file out there, as F6 does.
+  copy-on-disk
+         copies the disk file OLD to a new file NEW on the same disk, as Shift+F5 does;
+         prints "added NEW" (after "removed NEW" when it replaced one).
+  attrib sets the type (PRG, SEQ, USR, DEL), Locked and Closed of the named files as
+         Ctrl+A's dialog does; what is not given each file keeps. Prints each file
+         changed as "NAME: OLD -> NEW" in the panel's type column (* open, < locked).
+  label  writes the disk's name and ID through the plugins menu's "Disk name and ID";
+         prints the panel title before and after.
+  mkdir  makes a D81 sub-directory of BLOCKS blocks (whole tracks of 40, 120 at least)
+         as F7 does, inside FOLDER when given; prints "added NAME".
+  check  shows the plugins menu's "Check the disk" report on stdout. With --fix the
+         offer to mark used what the disk's files reach but its BAM marks free is taken
+         (nothing is ever freed); without it, declined.
   dir    prints the directory as a C64 lists it after LOAD"$",8 and LIST (the root's,
          or FOLDER's, a D81 sub-directory as list names it), through the FAR 3 plugin's
          menu entry "Directory as the C64 lists it", as UTF-8.
@@ -225,6 +296,11 @@ Options:
   --version      the version of tolvan-host
   --move         put: delete the host files that went onto the disk; copy: remove
                  the files copied out from the disk
+  --type T, --locked, --unlocked, --closed, --open
+                 attrib: what to set
+  --into FOLDER  put: into that folder of the image, not its root
+  --fix          check: mark used the sectors the disk's files reach and the BAM
+                 marks free
   --language NAME
                  the file manager's language, English (the default) or Russian: a FAR 3
                  plugin's texts come from its language file for it
@@ -243,7 +319,8 @@ Options:
 
 Exit status: 0 when everything asked for was done; 1 when the plugin, the image, a name
 or the destination fails, the plugin cancels the copy, or anything put, deleted,
-created or moved out was refused or kept (a message on stderr says which); 2 for a wrong command line.
+created or moved out was refused or kept (a message on stderr says which), and for
+check when anything on the disk disagrees with its BAM; 2 for a wrong command line.
 )";
 }
 

@@ -25,6 +25,7 @@ struct TListedFile {
   // The part of key that stays with the entry when entries before it come or go (the
   // tolvan plugin's chain start, the key's low 16 bits; its place is the rest), or 0.
   std::uintptr_t entry = 0;
+  std::string type;  // FAR 3: the type column (C0), "PRG", "*SEQ<"; empty otherwise
 };
 
 // One line of the panel's info panel (Ctrl+L), in the host's text.
@@ -95,6 +96,19 @@ class TPanelSession {
   virtual TMenuResult ChooseMenuEntry(const std::string& entry,
                                       const std::vector<std::string>& typed);
 
+  // FAR 3's verbs of the disk. Each gives false for a plugin or interface without them.
+  // A key pressed in the panel with the given files selected (ProcessPanelInputW: the
+  // virtual key code and the shift, ctrl and alt state, FAR 3's bits); handled gets whether
+  // the plugin took the key.
+  virtual bool PressKey(std::uint16_t /*key*/, std::uint32_t /*modifiers*/,
+                        const std::vector<const TListedFile*>& /*selected*/, bool& /*handled*/) {
+    return false;
+  }
+  // F7: MakeDirectoryW with an empty name, the InputBoxes it shows answered with typed;
+  // result gets the plugin's answer.
+  virtual bool MakeDirectory(const std::vector<std::string>& /*typed*/, std::intptr_t& /*result*/) {
+    return false;
+  }
   // Chooses the plugins menu's entry called entry as F11 does in the image panel, with file
   // under the panel's cursor (null: the ".." item); shown gets what the plugin showed in
   // the viewer. kNoEntry for a plugin without such an entry.

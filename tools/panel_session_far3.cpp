@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "far3_dialog_api.h"
 #include "far3_dialogs.h"
 #include "far3_language.h"
 #include "far3_panels.h"
@@ -68,7 +69,9 @@ struct TFar3Exports {
   // Only the commands that change an image call these.
   far3::PutFilesWFn PutFilesW = nullptr;
   far3::DeleteFilesWFn DeleteFilesW = nullptr;
-  far3::SetDirectoryWFn SetDirectoryW = nullptr;  // optional: only a plugin with folders
+  far3::SetDirectoryWFn SetDirectoryW = nullptr;            // optional: only a plugin with folders
+  far3::ProcessPanelInputWFn ProcessPanelInputW = nullptr;  // optional: keys of its own
+  far3::MakeDirectoryWFn MakeDirectoryW = nullptr;          // optional: F7
 };
 
 // One item as the file manager keeps it in its own list: the plugin's record, its text
@@ -116,6 +119,9 @@ class TFar3Session : public TPanelSession {
                           bool move) override;
   TMenuResult ChooseMenuEntry(const std::string& entry,
                               const std::vector<std::string>& typed) override;
+  bool PressKey(std::uint16_t key, std::uint32_t modifiers,
+                const std::vector<const TListedFile*>& selected, bool& handled) override;
+  bool MakeDirectory(const std::vector<std::string>& typed, std::intptr_t& result) override;
   TMenuResult ShowView(const std::string& entry, const TListedFile* file,
                        std::vector<TShownText>& shown) override;
   const TNameForm& Names() const override { return kUnicodeNames; }
@@ -252,9 +258,11 @@ bool TFar3Session::ReadListing(std::vector<TListedFile>& files) {
     // The panel's way up is no file of the image.
     if (name == ".." && (item.record.FileAttributes & far3::kAttributeDirectory) != 0) continue;
     const auto key = reinterpret_cast<std::uintptr_t>(item.record.UserData.Data);
-    files.push_back(TListedFile{name, item.record.FileSize, i,
-                                (item.record.FileAttributes & far3::kAttributeDirectory) != 0, key,
-                                key & kEntryBits});
+    files.push_back(TListedFile{
+        name, item.record.FileSize, i,
+        (item.record.FileAttributes & far3::kAttributeDirectory) != 0, key, key & kEntryBits,
+        item.columns.empty() || !item.columns[0] ? std::string()
+                                                 : TextFromWide(Units(item.columns[0]->c_str()))});
   }
   return true;
 }
@@ -461,12 +469,15 @@ TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,
   for (std::size_t i = 0; i < menu_strings_.size(); ++i) {
     if (!SaysInChosenLanguage(menu_strings_[i], entry)) continue;
     TypeIntoInputBoxes(typed);
+    // F11 in the image panel, when one is open: the plugin finds it as the active panel.
+    SetActivePanel(panel_, panel_ != nullptr ? plugin_guid_ : far3::TGuid{}, nullptr);
     far3::OpenInfo open{};
     open.StructSize = sizeof open;
     open.OpenFrom = far3::OPEN_PLUGINSMENU;
     open.Guid = &menu_guids_[i];
     open.Data = 0;
     const far3::HANDLE panel = exports_.OpenW(&open);
+    SetActivePanel(nullptr, far3::TGuid{}, nullptr);
     TypeIntoInputBoxes({});
     // A panel the entry opened is closed again at once: the command asked for none.
     if (panel != nullptr && panel != far3::PANEL_STOP) {
@@ -478,6 +489,42 @@ TMenuResult TFar3Session::ChooseMenuEntry(const std::string& entry,
     return TMenuResult::kCalled;
   }
   return TMenuResult::kNoEntry;
+}
+
+bool TFar3Session::PressKey(std::uint16_t key, std::uint32_t modifiers,
+                            const std::vector<const TListedFile*>& selected, bool& handled) {
+  if (exports_.ProcessPanelInputW == nullptr) return false;
+  // The panel's selection, as the file manager keeps its items, for the plugin to ask for.
+  std::vector<std::vector<const far3::TChar*>> columns;
+  std::vector<far3::PluginPanelItem> items = Copies(selected, columns);
+  SelectInPanel(items);
+  far3::ProcessPanelInputInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  info.Rec.EventType = far3::kKeyEvent;
+  info.Rec.KeyDown = 1;
+  info.Rec.RepeatCount = 1;
+  info.Rec.VirtualKeyCode = key;
+  // Ctrl with a letter gives the capital letter, as the file manager builds the record.
+  info.Rec.Char = key >= 'A' && key <= 'Z' ? static_cast<far3::TChar>(key) : far3::TChar(0);
+  info.Rec.ControlKeyState = modifiers;
+  handled = exports_.ProcessPanelInputW(&info) != 0;
+  SelectInPanel({});
+  return true;
+}
+
+bool TFar3Session::MakeDirectory(const std::vector<std::string>& typed, std::intptr_t& result) {
+  if (exports_.MakeDirectoryW == nullptr) return false;
+  static const far3::TChar kEmptyName[] = {0};
+  TypeIntoInputBoxes(typed);
+  far3::MakeDirectoryInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel_;
+  info.Name = kEmptyName;
+  info.OpMode = 0;
+  result = exports_.MakeDirectoryW(&info);
+  TypeIntoInputBoxes({});
+  return true;
 }
 
 TMenuResult TFar3Session::ShowView(const std::string& entry, const TListedFile* file,
@@ -575,6 +622,10 @@ std::unique_ptr<TPanelSession> StartFar3Plugin(std::unique_ptr<TPlugin> plugin) 
   if (p.Has("PutFilesW")) p.Find("PutFilesW", exports.PutFilesW, context);
   if (p.Has("DeleteFilesW")) p.Find("DeleteFilesW", exports.DeleteFilesW, context);
   if (p.Has("SetDirectoryW")) p.Find("SetDirectoryW", exports.SetDirectoryW, context);
+  if (p.Has("ProcessPanelInputW")) {
+    p.Find("ProcessPanelInputW", exports.ProcessPanelInputW, context);
+  }
+  if (p.Has("MakeDirectoryW")) p.Find("MakeDirectoryW", exports.MakeDirectoryW, context);
   const far3::TGuid guid = CheckGlobalInfo(p, exports);
   return std::make_unique<TFar3Session>(std::move(plugin), exports, guid);
 }

@@ -39,6 +39,12 @@ int Run(const std::vector<std::string>& args) {
     if (options->command == "put") return RunPut(*options, stdout, stderr);
     if (options->command == "delete") return RunDelete(*options, stdout, stderr);
     if (options->command == "new") return RunNew(*options, stdout, stderr);
+    if (options->command == "rename") return RunRename(*options, stdout, stderr, false);
+    if (options->command == "copy-on-disk") return RunRename(*options, stdout, stderr, true);
+    if (options->command == "attrib") return RunAttrib(*options, stdout, stderr);
+    if (options->command == "label") return RunLabel(*options, stdout, stderr);
+    if (options->command == "mkdir") return RunMkdir(*options, stdout, stderr);
+    if (options->command == "check") return RunCheck(*options, stdout, stderr);
     if (options->command == "dir" || options->command == "basic" || options->command == "text") {
       return RunView(*options, stdout, stderr);
     }

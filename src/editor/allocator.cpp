@@ -16,7 +16,7 @@ TAllocator::TAllocator(const TGeometry& geometry, const TBamMap& bam, const TByt
       bam_(&bam),
       free_(geometry.SectorCount()),
       track_free_(static_cast<std::size_t>(geometry.tracks()) + 1) {
-  const int dir_track = geometry.format().DirTrack;
+  const int dir_track = geometry.SystemTrack();
   for (int t = 1; t <= geometry.tracks(); ++t) {
     if (!bam.HoldsData(t) && t != dir_track) continue;
     for (int s = 0; s < geometry.Sectors(t); ++s) {
@@ -33,7 +33,7 @@ TAllocator::TAllocator(const TGeometry& geometry, const TBamMap& bam, const TByt
 void TAllocator::Take(int track, int sector) {
   free_[geometry_->Index(track, sector)] = false;
   --track_free_[static_cast<std::size_t>(track)];
-  if (track != geometry_->format().DirTrack) --free_for_data_;
+  if (track != geometry_->SystemTrack()) --free_for_data_;
 }
 
 int TAllocator::NextOnTrack(int track, int sector, int interleave) const {
@@ -53,7 +53,7 @@ int TAllocator::NextOnTrack(int track, int sector, int interleave) const {
 }
 
 std::optional<std::pair<int, int>> TAllocator::FirstBlock() const {
-  const int dir_track = geometry_->format().DirTrack;
+  const int dir_track = geometry_->SystemTrack();
   const int top = bam_->LastTrack();
   for (int d = 1; dir_track - d >= 1 || dir_track + d <= top; ++d) {
     for (const int t : {dir_track - d, dir_track + d}) {
@@ -70,7 +70,7 @@ std::optional<std::pair<int, int>> TAllocator::FirstBlock() const {
 }
 
 std::optional<std::pair<int, int>> TAllocator::NextBlock(int track, int sector) const {
-  const int dir_track = geometry_->format().DirTrack;
+  const int dir_track = geometry_->SystemTrack();
   const int top = bam_->LastTrack();
   const int interleave = geometry_->format().FileInterleave;
   int passes = kPasses;
@@ -114,8 +114,23 @@ std::optional<std::vector<std::pair<int, int>>> TAllocator::LayOutChain(std::uin
   return std::nullopt;
 }
 
+std::vector<std::pair<int, int>> TAllocator::FreeTrackRuns() const {
+  std::vector<std::pair<int, int>> runs;
+  for (int t = 1; t <= geometry_->tracks(); ++t) {
+    const bool whole =
+        bam_->HoldsData(t) && track_free_[static_cast<std::size_t>(t)] == geometry_->Sectors(t);
+    if (!whole) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == t) {
+      ++runs.back().second;
+    } else {
+      runs.emplace_back(t, 1);
+    }
+  }
+  return runs;
+}
+
 std::optional<int> TAllocator::NextDirSector(int sector) {
-  const int dir_track = geometry_->format().DirTrack;
+  const int dir_track = geometry_->SystemTrack();
   if (track_free_[static_cast<std::size_t>(dir_track)] == 0) return std::nullopt;
   const int s = NextOnTrack(dir_track, sector, geometry_->format().DirInterleave);
   Take(dir_track, s);

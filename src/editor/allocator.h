@@ -26,6 +26,9 @@ class TAllocator {
   // the track nearest the directory track (below first), the next by the format's
   // interleave. Nothing, and nothing taken, when the search runs out first.
   std::optional<std::vector<std::pair<int, int>>> LayOutChain(std::uint32_t n);
+  // The runs of whole tracks free to allocate (every sector of each), as first track and
+  // length, from the lowest; tracks that hold no data end a run.
+  std::vector<std::pair<int, int>> FreeTrackRuns() const;
   // The directory sector that follows the one at sector on the directory track, by the
   // directory's interleave, taken; nothing when the track has none free.
   std::optional<int> NextDirSector(int sector);

@@ -63,9 +63,8 @@ void TBamMap::AddSector(int track, int sector) {
 }
 
 void TBamMap::AddRun(const cbm::TBamRun& run, int last_track) {
-  const cbm::TDiskFormat& f = geometry_->format();
-  const int count_track = run.CountTrack == 0 ? f.DirTrack : run.CountTrack;
-  const int map_track = run.MapTrack == 0 ? f.DirTrack : run.MapTrack;
+  const int count_track = run.CountTrack == 0 ? geometry_->SystemTrack() : run.CountTrack;
+  const int map_track = run.MapTrack == 0 ? geometry_->SystemTrack() : run.MapTrack;
   AddSector(count_track, run.CountSector);
   AddSector(map_track, run.MapSector);
   const std::uint32_t count_base = geometry_->Pos(count_track, run.CountSector) + run.CountOfs;
@@ -92,8 +91,34 @@ TBamMap TBamMap::ForBlank(const TGeometry& geometry) {
 }
 
 TBamMap TBamMap::Read(const TBytes& image, const TGeometry& geometry) {
+  TBamMap bam = Layout(image, geometry);
+  for (int t = 1; t <= bam.LastTrack(); ++t) {
+    if (!bam.Covers(t)) continue;
+    const std::string disagreement = bam.Disagreement(image, t);
+    if (!disagreement.empty()) throw TRefusal(disagreement);
+  }
+  return bam;
+}
+
+std::string TBamMap::Disagreement(const TBytes& image, int t) const {
+  const TPlace& place = Place(t);
+  const std::uint64_t bits = MapBits(image, place.map, place.map_bytes);
+  const int sectors = geometry_->Sectors(t);
+  if ((bits >> sectors) != 0) {
+    return "The BAM marks sectors free that track " + std::to_string(t) + " does not have.";
+  }
+  const int count = image[place.count];
+  if (count != std::popcount(bits)) {
+    return "The BAM's free count for track " + std::to_string(t) + " (" + std::to_string(count) +
+           ") contradicts its bitmap, which marks " + std::to_string(std::popcount(bits)) +
+           " sectors free.";
+  }
+  return {};
+}
+
+TBamMap TBamMap::Layout(const TBytes& image, const TGeometry& geometry) {
   const cbm::TDiskFormat& f = geometry.format();
-  const std::uint32_t header = geometry.Pos(f.DirTrack, f.HeaderSector);
+  const std::uint32_t header = geometry.Pos(geometry.SystemTrack(), f.HeaderSector);
   const std::uint8_t version = image[header + kDosVersionOfs];
   if (version != f.DosVersion && version != 0) {
     throw TRefusal("The BAM layout is not recognised: the header's DOS version byte is " +
@@ -109,10 +134,10 @@ TBamMap TBamMap::Read(const TBytes& image, const TGeometry& geometry) {
   }
   if (&f == &cbm::kD81) {
     for (int s = 1; s <= 2; ++s) {
-      const std::uint32_t pos = geometry.Pos(f.DirTrack, s);
+      const std::uint32_t pos = geometry.Pos(geometry.SystemTrack(), s);
       if (image[pos + 2] != f.DosVersion || image[pos + 3] != kD81BamCheck) {
         throw TRefusal("The BAM layout is not recognised: the BAM sector " +
-                       SectorName(f.DirTrack, s) + " does not carry the 1581's marks.");
+                       SectorName(geometry.SystemTrack(), s) + " does not carry the 1581's marks.");
       }
     }
   }
@@ -160,22 +185,6 @@ TBamMap TBamMap::Read(const TBytes& image, const TGeometry& geometry) {
     }
   }
 
-  for (int t = 1; t <= bam.LastTrack(); ++t) {
-    if (!bam.Covers(t)) continue;
-    const TPlace& place = bam.Place(t);
-    const std::uint64_t bits = MapBits(image, place.map, place.map_bytes);
-    const int sectors = geometry.Sectors(t);
-    if ((bits >> sectors) != 0) {
-      throw TRefusal("The BAM marks sectors free that track " + std::to_string(t) +
-                     " does not have.");
-    }
-    const int count = image[place.count];
-    if (count != std::popcount(bits)) {
-      throw TRefusal("The BAM's free count for track " + std::to_string(t) + " (" +
-                     std::to_string(count) + ") contradicts its bitmap, which marks " +
-                     std::to_string(std::popcount(bits)) + " sectors free.");
-    }
-  }
   return bam;
 }
 
@@ -186,7 +195,7 @@ bool TBamMap::Covers(int track) const {
 
 bool TBamMap::HoldsData(int track) const {
   const cbm::TDiskFormat& f = geometry_->format();
-  return Covers(track) && track != f.DirTrack && track != f.UncountedTrack;
+  return Covers(track) && track != geometry_->SystemTrack() && track != f.UncountedTrack;
 }
 
 bool TBamMap::IsFree(const TBytes& image, int track, int sector) const {

@@ -21,6 +21,13 @@ class TBamMap {
   // disk whose counts another writer kept at 53/0 included).
   // REQUIRES: image.size() >= geometry.ByteCount().
   static TBamMap Read(const TBytes& image, const TGeometry& geometry);
+  // The same, without the check of each track's count against its bitmap: for a report
+  // of what disagrees.
+  static TBamMap Layout(const TBytes& image, const TGeometry& geometry);
+  // Where track's free count contradicts its bitmap, or the bitmap marks sectors free that
+  // the track does not have: the sentence that says so; empty when they agree.
+  // REQUIRES: Covers(track).
+  std::string Disagreement(const TBytes& image, int track) const;
   // The layout that a blank disk of the geometry gets (SpeedDOS's for 40 tracks); writes
   // nothing.
   static TBamMap ForBlank(const TGeometry& geometry);

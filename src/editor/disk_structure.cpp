@@ -167,7 +167,7 @@ void ReadSlots(const TBytes& image, const TGeometry& g, std::optional<std::uint3
   s.free_slot.reset();
   s.free_slots = 0;
   for (const int sector : s.dir_sectors) {
-    const std::uint32_t pos = g.Pos(g.format().DirTrack, sector);
+    const std::uint32_t pos = g.Pos(g.SystemTrack(), sector);
     for (std::uint32_t k = 0; k < d64::kSlotsPerSector; ++k) {
       const std::uint32_t slot = pos + k * static_cast<std::uint32_t>(d64::kSlotSize);
       if (image[slot + d64::kSlotTypeOfs] == 0 || slot == skip_slot) {
@@ -186,7 +186,7 @@ void AddedEntry(TDiskStructure& s, const TBytes& image, const TGeometry& g,
                 std::optional<int> new_dir_sector, const std::vector<std::pair<int, int>>& chain) {
   if (new_dir_sector) {
     s.dir_sectors.push_back(*new_dir_sector);
-    s.reached[g.Index(g.format().DirTrack, *new_dir_sector)] = true;
+    s.reached[g.Index(g.SystemTrack(), *new_dir_sector)] = true;
   }
   for (const auto& [track, sector] : chain) s.reached[g.Index(track, sector)] = true;
   ReadSlots(image, g, std::nullopt, s);
@@ -197,10 +197,10 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBam
   const cbm::TDiskFormat& f = g.format();
   TDiskStructure s;
   s.reached.assign(g.SectorCount(), false);
-  s.reached[g.Index(f.DirTrack, f.HeaderSector)] = true;
+  s.reached[g.Index(g.SystemTrack(), f.HeaderSector)] = true;
   for (const auto& [track, sector] : bam.Sectors()) s.reached[g.Index(track, sector)] = true;
 
-  const std::uint32_t header = g.Pos(f.DirTrack, f.HeaderSector);
+  const std::uint32_t header = g.Pos(g.SystemTrack(), f.HeaderSector);
   std::optional<std::uint32_t> border;
   if (&f == &cbm::kD64 && std::equal(kGeosSignature, kGeosSignature + sizeof kGeosSignature - 1,
                                      image.data() + header + kGeosSignatureOfs)) {
@@ -213,16 +213,16 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBam
     }
   }
 
-  const std::string dir_name = "track " + std::to_string(f.DirTrack);
+  const std::string dir_name = "track " + std::to_string(g.SystemTrack());
   int track = image[header];
   int sector = image[header + 1];
-  if (track != f.DirTrack || sector != f.FirstDirSector) {
+  if (track != g.SystemTrack() || sector != f.FirstDirSector) {
     throw TRefusal("The header links the directory to " + SectorName(track, sector) + ", not to " +
-                   SectorName(f.DirTrack, f.FirstDirSector) + ".");
+                   SectorName(g.SystemTrack(), f.FirstDirSector) + ".");
   }
-  std::vector<bool> on_chain(static_cast<std::size_t>(g.Sectors(f.DirTrack)));
+  std::vector<bool> on_chain(static_cast<std::size_t>(g.Sectors(g.SystemTrack())));
   while (track != 0) {
-    if (track != f.DirTrack) {
+    if (track != g.SystemTrack()) {
       throw TRefusal("The directory leaves " + dir_name + ": it links to " +
                      SectorName(track, sector) + ".");
     }

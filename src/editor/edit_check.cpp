@@ -60,23 +60,36 @@ TImageKind KindOf(const cbm::TDiskFormat& format) {
 }  // namespace
 
 TEditExpectation::TEditExpectation(const std::vector<std::uint8_t>& loaded,
-                                   const cbm::TDiskFormat& format)
-    : format_(&format), loaded_(OpenDiskImageCopy(loaded, KindOf(format))) {
+                                   const cbm::TDiskFormat& format,
+                                   const std::vector<std::int32_t>& folders)
+    : format_(&format), folders_(folders), loaded_(OpenDiskImageCopy(loaded, KindOf(format))) {
   ListLoaded(loaded);
 }
 
 TEditExpectation::TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
-                                   const cbm::TDiskFormat& format)
-    : format_(&format), loaded_(OpenDiskImageShared(loaded, KindOf(format))) {
+                                   const cbm::TDiskFormat& format,
+                                   const std::vector<std::int32_t>& folders)
+    : format_(&format), folders_(folders), loaded_(OpenDiskImageShared(loaded, KindOf(format))) {
   ListLoaded(*loaded);
 }
 
 void TEditExpectation::ListLoaded(const std::vector<std::uint8_t>& loaded) {
+  disk_name_ = loaded_->DiskName();
+  disk_id_ = loaded_->DiskId();
+  for (const std::int32_t folder : folders_) {
+    if (!loaded_->EnterFolder(folder)) throw TRefusal("The folder to change is not there.");
+  }
   const std::vector<TDirectoryItem>& items = loaded_->Items();
-  const std::vector<bool> art = ArtEntries(loaded, *format_);
+  // Directory art is looked for at the root, where the drive's own directory lies.
+  const std::vector<bool> art =
+      folders_.empty() ? ArtEntries(loaded, *format_) : std::vector<bool>();
   files_.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    files_.push_back({items[i].Name, static_cast<std::int32_t>(i), {}, i < art.size() && art[i]});
+    files_.push_back({items[i].Name,
+                      static_cast<std::int32_t>(i),
+                      {},
+                      i < art.size() && art[i],
+                      items[i].FileType});
   }
   if (const std::optional<int> tracks = TracksOfSize(*format_, loaded.size())) {
     const std::size_t sectors = TGeometry(*format_, *tracks).ByteCount();
@@ -100,7 +113,27 @@ void TEditExpectation::Replaced(std::int32_t index, std::span<const std::uint8_t
   TFile& file = files_[static_cast<std::size_t>(index)];
   file.loaded_index = -1;
   file.art = false;
+  file.type = -1;  // closed by the save
   file.bytes.assign(data.begin(), data.end());
+}
+
+void TEditExpectation::Renamed(std::int32_t index, const std::string& name) {
+  files_[static_cast<std::size_t>(index)].name = ListedName(name);
+}
+
+void TEditExpectation::TypeSet(std::int32_t index, std::uint8_t type) {
+  files_[static_cast<std::size_t>(index)].type = type;
+}
+
+void TEditExpectation::AddedFolder(std::int32_t index, const std::string& name) {
+  TFile folder{ListedName(name), -1, {}, false};
+  folder.folder = true;
+  files_.insert(files_.begin() + static_cast<std::ptrdiff_t>(index), std::move(folder));
+}
+
+void TEditExpectation::Labelled(const std::string& name, const std::string& id) {
+  disk_name_ = ListedName(name);
+  disk_id_ = ListedName(id);
 }
 
 void TEditExpectation::Check(const std::string& path) const {
@@ -138,8 +171,17 @@ void TEditExpectation::CompareTable(const std::vector<std::uint8_t>& found) cons
 void TEditExpectation::Compare(TDiskImage& reader) const {
   // Each file compared where the written image holds it, in directory order.
   try {
+    if (reader.DiskName() != disk_name_ || reader.DiskId() != disk_id_) {
+      throw TRefusal("The written image's disk name and ID read back otherwise than written.");
+    }
+    for (const std::int32_t folder : folders_) {
+      if (!reader.EnterFolder(folder)) {
+        throw TRefusal("The written image's folder does not open as a folder.");
+      }
+    }
     const std::vector<TDirectoryItem>& items = reader.Items();
     TScratch scratch;
+    std::int32_t new_folder = -1;
     for (std::size_t i = 0; i < std::max(items.size(), files_.size()); ++i) {
       if (i >= items.size()) {
         throw TRefusal("The written image does not list \"" + Printable(files_[i].name) + "\".");
@@ -150,10 +192,25 @@ void TEditExpectation::Compare(TDiskImage& reader) const {
             (i < files_.size() ? "\"" + Printable(files_[i].name) + "\"" : std::string("nothing")) +
             " was expected.");
       }
+      if (files_[i].type >= 0 && items[i].FileType != files_[i].type) {
+        throw TRefusal("\"" + Printable(items[i].Name) +
+                       "\" reads back with another type than written.");
+      }
+      if (files_[i].folder) {
+        if (!items[i].Folder) {
+          throw TRefusal("\"" + Printable(items[i].Name) + "\" does not read back as a folder.");
+        }
+        new_folder = static_cast<std::int32_t>(i);
+        continue;
+      }
       if (!SameContents(files_[i], reader, static_cast<std::int32_t>(i), scratch)) {
         throw TRefusal("\"" + Printable(items[i].Name) +
                        "\" reads back otherwise than it was written.");
       }
+    }
+    // Entered last: the listing above is the reader's until then.
+    if (new_folder >= 0 && (!reader.EnterFolder(new_folder) || !reader.Items().empty())) {
+      throw TRefusal("The new folder does not read back as an empty folder.");
     }
   } catch (const TImageError& e) {
     throw TRefusal(std::string("The written image cannot be read back: ") + e.what() + ".");

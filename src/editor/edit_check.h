@@ -24,10 +24,13 @@ namespace tolvan::edit {
 class TEditExpectation {
  public:
   // Every entry that the reader lists in loaded, with its contents.
-  TEditExpectation(const std::vector<std::uint8_t>& loaded, const cbm::TDiskFormat& format);
+  // In the directory that folders names (the sub-directories entered from the root, by
+  // their places; empty for the root), with each file's type byte too.
+  TEditExpectation(const std::vector<std::uint8_t>& loaded, const cbm::TDiskFormat& format,
+                   const std::vector<std::int32_t>& folders = {});
   // The same for loaded bytes that the caller reads too: read where they are, no copy.
   TEditExpectation(std::shared_ptr<const std::vector<std::uint8_t>> loaded,
-                   const cbm::TDiskFormat& format);
+                   const cbm::TDiskFormat& format, const std::vector<std::int32_t>& folders = {});
 
   // A file added at index (TAddResult::index) under name (PETSCII, unpadded).
   void Added(std::int32_t index, const std::string& name, std::span<const std::uint8_t> data);
@@ -35,6 +38,13 @@ class TEditExpectation {
   void Scratched(std::int32_t index);
   // The entry at index given new contents.
   void Replaced(std::int32_t index, std::span<const std::uint8_t> data);
+  // The entry at index given a new name, or a new type byte; its contents as they were.
+  void Renamed(std::int32_t index, const std::string& name);
+  void TypeSet(std::int32_t index, std::uint8_t type);
+  // A sub-directory added at index under name, empty.
+  void AddedFolder(std::int32_t index, const std::string& name);
+  // The disk given a new name and ID (PETSCII, unpadded).
+  void Labelled(const std::string& name, const std::string& id);
 
   // Reads the image file at path through the reader and throws TRefusal, naming the first
   // file that lists or extracts otherwise, or TFileError when it cannot be read.
@@ -54,6 +64,8 @@ class TEditExpectation {
     // Directory art: a chain through the header, the BAM or the directory, whose bytes any
     // change rewrites. Its entry must stay as it was, and its chain as long.
     bool art = false;
+    int type = -1;        // the type byte it must have, or -1 for any
+    bool folder = false;  // a new, empty sub-directory
   };
 
   using TPieces = std::vector<std::span<const std::uint8_t>>;
@@ -75,6 +87,8 @@ class TEditExpectation {
                     TScratch& scratch) const;
 
   const cbm::TDiskFormat* format_;
+  std::vector<std::int32_t> folders_;
+  std::string disk_name_, disk_id_;  // as the reader lists them
   // The loaded image, read by the reader once: the files that did not change are compared
   // with it where both images hold them. Shared by copies; only read.
   std::shared_ptr<TDiskImage> loaded_;

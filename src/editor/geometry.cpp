@@ -3,8 +3,11 @@
 
 namespace tolvan::edit {
 
-TGeometry::TGeometry(const cbm::TDiskFormat& format, int tracks)
-    : format_(&format), tracks_(tracks), first_(static_cast<std::size_t>(tracks) + 2) {
+TGeometry::TGeometry(const cbm::TDiskFormat& format, int tracks, int system_track)
+    : format_(&format),
+      tracks_(tracks),
+      system_track_(system_track == 0 ? format.DirTrack : system_track),
+      first_(static_cast<std::size_t>(tracks) + 2) {
   for (int t = 1; t <= tracks + 1; ++t) {
     first_[static_cast<std::size_t>(t)] = cbm::FirstSectorOfTrack(format, t);
   }

@@ -14,11 +14,17 @@ namespace tolvan::edit {
 
 class TGeometry {
  public:
-  // REQUIRES: 1 <= tracks <= format.MaxTrack.
-  TGeometry(const cbm::TDiskFormat& format, int tracks);
+  // REQUIRES: 1 <= tracks <= format.MaxTrack. system_track is the track of the directory
+  // worked on: its header, BAM and directory (a D81 sub-directory's first track); 0 for
+  // the format's own.
+  TGeometry(const cbm::TDiskFormat& format, int tracks, int system_track = 0);
 
   const cbm::TDiskFormat& format() const { return *format_; }
   int tracks() const { return tracks_; }
+  // The directory's system track: the format's (18, 40), or a D81 sub-directory's.
+  int SystemTrack() const { return system_track_; }
+  // Whether the directory worked on is the disk's root.
+  bool AtRoot() const { return system_track_ == format_->DirTrack; }
   int Sectors(int track) const { return cbm::SectorsOnTrack(*format_, track); }
   // Whether t/s is a sector of the image.
   bool Valid(int track, int sector) const {
@@ -38,6 +44,7 @@ class TGeometry {
  private:
   const cbm::TDiskFormat* format_;
   int tracks_;
+  int system_track_;
   std::vector<std::uint32_t> first_;  // by track, 1..tracks + 1
 };
 

@@ -9,6 +9,7 @@
 #include "bam_map.h"
 #include "d64_format.h"
 #include "disk_structure.h"
+#include "entry_fields.h"
 #include "geometry.h"
 #include "side_sectors.h"
 
@@ -17,16 +18,11 @@ namespace tolvan::edit {
 namespace {
 
 constexpr std::uint32_t kDataBytes = cbm::kSectorSize - d64::kDataOfs;  // 254 a sector
-constexpr std::uint8_t kClosed = 0x80;
-constexpr std::uint8_t kTypeMask = 0x0F;
-constexpr std::uint8_t kRel = 4;
-constexpr std::uint8_t kCbm = 5;
 // Error table codes: 0 (none given) and 1 (no error) leave the sector readable.
 constexpr std::uint8_t kNoError = 1;
 // The slot bytes the DOS clears when it writes an entry: 0x15-0x1D, up to the block count.
 constexpr std::size_t kSlotExtraOfs = 0x15;
 
-constexpr std::uint8_t kLocked = 0x40;
 constexpr std::size_t kSlotSideOfs = 0x15;
 constexpr std::size_t kSlotRecordLengthOfs = 0x17;
 
@@ -61,16 +57,10 @@ std::string Sizes(const cbm::TDiskFormat& format) {
   return text;
 }
 
-void CheckName(const std::string& name) {
-  if (name.empty() || name.size() > d64::kSlotNameSize) {
-    throw TRefusal("A disk file's name has 1 to 16 characters, not " + std::to_string(name.size()) +
-                   ".");
-  }
-}
-
 }  // namespace
 
-TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format)
+TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format,
+                           int system_track)
     : image_(std::move(image)), format_(format) {
   const std::optional<int> tracks = TracksOfSize(format, image_.size());
   if (!tracks) {
@@ -78,7 +68,7 @@ TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskForm
                    " bytes, none of the sizes of a " + format.Name + " image (" + Sizes(format) +
                    ").");
   }
-  geometry_ = std::make_unique<TGeometry>(format, *tracks);
+  geometry_ = std::make_unique<TGeometry>(format, *tracks, system_track);
   if (image_.size() > geometry_->ByteCount()) {
     // The error table, one code a sector: a sector the drive could not read is never
     // allocated.
@@ -177,8 +167,7 @@ TAddResult TImageEditor::Add(const TNewFile& file) {
     const std::optional<std::uint32_t> blocks = RelBlocks(format_, result.needed);
     if (!blocks) {
       throw TRefusal("A REL file of " + std::to_string(result.needed) +
-                     " blocks is more than the side sectors of a " + format_.Name +
-                     " disk index.");
+                     " blocks is more than the side sectors of a " + format_.Name + " disk index.");
     }
     result.needed = *blocks;
   }
@@ -204,7 +193,7 @@ TAddResult TImageEditor::Add(const TNewFile& file) {
     return result;
   }
 
-  const int dir_track = format_.DirTrack;
+  const int dir_track = geometry_->SystemTrack();
   std::uint32_t slot = 0;
   if (new_dir_sector) {
     // A new directory sector: zeros, the end-of-directory link, linked from the last one.

@@ -68,8 +68,11 @@ class TImageEditor {
   // Takes a whole image of format and checks it. Throws TRefusal when it may not be edited:
   // a size that is none of the format's standard ones, a BAM layout not recognised, a free
   // count that contradicts its bitmap, a broken or looping chain, a directory that loops or
-  // leaves its track.
-  TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format);
+  // leaves its track. system_track names the directory worked on: 0 for the root, or a
+  // D81 sub-directory's first track, whose own header, BAM and directory are then read,
+  // changed and counted instead of the root's.
+  TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskFormat& format,
+               int system_track = 0);
   TImageEditor(TImageEditor&&) noexcept;
   ~TImageEditor();
 
@@ -116,11 +119,48 @@ class TImageEditor {
   // GEOS, a partition); a result that did not go in changes nothing.
   TAddResult Replace(std::int32_t index, std::span<const std::uint8_t> data);
 
+  // Gives the entry at index a new name (PETSCII, 1 to 16 bytes) in its own slot: the same
+  // chain, type and blocks (the DOS's R). Throws TRefusal for a locked entry, a name of
+  // another length, and a name another entry of the directory has.
+  void Rename(std::int32_t index, const std::string& name);
+  // Copies the file at index to a new entry named name (the DOS's C): the same bytes on a
+  // chain of its own, the same type, closed and not locked. Throws TRefusal for an entry
+  // that is more than one chain (REL, GEOS, a partition), a bad name, and a name another
+  // entry has; a copy that does not fit changes nothing and says so in the result.
+  TAddResult Copy(std::int32_t index, const std::string& name);
+  // Sets the type byte of the entry at index to type: its file type (DEL, SEQ, PRG or USR,
+  // 0 to 3), Locked (0x40) and Closed (0x80); nothing else changes. A REL file keeps its
+  // type (4) and may change the other two. Throws TRefusal for a partition, for a type
+  // that makes a REL file of another or another of a REL file, for a type beyond USR, and
+  // for the byte 0, which would empty the slot.
+  void SetType(std::int32_t index, std::uint8_t type);
+  // Writes the disk's name (PETSCII, up to 16 bytes, 0xA0 padded) and ID (1 or 2 bytes,
+  // 0xA0 padded) into the root's header, and on a 1581 the ID's copies in its BAM
+  // sectors; nothing else changes. Throws TRefusal for an empty or longer ID, a longer name.
+  void SetLabel(const std::string& name, const std::string& id);
+  // Marks used in the BAM every sector that the directory's structures reach and the BAM
+  // marks free, and nothing else: no sector is ever freed. Gives how many were marked.
+  std::uint32_t MarkReachedUsed();
+
+  // The largest run of whole free tracks of the directory (every sector free, nothing
+  // reaching one, clear of its system track) as its first track and its length; {0, 0}
+  // when there is none. A D81 only.
+  std::pair<int, int> LargestFreeTrackRun() const;
+  // Makes a sub-directory named name (PETSCII, 1 to 16 bytes) of tracks whole tracks, as
+  // the 1581's "/" command and a format inside it make one: a CBM entry, the area marked
+  // used, and on its first track a header, a BAM with every track outside it used, and an
+  // empty directory. It goes on the first run of free tracks that holds it. Throws
+  // TRefusal on a D64 or D71, for fewer than 3 tracks, for a name another entry has; a
+  // sub-directory that does not fit changes nothing and says so in the result.
+  TAddResult MakeSubDirectory(const std::string& name, int tracks);
+
   // The image as it stands now; the bytes given to the constructor until a change is made.
   const std::vector<std::uint8_t>& Bytes() const { return image_; }
   const cbm::TDiskFormat& Format() const { return format_; }
 
  private:
+  // Throws TRefusal when another entry than except carries name.
+  void CheckUnique(const std::string& name, std::int32_t except) const;
   // Takes the structures as read after a change, and lists the entries from them.
   void Adopt(TDiskStructure structure);
   // Writes data through the sectors, linked in order, the last one closed.

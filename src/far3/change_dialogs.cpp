@@ -79,4 +79,30 @@ std::optional<TString> TDialogs::AskText(TMsg title, TMsg subtitle, TStringView 
   return Trimmed(ViewOf(typed.data()));
 }
 
+std::optional<TString> TDialogs::AskVerbText(TMsg title, TStringView subtitle,
+                                             TStringView offered) const {
+  const TString source(offered);
+  const TString sub(subtitle);
+  std::vector<TChar> typed(kTextRoom, TChar(0));
+  const std::intptr_t accepted = input_box_(
+      &kPluginGuid, &kVerbInputId, Text(title), sub.c_str(), nullptr, source.c_str(), typed.data(),
+      typed.size(), nullptr, FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+  if (accepted == 0) return std::nullopt;
+  typed.back() = TChar(0);
+  return Trimmed(ViewOf(typed.data()));
+}
+
+std::optional<TString> TDialogs::AskRename(TStringView name, bool copy) const {
+  const TString subtitle = Format(copy ? TMsg::kCopyOneTo : TMsg::kRenameOneTo, {name});
+  const TString source(name);
+  std::vector<TChar> typed(kTextRoom, TChar(0));
+  const std::intptr_t accepted =
+      input_box_(&kPluginGuid, &kRenameDialogId, Text(copy ? TMsg::kTitleCopy : TMsg::kTitleRename),
+                 subtitle.c_str(), kCopyHistory, source.c_str(), typed.data(), typed.size(),
+                 nullptr, FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+  if (accepted == 0) return std::nullopt;
+  typed.back() = TChar(0);
+  return Trimmed(ViewOf(typed.data()));
+}
+
 }  // namespace tolvan::far3

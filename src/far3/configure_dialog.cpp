@@ -90,8 +90,8 @@ bool EditConfiguration() {
     const std::uint64_t value = control.get(before);
     for (std::size_t i = 0; i < control.labels.size(); ++i) {
       const bool radio = control.heading != TMsg::kCount;
-      FarDialogItem item = Item(radio ? DI_RADIOBUTTON : DI_CHECKBOX, kLeft + (radio ? 1 : 0),
-                                y++, radio && i == 0 ? DIF_GROUP : 0, Text(control.labels[i]));
+      FarDialogItem item = Item(radio ? DI_RADIOBUTTON : DI_CHECKBOX, kLeft + (radio ? 1 : 0), y++,
+                                radio && i == 0 ? DIF_GROUP : 0, Text(control.labels[i]));
       item.Selected = radio ? (value == i ? 1 : 0) : (value != 0 ? 1 : 0);
       items.push_back(item);
     }
@@ -105,7 +105,8 @@ bool EditConfiguration() {
     width = std::max(width, item.X1 + TextWidth(item.Data, item.Type != DI_TEXT) + kLeft);
   }
   const std::size_t ok = items.size();
-  items.push_back(Item(DI_BUTTON, 0, y, DIF_CENTERGROUP | DIF_DEFAULTBUTTON, Text(TMsg::kButtonOk)));
+  items.push_back(
+      Item(DI_BUTTON, 0, y, DIF_CENTERGROUP | DIF_DEFAULTBUTTON, Text(TMsg::kButtonOk)));
   items.push_back(Item(DI_BUTTON, 0, y, DIF_CENTERGROUP, Text(TMsg::kButtonCancel)));
   items[1].Flags |= DIF_FOCUS;
   // The buttons' row, then the frame, then a blank row.

@@ -222,6 +222,8 @@ TOutcome TCopyRun::CopyFile(TLevel& level, std::int32_t index, const TDirectoryI
   } catch (const TFileError& error) {
     return Failed(TMsg::kCannotWrite, HostFromUtf8(target), ReasonText(error));
   }
+  // The files of the panel's own directory: a move scratches them there, an edit is saved
+  // back over them.
   if (copied_ != nullptr && &level == &top_) {
     copied_->push_back(
         TCopiedItem{target, TEditSource{index, entry.Start, std::move(listed_name)}});

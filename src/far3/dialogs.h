@@ -43,6 +43,16 @@ inline constexpr TGuid kChangeFailedId = {
 inline constexpr TGuid kNewDiskInputId = {
     0xb145c866, 0xedeb, 0x4a49, {0xbe, 0x81, 0xf9, 0x67, 0xfa, 0x11, 0x39, 0x2d}};
 
+// The verbs of the disk (rename, copy on it, attributes, name and ID, folders, the check).
+inline constexpr TGuid kRenameDialogId = {
+    0x5e0c7a1d, 0x3b6f, 0x4f0e, {0x9a, 0x41, 0x2c, 0x77, 0xd0, 0x13, 0x6b, 0x58}};
+inline constexpr TGuid kAttributesDialogId = {
+    0xa4d31f60, 0x8e52, 0x4c19, {0xb0, 0x6e, 0x51, 0x9f, 0x2a, 0xc8, 0x34, 0x07}};
+inline constexpr TGuid kVerbInputId = {
+    0x1c9e5b42, 0x6d07, 0x4a8b, {0x83, 0xf2, 0x7e, 0x40, 0x5a, 0x91, 0xcd, 0x26}};
+inline constexpr TGuid kCheckQuestionId = {
+    0xe7b2046a, 0x19c5, 0x4d3e, {0xa8, 0x57, 0x60, 0x2b, 0xf9, 0x1d, 0x8e, 0x3c}};
+
 // A path in a message is shortened to the screen's width less this, for the box's frame
 // and margins, and never below kMinPathWidth.
 inline constexpr std::size_t kPathFrame = 16;
@@ -100,6 +110,16 @@ class TDialogs {
   // One line of text, offered filled in; what the user accepted, surrounding spaces taken
   // off, or nothing for Esc.
   std::optional<TString> AskText(TMsg title, TMsg subtitle, TStringView offered) const;
+  // The same under the id of the disk's verbs, the subtitle given whole.
+  std::optional<TString> AskVerbText(TMsg title, TStringView subtitle, TStringView offered) const;
+  // Shift+F6 and Shift+F5: "Rename or move "NAME" to:" (title Rename), or "Copy "NAME"
+  // to:", offered the file's own name; what the user accepted, or nothing for Esc.
+  std::optional<TString> AskRename(TStringView name, bool copy) const;
+  // A question with the buttons given, under title; the button pressed, -1 for Esc.
+  std::intptr_t Ask(const TGuid& id, TMsg title, std::initializer_list<TStringView> lines,
+                    std::initializer_list<TMsg> buttons) const {
+    return Show(id, 0, title, lines, buttons);
+  }
 
   // The views (views_menu.cpp): why a view is not shown (under the title "View"): the
   // first line, what it concerns when given, and the reason when given.

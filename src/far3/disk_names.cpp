@@ -110,4 +110,12 @@ TDiskFileName DiskFileNameOf(TStringView host_name) {
 
 std::string PetsciiOfText(TStringView text, std::size_t limit) { return Converted(text, limit); }
 
+std::optional<std::pair<TString, TString>> SplitNameId(const TString& text) {
+  const std::size_t comma = text.rfind(TChar(','));
+  if (comma == TString::npos) return std::nullopt;
+  TString id = text.substr(comma + 1);
+  if (id.empty() || id.size() > kDiskIdLength) return std::nullopt;
+  return std::make_pair(text.substr(0, comma), std::move(id));
+}
+
 }  // namespace tolvan::far3

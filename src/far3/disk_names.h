@@ -2,7 +2,9 @@
 // PETSCII of a disk name or ID typed by the user.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "host_text.h"
 #include "image_editor.h"
@@ -25,6 +27,13 @@ struct TDiskFileName {
 // become the C64's upper-case letters, characters the DOS would not take in a name its
 // stand-in, and the name is cut to 16 bytes; an empty name becomes one stand-in.
 TDiskFileName DiskFileNameOf(TStringView host_name);
+
+// The longest ID the user gives.
+inline constexpr std::size_t kDiskIdLength = 2;
+
+// The name and ID of "NAME,ID" as the user typed it: the ID after the last comma, 1 or 2
+// characters; nothing otherwise.
+std::optional<std::pair<TString, TString>> SplitNameId(const TString& text);
 
 // Text the user typed as PETSCII, letters and stand-ins as for a file name, cut to limit
 // bytes; commas and colons become stand-ins too.

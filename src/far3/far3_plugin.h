@@ -151,6 +151,11 @@ constexpr std::uint64_t FIB_CHECKBOX = 0x10000;
 // cursor. Seen in FAR 3.0.0.6727 (x64 and x86): 1 fills a PanelInfo, 23 the current item.
 constexpr std::int32_t FCTL_GETPANELINFO = 1;
 constexpr std::int32_t FCTL_GETCURRENTPANELITEM = 23;
+// Seen there too: 22 the n-th item a command works on (the selection, or the current item
+// when none is selected; 0 past the last), 2 reads the panel again, 3 redraws it.
+constexpr std::int32_t FCTL_GETSELECTEDPANELITEM = 22;
+constexpr std::int32_t FCTL_UPDATEPANEL = 2;
+constexpr std::int32_t FCTL_REDRAWPANEL = 3;
 // The panel's folder into a FarPanelDirectory: Param1 the room in bytes, Param2 the room;
 // gives the bytes the record and its texts need (seen in 6727, x64 and x86).
 constexpr std::int32_t FCTL_GETPANELDIRECTORY = 24;
@@ -414,6 +419,35 @@ struct SetDirectoryInfo {
   void* Instance;
 };
 
+// A key in the plugin's panel, as the host builds it from its own key code.
+struct KeyEventRecord {
+  std::uint16_t EventType;  // kKeyEvent (KEY_EVENT) 1
+  std::int32_t KeyDown;
+  std::uint16_t RepeatCount;
+  std::uint16_t VirtualKeyCode;
+  std::uint16_t VirtualScanCode;
+  TChar Char;
+  std::uint32_t ControlKeyState;
+};
+constexpr std::uint16_t kKeyEvent = 1;
+constexpr std::uint32_t kRightAlt = 0x1, kLeftAlt = 0x2, kRightCtrl = 0x4, kLeftCtrl = 0x8,
+                        kShift = 0x10;
+
+struct ProcessPanelInputInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  KeyEventRecord Rec;
+  void* Instance;
+};
+
+struct MakeDirectoryInfo {
+  std::size_t StructSize;
+  HANDLE hPanel;
+  const TChar* Name;  // in: "" from F7; out: the folder made
+  std::uint64_t OpMode;
+  void* Instance;
+};
+
 // The host's callbacks that a plugin may ask the user with.
 using MessageFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id, const TGuid* id,
                                                      std::uint64_t flags, const TChar* help_topic,
@@ -516,8 +550,7 @@ constexpr std::uint64_t FHELP_SELFHELP = 0;
 constexpr std::uint64_t FHELP_USECONTENTS = 0x40000000;
 constexpr std::uint64_t FHELP_NOSHOWERROR = 0x80000000;
 using ShowHelpFn = std::int32_t(TOLVAN_FAR3_WINAPI*)(const TChar* module_name,
-                                                     const TChar* help_topic,
-                                                     std::uint64_t flags);
+                                                     const TChar* help_topic, std::uint64_t flags);
 
 constexpr std::int32_t SCTL_CREATE = 0;
 constexpr std::int32_t SCTL_FREE = 1;
@@ -573,6 +606,14 @@ constexpr std::uint64_t DIF_DEFAULTBUTTON = 0x100000000;
 constexpr std::uint64_t DIF_FOCUS = 0x200000000;
 constexpr std::intptr_t DM_GETCHECK = 25;
 constexpr std::intptr_t BSTATE_CHECKED = 1;
+// The dialog calls beyond the configuration's: edit fields, three-state boxes, disabled
+// items, and the text of an item.
+constexpr std::int32_t DI_EDIT = 4;
+constexpr std::uint64_t DIF_3STATE = 0x800000;
+constexpr std::uint64_t DIF_DISABLE = 0x80000000;
+constexpr std::intptr_t DM_GETCONSTTEXTPTR = 63;
+constexpr std::intptr_t BSTATE_UNCHECKED = 0;
+constexpr std::intptr_t BSTATE_3STATE = 2;
 
 struct FarDialogItem {
   std::int32_t Type;
@@ -592,14 +633,10 @@ struct FarDialogItem {
 
 using DialogProcFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE dialog, std::intptr_t msg,
                                                         std::intptr_t param1, void* param2);
-using DialogInitFn = HANDLE(TOLVAN_FAR3_WINAPI*)(const TGuid* plugin_id, const TGuid* id,
-                                                 std::intptr_t x1, std::intptr_t y1,
-                                                 std::intptr_t x2, std::intptr_t y2,
-                                                 const TChar* help_topic,
-                                                 const FarDialogItem* items,
-                                                 std::size_t items_number,
-                                                 std::intptr_t reserved, std::uint64_t flags,
-                                                 DialogProcFn proc, void* param);
+using DialogInitFn = HANDLE(TOLVAN_FAR3_WINAPI*)(
+    const TGuid* plugin_id, const TGuid* id, std::intptr_t x1, std::intptr_t y1, std::intptr_t x2,
+    std::intptr_t y2, const TChar* help_topic, const FarDialogItem* items, std::size_t items_number,
+    std::intptr_t reserved, std::uint64_t flags, DialogProcFn proc, void* param);
 using DialogRunFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(HANDLE dialog);
 using DialogFreeFn = void(TOLVAN_FAR3_WINAPI*)(HANDLE dialog);
 
@@ -655,6 +692,8 @@ using PutFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const PutFilesInfo* info)
 using DeleteFilesWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const DeleteFilesInfo* info);
 using ClosePanelWFn = void(TOLVAN_FAR3_WINAPI*)(const ClosePanelInfo* info);
 using SetDirectoryWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const SetDirectoryInfo* info);
+using ProcessPanelInputWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(const ProcessPanelInputInfo* info);
+using MakeDirectoryWFn = std::intptr_t(TOLVAN_FAR3_WINAPI*)(MakeDirectoryInfo* info);
 
 // ---- Layout ---------------------------------------------------------------------------
 
@@ -871,6 +910,25 @@ static_assert(offsetof(FarDialogItem, MaxLength) == ByArch(44, 80));
 static_assert(offsetof(FarDialogItem, UserData) == ByArch(48, 88));
 static_assert(offsetof(PluginStartupInfo, Instance) == ByArch(132, 264));
 static_assert(offsetof(PluginStartupInfo, FreeScreen) == ByArch(136, 272));
+
+static_assert(offsetof(PluginStartupInfo, Viewer) == ByArch(48, 96));
+
+static_assert(sizeof(KeyEventRecord) == 20);
+static_assert(offsetof(KeyEventRecord, KeyDown) == 4 &&
+              offsetof(KeyEventRecord, RepeatCount) == 8 &&
+              offsetof(KeyEventRecord, VirtualKeyCode) == 10 &&
+              offsetof(KeyEventRecord, VirtualScanCode) == 12 &&
+              offsetof(KeyEventRecord, Char) == 14 &&
+              offsetof(KeyEventRecord, ControlKeyState) == 16);
+static_assert(sizeof(ProcessPanelInputInfo) == ByArch(32, 48));
+static_assert(offsetof(ProcessPanelInputInfo, hPanel) == ByArch(4, 8));
+static_assert(offsetof(ProcessPanelInputInfo, Rec) == ByArch(8, 16));
+static_assert(offsetof(ProcessPanelInputInfo, Instance) == ByArch(28, 40));
+static_assert(sizeof(MakeDirectoryInfo) == ByArch(32, 40));
+static_assert(offsetof(MakeDirectoryInfo, Name) == ByArch(8, 16));
+static_assert(offsetof(MakeDirectoryInfo, OpMode) == ByArch(16, 24));
+static_assert(offsetof(MakeDirectoryInfo, Instance) == ByArch(24, 32));
+static_assert(sizeof(FarGetPluginPanelItem) == ByArch(12, 24));
 
 static_assert(sizeof(FarStandardFunctions) == ByArch(200, 400));
 static_assert(offsetof(FarStandardFunctions, TruncPathStr) == ByArch(108, 216));

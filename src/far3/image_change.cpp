@@ -2,6 +2,7 @@
 // listed entries and to compare with, and a second reader over the written file to check it.
 #include "image_change.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "file_layer.h"
@@ -52,6 +53,13 @@ TMsg WhyNotChangeable(THoldRefusal why) {
 
 }  // namespace
 
+std::vector<std::uint8_t> LoadWholeImage(const std::string& path) {
+  TFile file = TFile::OpenForReading(path);
+  std::vector<std::uint8_t> bytes = LoadWhole(file);
+  file.Close();
+  return bytes;
+}
+
 TMsg DeleteReason(TMsg why) {
   return why == TMsg::kRootDirectoryOnly ? TMsg::kDeleteRootOnly : why;
 }
@@ -77,15 +85,37 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
     case TImageKind::kT64:
       throw TNotChangeable(TMsg::kTapeOnlyRead);
   }
-  if (!location.folders.empty()) throw TNotChangeable(TMsg::kRootDirectoryOnly);
   try {
     image_.emplace(TLockedFile::Hold(path_));
   } catch (const THoldRefused& refusal) {
     throw TNotChangeable(WhyNotChangeable(refusal.why()));
   }
   loaded_ = std::make_shared<const std::vector<std::uint8_t>>(LoadWhole(image_->file()));
-  editor_.emplace(*loaded_, *format_);
-  expected_.emplace(loaded_, *format_);
+  // Inside a sub-directory the editor works on its directory and BAM, found at the first
+  // track of the folder the panel stands in, which must still be the one listed.
+  std::vector<std::int32_t> places;
+  if (!location.folders.empty()) {
+    const std::unique_ptr<TDiskImage> walk = OpenDiskImageCopy(*loaded_, location.kind);
+    for (const TFolderStep& step : location.folders) {
+      const std::vector<TDirectoryItem>& items = walk->Items();
+      const auto at = static_cast<std::size_t>(step.index);
+      if (step.index < 0 || at >= items.size() || !Matches(items[at], step)) {
+        throw TFolderGone("the folder " + step.name + " is no longer where it was listed");
+      }
+      // The folder's area, whole tracks from its first, read before the reader goes in.
+      const auto sectors = static_cast<std::size_t>(cbm::SectorsOnTrack(*format_, 1));
+      area_begin_ =
+          std::size_t{cbm::FirstSectorOfTrack(*format_, TrackOf(step.start))} * cbm::kSectorSize;
+      area_end_ = area_begin_ + items[at].Blocks / sectors * sectors * cbm::kSectorSize;
+      if (!walk->EnterFolder(step.index)) {
+        throw TFolderGone("the folder " + step.name + " is no longer where it was listed");
+      }
+      places.push_back(step.index);
+    }
+    system_track_ = TrackOf(location.folders.back().start);
+  }
+  editor_.emplace(*loaded_, *format_, system_track_);
+  expected_.emplace(loaded_, *format_, places);
   // No third copy of the image: the reader that the check compares with reads the loaded
   // bytes where they are and lists the entries too, and the read-back finds a buffer kept
   // for it.
@@ -94,7 +124,6 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
 
 std::optional<TMsg> TImageChange::RefusalOf(const TImageLocation& location) {
   if (location.kind == TImageKind::kT64) return TMsg::kTapeOnlyRead;
-  if (!location.folders.empty()) return TMsg::kRootDirectoryOnly;
   if (!edit::ImageWritable(location.path)) return TMsg::kImageNotWritable;
   return std::nullopt;
 }
@@ -105,11 +134,23 @@ void TImageChange::Checkpoint() {
 }
 
 void TImageChange::Rollback() {
-  editor_.emplace(checkpoint_, *format_);
+  editor_.emplace(checkpoint_, *format_, system_track_);
   expected_ = checkpoint_expected_;
 }
 
 void TImageChange::Save() {
+  // Inside a folder nothing outside its area may change: the root's directory and BAM, and
+  // every other folder, stay as they were loaded.
+  if (system_track_ != 0) {
+    const std::vector<std::uint8_t>& edited = editor_->Bytes();
+    const auto begin = static_cast<std::ptrdiff_t>(area_begin_);
+    const auto end = static_cast<std::ptrdiff_t>(area_end_);
+    if (edited.size() != loaded_->size() ||
+        !std::equal(edited.begin(), edited.begin() + begin, loaded_->begin()) ||
+        !std::equal(edited.begin() + end, edited.end(), loaded_->begin() + end)) {
+      throw edit::TRefusal("The change would write outside the folder it was made in.");
+    }
+  }
   edit::SaveImage(*image_, *loaded_, editor_->Bytes(),
                   [this](const std::string& written) { expected_->Check(written); });
 }

@@ -39,16 +39,22 @@ TMsg DeleteReason(TMsg why);
 // nothing.
 const cbm::TDiskFormat* DiskFormatOfName(const std::string& name);
 
+// The whole image file at path, refused (TRefusal) when it is larger than any disk;
+// TFileError when it cannot be read.
+std::vector<std::uint8_t> LoadWholeImage(const std::string& path);
+
 class TImageChange {
  public:
   // Loads the image at location for a change, holding it (TLockedFile) until the change
-  // goes away: no other writer changes it meanwhile. Throws TNotChangeable for a tape or
-  // a file of no disk format, for a location inside a sub-directory (writes go to a disk's
-  // root directory only), and for an image that may not be written or held (a read-only
-  // one, one that another writer keeps, and the rest of THoldRefusal); the editor's
-  // TRefusal for an image it will not edit; TFileError when it cannot be read.
+  // goes away: no other writer changes it meanwhile. The change is of the root directory,
+  // or inside a D81 sub-directory of that sub-directory's own directory and BAM. Throws
+  // TNotChangeable for a tape or a file of no disk format, and for an image that may not
+  // be written or held (a read-only one, one that another writer keeps, and the rest of
+  // THoldRefusal); TFolderGone when a folder of the location is no longer where it was
+  // listed; the editor's TRefusal for an image it will not edit; TFileError when it
+  // cannot be read.
   explicit TImageChange(const TImageLocation& location);
-  // Why the image at location may not be changed at all (a tape, a sub-directory, an image
+  // Why the image at location may not be changed at all (a tape, an image
   // that may not be written), told without holding or loading it; nothing when it may be.
   static std::optional<TMsg> RefusalOf(const TImageLocation& location);
 
@@ -66,6 +72,12 @@ class TImageChange {
   void Replaced(std::int32_t index, std::span<const std::uint8_t> data) {
     expected_->Replaced(index, data);
   }
+  void Renamed(std::int32_t index, const std::string& name) { expected_->Renamed(index, name); }
+  void TypeSet(std::int32_t index, std::uint8_t type) { expected_->TypeSet(index, type); }
+  void AddedFolder(std::int32_t index, const std::string& name) {
+    expected_->AddedFolder(index, name);
+  }
+  void Labelled(const std::string& name, const std::string& id) { expected_->Labelled(name, id); }
 
   // Keeps the image and the expectation as they stand now, for Rollback(): an operation
   // that scratches an entry first and then finds no room for its replacement takes both
@@ -75,7 +87,8 @@ class TImageChange {
   // Whether anything was changed since loading.
   bool changed() const { return editor_->Bytes() != *loaded_; }
 
-  // Writes the editor's image back through SaveImage, checked on the way: the written
+  // Writes the editor's image back through SaveImage, checked on the way (inside a
+  // sub-directory first that nothing outside its tracks changed): the written
   // image read through the reader lists every file as before, but for those changed,
   // which extract to their new bytes. Throws as SaveImage does.
   void Save();
@@ -83,6 +96,10 @@ class TImageChange {
  private:
   std::string path_;
   const cbm::TDiskFormat* format_ = nullptr;
+  int system_track_ = 0;  // the sub-directory's, or 0 at the root
+  // Inside a sub-directory, its area's byte positions: the only bytes a change may write.
+  std::size_t area_begin_ = 0;
+  std::size_t area_end_ = 0;
   std::optional<TLockedFile> image_;
   // The image as loaded, which the expectation's reader reads where it is.
   std::shared_ptr<const std::vector<std::uint8_t>> loaded_;

@@ -20,9 +20,10 @@ TString FormatInLanguage(const std::string& format) {
       format.compare(format.size() - kTracks.size(), kTracks.size(), kTracks) != 0) {
     return HostFromAscii(format);
   }
-  return Format(TMsg::kInfoFormatTracks,
-                {HostFromAscii(format.substr(0, comma)),
-                 HostFromAscii(format.substr(comma + 2, format.size() - kTracks.size() - comma - 2))});
+  return Format(
+      TMsg::kInfoFormatTracks,
+      {HostFromAscii(format.substr(0, comma)),
+       HostFromAscii(format.substr(comma + 2, format.size() - kTracks.size() - comma - 2))});
 }
 
 std::uint64_t BlocksUsed(TDiskImage& image) {

@@ -17,16 +17,6 @@ namespace {
 
 constexpr TChar kOfferedFile[] = TOLVAN_TEXT("NEW.d64");
 constexpr TChar kOfferedNameId[] = TOLVAN_TEXT("NEW DISK,01");
-constexpr std::size_t kIdLength = 2;
-
-// The name and ID of "NAME,ID": the ID after the last comma, 1 or 2 characters.
-std::optional<std::pair<TString, TString>> SplitNameId(const TString& text) {
-  const std::size_t comma = text.rfind(TChar(','));
-  if (comma == TString::npos) return std::nullopt;
-  TString id = text.substr(comma + 1);
-  if (id.empty() || id.size() > kIdLength) return std::nullopt;
-  return std::make_pair(text.substr(0, comma), std::move(id));
-}
 
 // The active panel's folder, which a relative file name is taken from: a file panel's own;
 // for a plugin panel on a file, the folder that holds the file. Empty when the host does
@@ -92,7 +82,7 @@ bool CreateDiskFromMenu() {
   try {
     const std::vector<std::uint8_t> image = edit::TImageEditor::BlankImage(
         *format, format->Tracks, PetsciiOfText(parts->first, kDiskNameLength),
-        PetsciiOfText(parts->second, kIdLength));
+        PetsciiOfText(parts->second, kDiskIdLength));
     if (!WriteNewFile(path, image.data(), image.size())) {
       dialogs->SayFailure(TMsg::kTitleNewDisk, TMsg::kNewDiskExists, shown, {});
       return false;

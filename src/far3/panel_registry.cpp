@@ -186,6 +186,16 @@ std::optional<TEditSource> TPanel::EditSource(const std::string& path) {
   return found->second;
 }
 
+void TPanel::KeepVerb(TPanelVerb verb) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  verb_ = verb;
+}
+
+TPanelVerb TPanel::TakeVerb() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(verb_, TPanelVerb::kNone);
+}
+
 HANDLE AddAnalysed(TString path) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   std::optional<std::uintptr_t> value = NextHandle();

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "configuration.h"
 #include "UTypes.h"
+#include "configuration.h"
 #include "far3_plugin.h"
 #include "host_text.h"
 #include "image_location.h"
@@ -32,6 +32,10 @@ struct TEditSource {
   std::string name;
 };
 
+// What Shift+F6 or Shift+F5 in the panel asked for: the host goes on to ask the plugin
+// for a copy (or move) of the current item, which is then a rename or a copy on the disk
+// when the name typed has no folder in it.
+enum class TPanelVerb : std::uint8_t { kNone, kRename, kCopyOnDisk };
 // A reading of a panel's image at its place (OpenAt), with what tells whether it still
 // holds (TPanel::UseReading).
 struct TPanelReading {
@@ -105,8 +109,12 @@ class TPanel {
   // path replaces it.
   void KeepEditSource(const std::string& path, TEditSource source);
   std::optional<TEditSource> EditSource(const std::string& path);
+  // Keeps the verb for the next copy the host asks of the panel; TakeVerb() gives it once.
+  void KeepVerb(TPanelVerb verb);
+  TPanelVerb TakeVerb();
 
  private:
+  TPanelVerb verb_ = TPanelVerb::kNone;
   const TString host_path_;
   const std::string path_;
   const TImageKind kind_;

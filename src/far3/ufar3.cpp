@@ -3,18 +3,21 @@
 // host a result it understands.
 #include "ufar3.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 
+#include "attributes.h"
 #include "configuration.h"
 #include "configure_dialog.h"
 #include "copy_out.h"
 #include "delete_files.h"
 #include "dialogs.h"
 #include "disk_image.h"
+#include "disk_verbs.h"
 #include "file_layer.h"
 #include "folder_moves.h"
 #include "host_names.h"
@@ -23,11 +26,13 @@
 #include "info_lines.h"
 #include "item_identity.h"
 #include "listing.h"
+#include "make_folder.h"
 #include "messages.h"
 #include "move_out.h"
 #include "new_disk.h"
 #include "panel_registry.h"
 #include "put_files.h"
+#include "rename_copy.h"
 #include "startup_info.h"
 #include "uaccess.h"
 #include "version.h"
@@ -92,6 +97,20 @@ const std::array<PanelMode, 10> kPanelModes = [] {
   return modes;
 }();
 
+bool SameGuid(const TGuid& a, const TGuid& b) {
+  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+         std::equal(std::begin(a.Data4), std::end(a.Data4), std::begin(b.Data4));
+}
+
+// After a change made from a key the host does not read the panel again by itself.
+void RereadActivePanel() {
+  if (const PanelControlFn control = StartupInfo().PanelControl) {
+    const HANDLE active = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+    control(active, FCTL_UPDATEPANEL, 1, nullptr);
+    control(active, FCTL_REDRAWPANEL, 0, nullptr);
+  }
+}
+
 // A record the host filled in at least as far as ours reaches.
 template <typename T>
 bool Fits(const T* info) {
@@ -121,11 +140,25 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
     if (!DecodeIdentity(item.UserData.Data)) continue;
     if (files++ == 0) one_name = ViewOf(item.FileName);
   }
+  // After Shift+F6 or Shift+F5 the host asks for the current item alone: the question is
+  // the rename's (or the copy's) filled in with its own name, and a name with no folder in
+  // it renames or copies the file on the disk.
+  const TPanelVerb verb = panel.TakeVerb();
   if (files == 0) return 1;
   const TStringView offered = ViewOf(info.DestPath);
+  const bool on_disk = verb != TPanelVerb::kNone && files == 1;
   const std::optional<TString> typed =
-      dialogs.AskDestination(files, one_name, offered, MovesOut(info));
+      on_disk ? dialogs.AskRename(one_name, verb == TPanelVerb::kCopyOnDisk)
+              : dialogs.AskDestination(files, one_name, offered, MovesOut(info));
   if (!typed) return -1;
+  if (on_disk && !NamesAPlaceOutside(*typed)) {
+    if (typed->empty()) return -1;
+    for (std::size_t i = 0; i < info.ItemsNumber; ++i) {
+      if (!DecodeIdentity(info.PanelItem[i].UserData.Data)) continue;
+      return RenameOrCopyOnDisk(panel, info.PanelItem[i], *typed, verb == TPanelVerb::kCopyOnDisk,
+                                dialogs);
+    }
+  }
   // One full path from here on: the one checked, asked about, written into and shown. The
   // host reads it back after the call, for the files' descriptions.
   const TString full = ResolveDestination(*typed, panel.path());
@@ -205,10 +238,12 @@ void TOLVAN_FAR3_WINAPI SetStartupInfoW(const PluginStartupInfo* info) {
 
 void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
   // Files are opened through AnalyseW; the plugins menu makes a blank disk, and in an image
-  // panel shows the views. The host reads the strings after the call; they are fetched
-  // afresh each time, since the host's language may have changed.
-  static const TGuid kMenuGuids[] = {kNewDiskMenuGuid, kViewBasicMenuGuid, kViewTextMenuGuid,
-                                     kViewDirectoryMenuGuid};
+  // panel shows the views, and the disk's name and ID and its check. The host reads the
+  // strings after the call; they are fetched afresh each time, since the host's language may
+  // have changed.
+  static const TGuid kMenuGuids[] = {kNewDiskMenuGuid,   kViewBasicMenuGuid,
+                                     kViewTextMenuGuid,  kViewDirectoryMenuGuid,
+                                     kDiskLabelMenuGuid, kCheckDiskMenuGuid};
   static const TChar* menu_strings[std::size(kMenuGuids)];
   static const TChar* config_strings[1];
   if (!Fits(info)) return;
@@ -216,6 +251,8 @@ void TOLVAN_FAR3_WINAPI GetPluginInfoW(PluginInfo* info) {
   menu_strings[1] = Text(TMsg::kMenuViewBasic);
   menu_strings[2] = Text(TMsg::kMenuViewText);
   menu_strings[3] = Text(TMsg::kMenuViewDirectory);
+  menu_strings[4] = Text(TMsg::kMenuDiskLabel);
+  menu_strings[5] = Text(TMsg::kMenuCheckDisk);
   config_strings[0] = Text(TMsg::kConfigTitle);
   info->Flags = PF_NONE;
   info->PluginMenu.Guids = kMenuGuids;
@@ -250,10 +287,23 @@ HANDLE TOLVAN_FAR3_WINAPI OpenW(const OpenInfo* info) {
     if (!Fits(info)) return nullptr;
     // The plugins menu opens no panel; the host calls it so from its own panels too.
     if (info->OpenFrom == OPEN_PLUGINSMENU) {
+      const bool label = info->Guid != nullptr && SameGuid(*info->Guid, kDiskLabelMenuGuid);
+      const bool check = info->Guid != nullptr && SameGuid(*info->Guid, kCheckDiskMenuGuid);
       if (info->Guid != nullptr && IsViewEntry(*info->Guid)) {
         ShowView(*info->Guid, ActivePanelOfOurs());
-      } else {
+      } else if (!label && !check) {
         CreateDiskFromMenu();
+      } else if (const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE)) {
+        // The image panel the menu was chosen in.
+        const std::shared_ptr<TPanel> panel = ActivePanelOfOurs();
+        if (!panel) {
+          dialogs->SayFailure(label ? TMsg::kTitleDiskLabel : TMsg::kTitleCheck,
+                              TMsg::kNoImagePanel, {}, {});
+        } else if (label) {
+          ChangeDiskLabel(*panel, *dialogs);
+        } else {
+          CheckDisk(*panel, *dialogs);
+        }
       }
       return nullptr;
     }
@@ -434,6 +484,48 @@ std::intptr_t TOLVAN_FAR3_WINAPI SetDirectoryW(const SetDirectoryInfo* info) {
     std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
     if (!panel) return 0;
     return MoveFolder(*panel, ViewOf(info->Dir)) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI ProcessPanelInputW(const ProcessPanelInputInfo* info) {
+  // Shift+F6 and Shift+F5 are left to the host, which asks for a copy of the current item
+  // next; Ctrl+A is taken. Every other key goes on as the host would handle it.
+  try {
+    if (!Fits(info)) return 0;
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return 0;
+    if (info->Rec.EventType != kKeyEvent || info->Rec.KeyDown == 0) return 0;
+    const std::uint32_t mods =
+        info->Rec.ControlKeyState & (kShift | kLeftCtrl | kRightCtrl | kLeftAlt | kRightAlt);
+    const bool shift = mods == kShift;
+    const bool ctrl = mods == kLeftCtrl || mods == kRightCtrl;
+    constexpr std::uint16_t kF5 = 0x74, kF6 = 0x75, kA = 0x41;
+    if (shift && (info->Rec.VirtualKeyCode == kF6 || info->Rec.VirtualKeyCode == kF5)) {
+      panel->KeepVerb(info->Rec.VirtualKeyCode == kF6 ? TPanelVerb::kRename
+                                                      : TPanelVerb::kCopyOnDisk);
+      return 0;
+    }
+    panel->KeepVerb(TPanelVerb::kNone);
+    if (ctrl && info->Rec.VirtualKeyCode == kA) {
+      if (const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE)) {
+        if (ChangeAttributes(*panel, *dialogs)) RereadActivePanel();
+      }
+      return 1;
+    }
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::intptr_t TOLVAN_FAR3_WINAPI MakeDirectoryW(MakeDirectoryInfo* info) {
+  try {
+    if (!Fits(info)) return 0;
+    std::shared_ptr<TPanel> panel = FindPanel(info->hPanel);
+    if (!panel) return 0;
+    return MakeFolder(*panel, *info);
   } catch (...) {
     return 0;
   }

@@ -35,6 +35,9 @@ TOLVAN_FAR3_EXPORT void TOLVAN_FAR3_WINAPI ClosePanelW(const tolvan::far3::Close
 TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
 SetDirectoryW(const tolvan::far3::SetDirectoryInfo* info);
 TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+ProcessPanelInputW(const tolvan::far3::ProcessPanelInputInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
+MakeDirectoryW(tolvan::far3::MakeDirectoryInfo* info);
+TOLVAN_FAR3_EXPORT std::intptr_t TOLVAN_FAR3_WINAPI
 ConfigureW(const tolvan::far3::ConfigureInfo* info);
 }
-

@@ -9,7 +9,7 @@ set -eu
 kind=$1
 tool=$2
 file=$3
-expected="AnalyseW CloseAnalyseW ClosePanelW ConfigureW DeleteFilesW FreeFindDataW GetFilesW GetFindDataW GetGlobalInfoW GetOpenPanelInfoW GetPluginInfoW OpenW PutFilesW SetDirectoryW SetStartupInfoW"
+expected="AnalyseW CloseAnalyseW ClosePanelW ConfigureW DeleteFilesW FreeFindDataW GetFilesW GetFindDataW GetGlobalInfoW GetOpenPanelInfoW GetPluginInfoW MakeDirectoryW OpenW ProcessPanelInputW PutFilesW SetDirectoryW SetStartupInfoW"
 fail=0
 
 if [ "$kind" = elf ]; then

@@ -40,6 +40,8 @@ struct TFar3Exports {
   DeleteFilesWFn delete_files = nullptr;
   ClosePanelWFn close_panel = nullptr;
   SetDirectoryWFn set_directory = nullptr;
+  ProcessPanelInputWFn process_panel_input = nullptr;
+  MakeDirectoryWFn make_directory = nullptr;
 };
 
 // An item as the host keeps it after a refresh: its own copies of the texts, and the

@@ -7,9 +7,10 @@ namespace tolvan::far3::testing {
 
 const TFar3Exports& LinkedExports() {
   static const TFar3Exports exports = {
-      &GetGlobalInfoW, &SetStartupInfoW,   &GetPluginInfoW, &AnalyseW,      &CloseAnalyseW,
-      &OpenW,          &GetOpenPanelInfoW, &GetFindDataW,   &FreeFindDataW, &GetFilesW,
-      &PutFilesW,      &DeleteFilesW,      &ClosePanelW,    &SetDirectoryW};
+      &GetGlobalInfoW, &SetStartupInfoW, &GetPluginInfoW,     &AnalyseW,
+      &CloseAnalyseW,  &OpenW,           &GetOpenPanelInfoW,  &GetFindDataW,
+      &FreeFindDataW,  &GetFilesW,       &PutFilesW,          &DeleteFilesW,
+      &ClosePanelW,    &SetDirectoryW,   &ProcessPanelInputW, &MakeDirectoryW};
   return exports;
 }
 

@@ -231,14 +231,6 @@ TEST_F(Far3MoveTest, ImagesThatCannotChangeAndFoldersKeepWhatWasCopied) {
        {{"The files were copied; they stay in the disk image, which cannot be changed:", "PATH",
          "A tape image is only read."}},
        1},
-      {"inside a sub-directory",
-       "s.d81",
-       d81.Bytes(),
-       "PART",
-       {"INNER.prg"},
-       {{"The files were copied; they stay in the disk image, which cannot be changed:", "PATH",
-         "Files are deleted from a disk's root directory only."}},
-       1},
       {"a D81's root: a folder and a partition stay, a file goes",
        "r.d81",
        d81.Bytes(),
@@ -269,6 +261,26 @@ TEST_F(Far3MoveTest, ImagesThatCannotChangeAndFoldersKeepWhatWasCopied) {
       EXPECT_EQ(Selection(items), std::vector<bool>(items.size(), true));
     }
   }
+}
+
+// F6 inside a D81 sub-directory: the file goes from that directory, the root keeps its own.
+TEST_F(Far3MoveTest, MovingOutOfASubDirectoryScratchesThere) {
+  TDiskBuilder d81(cbm::kD81, 0, "FOLDERS", "F1");
+  d81.AddFile(TDiskBuilder::kRoot, Padded("TOP"), Pattern(500, 1));
+  const int part = d81.AddPartition(TDiskBuilder::kRoot, Padded("PART"), {10, 0}, 240, true);
+  d81.AddFile(part, Padded("INNER"), Pattern(700, 2));
+  d81.AddFile(part, Padded("STAYS"), Pattern(70, 3));
+  Open(d81.Bytes(), "s.d81");
+  ASSERT_EQ(host_.SetDirectory(panel_, "PART"), 1);
+  std::vector<THostItem> items = testing::Named(host_.Refresh(panel_).items, {"INNER"});
+  EXPECT_EQ(Move(items), 1);
+  EXPECT_EQ(Said(), std::vector<TLines>{});
+  EXPECT_EQ(Out("INNER.prg"), Pattern(700, 2));
+  const std::vector<THostItem> left = host_.Refresh(panel_).items;
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(testing::Utf8(left[0].name), "STAYS");
+  ASSERT_EQ(host_.SetDirectory(panel_, ".."), 1);
+  EXPECT_EQ(host_.Refresh(panel_).items.size(), 2u);
 }
 
 // A read-only image: copied, kept, said (run as a user root's rights do not cover).

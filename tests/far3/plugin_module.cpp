@@ -28,6 +28,8 @@ TFar3Exports TPluginModule::Exports() const {
   e.delete_files = As<DeleteFilesWFn>(Find("DeleteFilesW"));
   e.close_panel = As<ClosePanelWFn>(Find("ClosePanelW"));
   e.set_directory = As<SetDirectoryWFn>(Find("SetDirectoryW"));
+  e.process_panel_input = As<ProcessPanelInputWFn>(Find("ProcessPanelInputW"));
+  e.make_directory = As<MakeDirectoryWFn>(Find("MakeDirectoryW"));
   return e;
 }
 

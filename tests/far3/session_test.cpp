@@ -141,20 +141,21 @@ TEST_F(SessionTest, StartupInfoIsCopiedUpToTheSmallerSize) {
   EXPECT_EQ(StartupInfo().Message, &FakeMessage);
 }
 
-TEST_F(SessionTest, PluginInfoOffersTheBlankDiskTheViewsAndTheConfiguration) {
+TEST_F(SessionTest, PluginInfoOffersTheBlankDiskTheViewsTheDisksVerbsAndTheConfiguration) {
   PluginInfo info{};
   info.StructSize = sizeof info;
   host_.exports().get_plugin_info(&info);
   EXPECT_EQ(info.StructSize, sizeof(PluginInfo));
   EXPECT_EQ(info.Flags, PF_NONE);
-  ASSERT_EQ(info.PluginMenu.Count, 4u);
+  ASSERT_EQ(info.PluginMenu.Count, 6u);
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < info.PluginMenu.Count; ++i) {
     entries.push_back(testing::Utf8(testing::TextAt(info.PluginMenu.Strings[i])));
   }
   EXPECT_EQ(entries,
             (std::vector<std::string>{"Create a disk image", "View as BASIC listing",
-                                      "View as PETSCII text", "Directory as the C64 lists it"}));
+                                      "View as PETSCII text", "Directory as the C64 lists it",
+                                       "Disk name and ID", "Check the disk"}));
   EXPECT_EQ(info.DiskMenu.Count, 0u);
   ASSERT_EQ(info.PluginConfig.Count, 1u);
   EXPECT_EQ(std::memcmp(info.PluginConfig.Guids, &kConfigureMenuGuid, sizeof(TGuid)), 0);

@@ -801,9 +801,9 @@ TEST_F(Far3WriteTest, EditNotSavedWhereItsEntryIsUnknownOrChanged) {
   }
 }
 
-// Writes go to a disk's root directory: inside a D81 sub-directory and on a tape nothing
-// is put or deleted, and the user hears why; the D81's root takes files as a D64 does.
-TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
+// Inside a D81 sub-directory files are put and deleted on its own directory and BAM, the
+// root's left as it was; on a tape nothing is put or deleted, and the user hears why.
+TEST_F(Far3WriteTest, WritesInsideASubDirectoryGoToItsOwnDirectory) {
   TDiskBuilder disk(cbm::kD81, 0, "FOLDERS", "F1");
   disk.AddFile(TDiskBuilder::kRoot, Padded("TOP"), Pattern(500, 1));
   const int part = disk.AddPartition(TDiskBuilder::kRoot, Padded("PART"), {10, 0}, 120, true);
@@ -813,12 +813,19 @@ TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
   Source("new.prg", Pattern(300, 3));
   ASSERT_EQ(host_.SetDirectory(panel_, "PART"), 1);
   const std::vector<THostItem> inner = host_.Refresh(panel_).items;
-  EXPECT_EQ(Put({"new.prg"}), 0);
-  EXPECT_EQ(host_.DeleteFiles(panel_, testing::Named(inner, {"INNER"})), 0);
-  EXPECT_EQ(ReadHostFile(path_), disk.Bytes());
-  ASSERT_EQ(host_.SetDirectory(panel_, ".."), 1);
   EXPECT_EQ(Put({"new.prg"}), 1);
-  EXPECT_EQ(Listed(), (TNames{"TOP", "PART", "NEW"}));
+  EXPECT_EQ(host_.DeleteFiles(panel_, testing::Named(inner, {"INNER"})), 1);
+  EXPECT_EQ(Listed(), (TNames{"NEW"}));
+  const TBytes written = ReadHostFile(path_);
+  // Only the partition's tracks 10-12 changed.
+  const std::size_t from = 9 * 40 * 256, to = 12 * 40 * 256;
+  EXPECT_TRUE(std::equal(written.begin(), written.begin() + from, disk.Bytes().begin()));
+  EXPECT_TRUE(std::equal(written.begin() + to, written.end(), disk.Bytes().begin() + to));
+  ASSERT_EQ(host_.SetDirectory(panel_, ".."), 1);
+  EXPECT_EQ(Listed(), (TNames{"TOP", "PART"}));
+  ASSERT_EQ(dialogs_.calls().size(), 1u) << "the delete question only";
+  EXPECT_TRUE(testing::SameGuid(dialogs_.calls()[0].id, kDeleteQuestionId));
+  dialogs_.Clear();
 
   TTapeBuilder tape;
   tape.Add("GAME", Pattern(100, 4));
@@ -828,22 +835,16 @@ TEST_F(Far3WriteTest, WritesGoToADisksRootOnly) {
   EXPECT_EQ(Put({"new.prg"}), 0);
   EXPECT_EQ(host_.DeleteFiles(panel_, items_), 0);
   EXPECT_EQ(ReadHostFile(path_), tape.Build());
-
-  const char* const reasons[] = {"Files are written into a disk's root directory only.",
-                                 "Files are deleted from a disk's root directory only.",
-                                 "A tape image is only read.", "A tape image is only read."};
-  const char* const titles[] = {"Copy", "Delete", "Copy", "Delete"};
-  ASSERT_EQ(dialogs_.calls().size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) {
-    ExpectMessage(
-        dialogs_.calls()[i], kChangeFailedId, titles[i],
-        {"The disk image was not changed:", i < 2 ? dir_.File("folders.d81") : path_, reasons[i]},
-        {"OK"});
+  const char* const titles[] = {"Copy", "Delete"};
+  ASSERT_EQ(dialogs_.calls().size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    ExpectMessage(dialogs_.calls()[i], kChangeFailedId, titles[i],
+                  {"The disk image was not changed:", path_, "A tape image is only read."}, {"OK"});
   }
 }
 
-// F4 where nothing can be saved back (inside a D81 sub-directory, on a tape) opens a
-// read-only file, and a save of it anyway is refused with the true reason; at a disk's root
+// F4 where nothing can be saved back (on a tape) opens a read-only file, and a save of it
+// anyway is refused with the true reason; at a disk's root and inside a D81 sub-directory
 // the file is as writable as any.
 TEST_F(Far3WriteTest, EditWhereNothingCanBeSavedIsReadOnly) {
   TDiskBuilder disk(cbm::kD81, 0, "FOLDERS", "F1");
@@ -862,8 +863,7 @@ TEST_F(Far3WriteTest, EditWhereNothingCanBeSavedIsReadOnly) {
   };
   const TCase cases[] = {
       {"folders.d81", disk.Bytes(), nullptr, "TOP", "TOP.prg", nullptr},
-      {"folders.d81", disk.Bytes(), "PART", "INNER", "INNER.prg",
-       "Files are written into a disk's root directory only."},
+      {"folders.d81", disk.Bytes(), "PART", "INNER", "INNER.prg", nullptr},
       {"tape.t64", tape.Build(), nullptr, "GAME", "GAME.prg", "A tape image is only read."},
   };
   for (const TCase& c : cases) {
@@ -878,7 +878,8 @@ TEST_F(Far3WriteTest, EditWhereNothingCanBeSavedIsReadOnly) {
     std::vector<THostItem> items = testing::Named(host_.Refresh(panel_).items, {c.item});
     ASSERT_EQ(host_.GetFiles(panel_, items, temp.path(), 0, OPM_SILENT | OPM_EDIT), 1);
     const fs::path file = fs::path(temp.path()) / c.host_file;
-    const bool writable = (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
+    const bool writable =
+        (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
     EXPECT_EQ(writable, c.reason == nullptr);
     if (c.reason == nullptr) continue;
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
@@ -894,7 +895,8 @@ TEST_F(Far3WriteTest, EditWhereNothingCanBeSavedIsReadOnly) {
 
 // F8 on locked files alone says they stay, without asking first.
 TEST_F(Far3WriteTest, DeleteOfLockedFilesAloneAsksNothing) {
-  TBytes image = Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(3, 3)}, {"MORE", Pattern(9, 4)}});
+  TBytes image =
+      Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(3, 3)}, {"MORE", Pattern(9, 4)}});
   image[TImageBuilder::Position(18, 1) + 0x20 + 2] = 0xC2;  // OTHER's slot, locked
   image[TImageBuilder::Position(18, 1) + 0x40 + 2] = 0xC2;  // MORE's too
   Open(image);

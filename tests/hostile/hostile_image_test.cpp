@@ -2,6 +2,7 @@
 // entries the reader's rules give, in bounded time and memory, and copies exactly those.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 #include <set>
 
 #include "costly_image.h"
+#include "disk_check.h"
 #include "exports.h"
 #include "image_editor.h"
 #include "uaccess.h"
@@ -391,6 +393,28 @@ TEST_P(HostileImageTest, EditorRefusesWithTheFaultOrPutsAFileLeavingTheRestAsItW
     EXPECT_EQ(editor.Bytes(), h.image.Bytes());
   } catch (const edit::TRefusal& e) {
     EXPECT_EQ(e.what(), expected->second);
+  }
+}
+
+// The check of the disk on each image: it never throws, ends, and finds the fault the
+// editor refuses the image for, in the same words; an image of no standard size is not
+// walked at all.
+TEST_P(HostileImageTest, CheckFindsTheFaultTheEditorRefusesFor) {
+  const THostile h = GetParam().make();
+  const std::string& refusal = kEditorRefusals.at(GetParam().what);
+  const edit::TDiskCheck check = edit::CheckDisk(h.image.Bytes(), cbm::kD64);
+  EXPECT_FALSE(check.agrees());
+  if (refusal.rfind("The image is ", 0) == 0) {
+    EXPECT_FALSE(check.complete);
+    ASSERT_EQ(check.findings.size(), 1u);
+    EXPECT_EQ(check.findings[0].substr(0, 30), refusal.substr(0, 30));
+    return;
+  }
+  EXPECT_TRUE(check.complete);
+  if (!refusal.empty()) {
+    EXPECT_NE(std::find(check.findings.begin(), check.findings.end(), refusal),
+              check.findings.end())
+        << edit::CheckReportText(check, GetParam().what);
   }
 }
 

@@ -1,0 +1,317 @@
+// disk_check: one tolerant walk of the directory and every entry, each sector remembering
+// who reached it first, then the BAM track by track.
+#include "disk_check.h"
+
+#include <map>
+#include <optional>
+
+#include "bam_map.h"
+#include "d64_format.h"
+#include "disk_structure.h"
+#include "entry_fields.h"
+#include "geometry.h"
+#include "image_editor.h"
+
+namespace tolvan::edit {
+
+namespace {
+
+constexpr std::size_t kSlotSideOfs = 0x15;
+constexpr std::size_t kSlotStructureOfs = 0x17;
+constexpr std::uint8_t kVlir = 1;
+constexpr int kVlirRecords = 127;
+constexpr std::size_t kGeosBorderOfs = 0xAB;
+constexpr std::int32_t kNobody = -1;
+constexpr std::int32_t kSystem = -2;  // the header, the BAM, the directory
+
+class TChecker {
+ public:
+  TChecker(const TBytes& image, const TGeometry& g, TDiskCheck& out)
+      : image_(image),
+        g_(g),
+        out_(out),
+        owner_(g.SectorCount(), kNobody),
+        walk_of_(g.SectorCount(), 0) {}
+
+  void Run(const TBamMap& bam);
+
+ private:
+  std::string Name(std::int32_t who) const {
+    return who == kSystem ? std::string("the directory")
+                          : QuotedName(image_, slots_[static_cast<std::size_t>(who)]);
+  }
+  // Marks the sector as reached by who; says so when another reached it first.
+  void Reach(std::uint32_t index, std::int32_t who) {
+    const std::int32_t first = owner_[index];
+    if (first == kNobody) {
+      owner_[index] = who;
+      return;
+    }
+    if (first == who) return;
+    // One finding for each two that meet, at the first sector they share; the count of
+    // the others follows it.
+    const std::pair<std::int32_t, std::int32_t> pair{first, who};
+    const auto met = meetings_.find(pair);
+    if (met != meetings_.end()) {
+      ++met->second.second;
+      return;
+    }
+    meetings_.emplace(pair, std::make_pair(out_.findings.size(), std::uint32_t{0}));
+    const auto [t, s] = g_.TrackSectorOf(index);
+    if (first == kSystem || who == kSystem) {
+      out_.findings.push_back("The chain of " + Name(first == kSystem ? who : first) +
+                              " runs through the directory at " + SectorName(t, s));
+    } else {
+      out_.findings.push_back("The chains of " + Name(first) + " and " + Name(who) + " cross at " +
+                              SectorName(t, s));
+    }
+  }
+  // Ends each finding of two that meet with the count of the other sectors they share.
+  void CloseMeetings() {
+    for (const auto& [pair, at] : meetings_) {
+      std::string& finding = out_.findings[at.first];
+      if (at.second != 0) {
+        finding += " and " + std::to_string(at.second) +
+                   (at.second == 1 ? " more sector" : " more sectors");
+      }
+      finding += ".";
+    }
+  }
+  void WalkChain(int track, int sector, std::int32_t who, const std::string& what);
+  void WalkDirectory();
+  void WalkEntry(std::int32_t who);
+
+  const TBytes& image_;
+  const TGeometry& g_;
+  TDiskCheck& out_;
+  std::vector<std::int32_t> owner_;  // by sector index: who reached it first
+  std::vector<std::uint32_t> walk_of_;
+  std::uint32_t walk_ = 0;
+  std::vector<std::uint32_t> slots_;  // the entries' slots, by who
+  // Two that reached the same sectors: where their finding is, and how many more.
+  std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::size_t, std::uint32_t>> meetings_;
+};
+
+void TChecker::WalkChain(int track, int sector, std::int32_t who, const std::string& what) {
+  ++walk_;
+  for (bool first = true;; first = false) {
+    if (!g_.Valid(track, sector)) {
+      out_.findings.push_back("The chain of " + what +
+                              (first ? " starts at " : " breaks off: it links to ") +
+                              SectorName(track, sector) + ", which the disk does not have.");
+      return;
+    }
+    const std::uint32_t index = g_.Index(track, sector);
+    if (walk_of_[index] == walk_) {
+      out_.findings.push_back("The chain of " + what + " loops back to " +
+                              SectorName(track, sector) + ".");
+      return;
+    }
+    walk_of_[index] = walk_;
+    Reach(index, who);
+    const std::uint32_t pos = index * cbm::kSectorSize;
+    if (image_[pos] == 0) return;
+    track = image_[pos];
+    sector = image_[pos + 1];
+  }
+}
+
+void TChecker::WalkDirectory() {
+  const cbm::TDiskFormat& f = g_.format();
+  const int system = g_.SystemTrack();
+  const std::uint32_t header = g_.Pos(system, f.HeaderSector);
+  int track = image_[header];
+  int sector = image_[header + 1];
+  if (track != system || sector != f.FirstDirSector) {
+    out_.findings.push_back("The header links the directory to " + SectorName(track, sector) +
+                            ", not to " + SectorName(system, f.FirstDirSector) + ".");
+  }
+  std::vector<bool> seen(static_cast<std::size_t>(g_.Sectors(system)));
+  while (track != 0) {
+    if (track != system) {
+      out_.findings.push_back("The directory leaves track " + std::to_string(system) +
+                              ": it links to " + SectorName(track, sector) + ".");
+      return;
+    }
+    if (!g_.Valid(track, sector)) {
+      out_.findings.push_back("The directory links to " + SectorName(track, sector) +
+                              ", which the disk does not have.");
+      return;
+    }
+    if (seen[static_cast<std::size_t>(sector)]) {
+      out_.findings.push_back("The directory links back into itself at " +
+                              SectorName(track, sector) + ".");
+      return;
+    }
+    seen[static_cast<std::size_t>(sector)] = true;
+    const std::uint32_t index = g_.Index(track, sector);
+    if (owner_[index] == kSystem) {
+      out_.findings.push_back("The directory runs into the header or the BAM at " +
+                              SectorName(track, sector) + ".");
+      return;
+    }
+    owner_[index] = kSystem;
+    const std::uint32_t pos = index * cbm::kSectorSize;
+    for (std::uint32_t k = 0; k < d64::kSlotsPerSector; ++k) {
+      const std::uint32_t slot = pos + k * static_cast<std::uint32_t>(d64::kSlotSize);
+      if (image_[slot + d64::kSlotTypeOfs] != 0) slots_.push_back(slot);
+    }
+    track = image_[pos];
+    sector = image_[pos + 1];
+  }
+}
+
+void TChecker::WalkEntry(std::int32_t who) {
+  const std::uint32_t slot = slots_[static_cast<std::size_t>(who)];
+  const std::uint8_t* bytes = image_.data() + slot;
+  const std::string name = QuotedName(image_, slot);
+  const int kind = bytes[d64::kSlotTypeOfs] & kTypeMask;
+  const bool d81 = &g_.format() == &cbm::kD81;
+  const int track = bytes[d64::kSlotStartTrackOfs];
+  const int sector = bytes[d64::kSlotStartSectorOfs];
+  if (kind > kCbm || (kind == kCbm && !d81)) {
+    out_.findings.push_back(name + " has the type byte " +
+                            std::to_string(bytes[d64::kSlotTypeOfs]) +
+                            ", whose file type no DOS of this disk knows.");
+    return;
+  }
+  if (kind == kCbm) {
+    const auto blocks = static_cast<std::uint32_t>(bytes[d64::kSlotBlocksOfs] |
+                                                   bytes[d64::kSlotBlocksOfs + 1] << 8);
+    if (!g_.Valid(track, sector) || g_.Index(track, sector) + blocks > g_.SectorCount()) {
+      out_.findings.push_back("The partition " + name + " runs off the disk.");
+      return;
+    }
+    for (std::uint32_t i = 0; i < blocks; ++i) Reach(g_.Index(track, sector) + i, who);
+    return;
+  }
+  if (track != 0 || sector != 0) WalkChain(track, sector, who, name);
+  const int side_track = bytes[kSlotSideOfs];
+  const int side_sector = bytes[kSlotSideOfs + 1];
+  if (kind == kRel) {
+    if (side_track != 0) WalkChain(side_track, side_sector, who, "the side sectors of " + name);
+    return;
+  }
+  if (bytes[kSlotGeosTypeOfs] == 0) return;
+  if (side_track != 0) {
+    if (!g_.Valid(side_track, side_sector)) {
+      out_.findings.push_back("The GEOS info block of " + name + " lies at " +
+                              SectorName(side_track, side_sector) +
+                              ", which the disk does not have.");
+    } else {
+      Reach(g_.Index(side_track, side_sector), who);
+    }
+  }
+  if (bytes[kSlotStructureOfs] == kVlir && g_.Valid(track, sector)) {
+    const std::uint32_t index_pos = g_.Pos(track, sector);
+    for (int r = 0; r < kVlirRecords; ++r) {
+      const int record_track = image_[index_pos + 2 + 2 * static_cast<std::uint32_t>(r)];
+      const int record_sector = image_[index_pos + 3 + 2 * static_cast<std::uint32_t>(r)];
+      if (record_track == 0) continue;
+      WalkChain(record_track, record_sector, who, "record " + std::to_string(r) + " of " + name);
+    }
+  }
+}
+
+// "17/0-3, 17/9": the sectors of one track, runs joined.
+std::string SectorList(int track, const std::vector<int>& sectors) {
+  std::string text;
+  for (std::size_t i = 0; i < sectors.size();) {
+    std::size_t j = i;
+    while (j + 1 < sectors.size() && sectors[j + 1] == sectors[j] + 1) ++j;
+    if (!text.empty()) text += ", ";
+    text += SectorName(track, sectors[i]);
+    if (j > i) text += "-" + std::to_string(sectors[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
+void TChecker::Run(const TBamMap& bam) {
+  const cbm::TDiskFormat& f = g_.format();
+  const int system = g_.SystemTrack();
+  owner_[g_.Index(system, f.HeaderSector)] = kSystem;
+  for (const auto& [t, s] : bam.Sectors()) owner_[g_.Index(t, s)] = kSystem;
+  const std::uint32_t header = g_.Pos(system, f.HeaderSector);
+  if (&f == &cbm::kD64 &&
+      std::equal(cbm::kGeosSignature, cbm::kGeosSignature + sizeof cbm::kGeosSignature - 1,
+                 image_.data() + header + cbm::kGeosSignatureOfs)) {
+    const int track = image_[header + kGeosBorderOfs];
+    const int sector = image_[header + kGeosBorderOfs + 1];
+    if (g_.Valid(track, sector)) owner_[g_.Index(track, sector)] = kSystem;
+  }
+  WalkDirectory();
+  for (std::size_t who = 0; who < slots_.size(); ++who) WalkEntry(static_cast<std::int32_t>(who));
+  CloseMeetings();
+
+  for (int t = 1; t <= g_.tracks(); ++t) {
+    if (!bam.Covers(t)) continue;
+    const std::string disagreement = bam.Disagreement(image_, t);
+    if (!disagreement.empty()) out_.findings.push_back(disagreement);
+    // The 1571's track 53 holds the side 1 bitmaps: the drive keeps it used whole.
+    if (t == f.UncountedTrack) continue;
+    std::vector<int> free_reached, used_unreached;
+    for (int s = 0; s < g_.Sectors(t); ++s) {
+      const bool reached = owner_[g_.Index(t, s)] != kNobody;
+      const bool free = bam.IsFree(image_, t, s);
+      if (reached && free) free_reached.push_back(s);
+      if (!reached && !free) used_unreached.push_back(s);
+      if (!reached && bam.HoldsData(t)) ++out_.free_by_structures;
+    }
+    for (const int s : free_reached) out_.reached_free.emplace_back(t, s);
+    for (const int s : used_unreached) out_.unreached_used.emplace_back(t, s);
+    if (!free_reached.empty()) {
+      out_.findings.push_back("Reached but marked free (the DOS would write over them): " +
+                              SectorList(t, free_reached) + ".");
+    }
+    if (!used_unreached.empty()) {
+      out_.findings.push_back("Marked used but reached by nothing (a loader's, or lost): " +
+                              SectorList(t, used_unreached) + ".");
+    }
+  }
+  out_.free_by_bam = bam.BlocksFree(image_);
+  out_.complete = true;
+}
+
+}  // namespace
+
+TDiskCheck CheckDisk(const std::vector<std::uint8_t>& image, const cbm::TDiskFormat& format) {
+  TDiskCheck check;
+  const std::optional<int> tracks = TracksOfSize(format, image.size());
+  if (!tracks) {
+    check.findings.push_back("The image is " + std::to_string(image.size()) +
+                             " bytes, none of the sizes of a " + format.Name + " image.");
+    return check;
+  }
+  const TGeometry geometry(format, *tracks);
+  try {
+    const TBamMap bam = TBamMap::Layout(image, geometry);
+    TChecker(image, geometry, check).Run(bam);
+  } catch (const TRefusal& refusal) {
+    check.findings.push_back(refusal.what());
+  }
+  return check;
+}
+
+std::string CheckReportText(const TDiskCheck& check, const std::string& what) {
+  std::string text = "Check of " + what + "\n\n";
+  for (const std::string& finding : check.findings) text += "  " + finding + "\n";
+  if (check.findings.empty()) text += "  Nothing disagrees.\n";
+  if (check.complete) {
+    text += "\nBlocks free by the BAM: " + std::to_string(check.free_by_bam) + "\n";
+    text += "Blocks free by the structures: " + std::to_string(check.free_by_structures) + "\n";
+    if (!check.unreached_used.empty()) {
+      text += "Marked used, reached by nothing: " + std::to_string(check.unreached_used.size()) +
+              " (left used)\n";
+    }
+    if (!check.reached_free.empty()) {
+      text += "Reached, marked free: " + std::to_string(check.reached_free.size()) +
+              " (the fix marks them used)\n";
+    }
+  }
+  text +=
+      check.agrees() ? "\nThe disk agrees with its BAM.\n" : "\nThe disk disagrees with its BAM.\n";
+  return text;
+}
+
+}  // namespace tolvan::edit
