@@ -90,7 +90,9 @@ const TChar* HelpTopicOf(const TGuid& dialog_id) {
       {&kUnreadableImageId, kHelpFormats}, {&kProgressId, kHelpCopyOut},
       {&kStopId, kHelpCopyOut},            {&kReplaceEntryId, kHelpPut},
       {&kDeleteQuestionId, kHelpDelete},   {&kChangeFailedId, kHelpRefused},
-      {&kNewDiskInputId, kHelpNewDisk},
+      {&kNewDiskInputId, kHelpNewDisk},    {&kDeleteFolderId, kHelpDelete},
+      {&kRenameDialogId, kHelpRenameCopy}, {&kAttributesDialogId, kHelpAttributes},
+      {&kCheckQuestionId, kHelpCheckDisk},
   };
   for (const TTopic& topic : kTopics) {
     if (std::memcmp(topic.id, &dialog_id, sizeof(TGuid)) == 0) return topic.topic;

@@ -17,11 +17,18 @@ inline constexpr const TChar* kHelpDelete = TOLVAN_TEXT("Delete");
 inline constexpr const TChar* kHelpNewDisk = TOLVAN_TEXT("NewDisk");
 inline constexpr const TChar* kHelpRefused = TOLVAN_TEXT("Refused");
 inline constexpr const TChar* kHelpConfig = TOLVAN_TEXT("Config");
+inline constexpr const TChar* kHelpRenameCopy = TOLVAN_TEXT("RenameCopy");
+inline constexpr const TChar* kHelpAttributes = TOLVAN_TEXT("Attributes");
+inline constexpr const TChar* kHelpDiskLabel = TOLVAN_TEXT("DiskLabel");
+inline constexpr const TChar* kHelpMakeFolder = TOLVAN_TEXT("MakeFolder");
+inline constexpr const TChar* kHelpCheckDisk = TOLVAN_TEXT("CheckDisk");
+inline constexpr const TChar* kHelpViews = TOLVAN_TEXT("Views");
 
 // Every topic the plugin opens: each must be in both help files.
-inline constexpr const TChar* kHelpTopics[] = {kHelpContents, kHelpFormats, kHelpCopyOut,
-                                               kHelpMoveOut,  kHelpPut,     kHelpDelete,
-                                               kHelpNewDisk,  kHelpRefused, kHelpConfig};
+inline constexpr const TChar* kHelpTopics[] = {
+    kHelpContents,   kHelpFormats,    kHelpCopyOut,   kHelpMoveOut,    kHelpPut,
+    kHelpDelete,     kHelpNewDisk,    kHelpRefused,   kHelpConfig,     kHelpRenameCopy,
+    kHelpAttributes, kHelpDiskLabel,  kHelpMakeFolder, kHelpCheckDisk, kHelpViews};
 
 // The topic F1 opens in the message or input box of that id: the topic that explains it,
 // or Contents for one no topic is written for.
