@@ -26,6 +26,7 @@
 #include "disk_format.h"
 #include "disk_image.h"
 #include "edit_step.h"
+#include "host_names.h"
 #include "host_text.h"
 #include "petscii.h"
 #include "petscii_text.h"
@@ -198,7 +199,7 @@ TReading ReadAsTheFar3PanelDoes(const TBytes& bytes) {
           "FAR 3 reading: a bad chain is not marked, or a good one is");
     reading.items.push_back(item);
     reading.blocks_used += item.Blocks;
-    reading.far3_host_files[TD64::HostFileName(item.Name)] = reading.items.size() - 1;
+    reading.far3_host_files[tolvan::far3::HostFileNameOf(item)] = reading.items.size() - 1;
   }
   return reading;
 }
@@ -250,7 +251,7 @@ TReading ReadWithTheReader(const TBytes& bytes) {
     // Copying every item in listing order: the later item wins at one host name. The copy
     // gets the first entry of the name: an empty one leaves the host file alone.
     if (reading.items[first->second].Size != 0) reading.host_files[host] = first->second;
-    reading.far3_host_files[host] = reading.items.size() - 1;
+    reading.far3_host_files[tolvan::far3::HostFileNameOf(item)] = reading.items.size() - 1;
   }
   return reading;
 }

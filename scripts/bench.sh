@@ -464,8 +464,12 @@ for op in ("put", "delete"):
           f"{low:,.0f} and {high:,.0f} instructions per file; "
           + ", ".join(f"{n} files {c:,}" for n, c in counts.items()))
 put_rss = int(open(os.path.join(work, "rss.put")).read())
-check("peak memory of a put into the full D81 < 3 MiB above the baseline",
-      put_rss - base < 3 * 1024, f"{put_rss} KiB against {base} KiB: {put_rss - base} KiB above")
+# The host's baseline with the FAR 3 plugin that makes the put: a listing of an empty disk.
+far3_base = max(int(rss["help"]), int(rss["far3_empty"]))
+check("peak memory of a put into the full D81 < 3 MiB above the host's baseline",
+      put_rss - far3_base < 3 * 1024,
+      f"{put_rss} KiB against {far3_base} KiB (the larger of --help and the FAR 3 plugin's "
+      f"list of an empty disk): {put_rss - far3_base} KiB above")
 print()
 print("Under Wine, FAR 1.x us / FAR 3 us (ratio), medians of rounds taken in turns:")
 print("\n".join(table))

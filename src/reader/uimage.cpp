@@ -103,7 +103,11 @@ void TImageBytes::Load() {
   stamp_ = file_->StampNow();
   modified_ = stamp_ ? stamp_->file.modified : 0;
   file_->Seek(0);
-  size_ = file_->ReadUpTo(loaded_.get(), reach_);
+  // As far as the file reaches by its length: one read, with no second one to find its end.
+  const std::uint32_t want =
+      stamp_ ? static_cast<std::uint32_t>(std::min<std::uint64_t>(reach_, stamp_->file.size))
+             : reach_;
+  size_ = file_->ReadUpTo(loaded_.get(), want);
   data_ = loaded_.get();
   file_->Close();
   file_.reset();
