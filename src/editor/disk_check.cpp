@@ -26,16 +26,27 @@ constexpr std::int32_t kSystem = -2;  // the header, the BAM, the directory
 
 class TChecker {
  public:
-  TChecker(const TBytes& image, const TGeometry& g, TDiskCheck& out)
-      : image_(image),
+  // Checks the directory of g's system track, over the tracks first..last (a D81
+  // sub-directory's own; the whole disk at the root), each finding after prefix.
+  TChecker(const TBytes& image, const TGeometry& g, TDiskCheck& out, int first, int last,
+           std::string prefix)
+      : first_(first),
+        last_(last),
+        prefix_(std::move(prefix)),
+        image_(image),
         g_(g),
         out_(out),
         owner_(g.SectorCount(), kNobody),
         walk_of_(g.SectorCount(), 0) {}
 
   void Run(const TBamMap& bam);
+  // The slots of the entries that are sub-directories of this one (a D81's CBM entries of
+  // whole tracks inside it, clear of its system track, their BAM marked as the 1581 marks
+  // it), for the caller to check in turn.
+  std::vector<std::uint32_t> SubDirectories() const;
 
  private:
+  void Say(std::string finding) { out_.findings.push_back(prefix_ + finding); }
   std::string Name(std::int32_t who) const {
     return who == kSystem ? std::string("the directory")
                           : QuotedName(image_, slots_[static_cast<std::size_t>(who)]);
@@ -59,11 +70,10 @@ class TChecker {
     meetings_.emplace(pair, std::make_pair(out_.findings.size(), std::uint32_t{0}));
     const auto [t, s] = g_.TrackSectorOf(index);
     if (first == kSystem || who == kSystem) {
-      out_.findings.push_back("The chain of " + Name(first == kSystem ? who : first) +
-                              " runs through the directory at " + SectorName(t, s));
+      Say("The chain of " + Name(first == kSystem ? who : first) +
+          " runs through the directory at " + SectorName(t, s));
     } else {
-      out_.findings.push_back("The chains of " + Name(first) + " and " + Name(who) + " cross at " +
-                              SectorName(t, s));
+      Say("The chains of " + Name(first) + " and " + Name(who) + " cross at " + SectorName(t, s));
     }
   }
   // Ends each finding of two that meet with the count of the other sectors they share.
@@ -81,6 +91,8 @@ class TChecker {
   void WalkDirectory();
   void WalkEntry(std::int32_t who);
 
+  int first_, last_;
+  std::string prefix_;
   const TBytes& image_;
   const TGeometry& g_;
   TDiskCheck& out_;
@@ -96,15 +108,13 @@ void TChecker::WalkChain(int track, int sector, std::int32_t who, const std::str
   ++walk_;
   for (bool first = true;; first = false) {
     if (!g_.Valid(track, sector)) {
-      out_.findings.push_back("The chain of " + what +
-                              (first ? " starts at " : " breaks off: it links to ") +
-                              SectorName(track, sector) + ", which the disk does not have.");
+      Say("The chain of " + what + (first ? " starts at " : " breaks off: it links to ") +
+          SectorName(track, sector) + ", which the disk does not have.");
       return;
     }
     const std::uint32_t index = g_.Index(track, sector);
     if (walk_of_[index] == walk_) {
-      out_.findings.push_back("The chain of " + what + " loops back to " +
-                              SectorName(track, sector) + ".");
+      Say("The chain of " + what + " loops back to " + SectorName(track, sector) + ".");
       return;
     }
     walk_of_[index] = walk_;
@@ -123,31 +133,29 @@ void TChecker::WalkDirectory() {
   int track = image_[header];
   int sector = image_[header + 1];
   if (track != system || sector != f.FirstDirSector) {
-    out_.findings.push_back("The header links the directory to " + SectorName(track, sector) +
-                            ", not to " + SectorName(system, f.FirstDirSector) + ".");
+    Say("The header links the directory to " + SectorName(track, sector) + ", not to " +
+        SectorName(system, f.FirstDirSector) + ".");
   }
   std::vector<bool> seen(static_cast<std::size_t>(g_.Sectors(system)));
   while (track != 0) {
     if (track != system) {
-      out_.findings.push_back("The directory leaves track " + std::to_string(system) +
-                              ": it links to " + SectorName(track, sector) + ".");
+      Say("The directory leaves track " + std::to_string(system) + ": it links to " +
+          SectorName(track, sector) + ".");
       return;
     }
     if (!g_.Valid(track, sector)) {
-      out_.findings.push_back("The directory links to " + SectorName(track, sector) +
-                              ", which the disk does not have.");
+      Say("The directory links to " + SectorName(track, sector) +
+          ", which the disk does not have.");
       return;
     }
     if (seen[static_cast<std::size_t>(sector)]) {
-      out_.findings.push_back("The directory links back into itself at " +
-                              SectorName(track, sector) + ".");
+      Say("The directory links back into itself at " + SectorName(track, sector) + ".");
       return;
     }
     seen[static_cast<std::size_t>(sector)] = true;
     const std::uint32_t index = g_.Index(track, sector);
     if (owner_[index] == kSystem) {
-      out_.findings.push_back("The directory runs into the header or the BAM at " +
-                              SectorName(track, sector) + ".");
+      Say("The directory runs into the header or the BAM at " + SectorName(track, sector) + ".");
       return;
     }
     owner_[index] = kSystem;
@@ -170,16 +178,15 @@ void TChecker::WalkEntry(std::int32_t who) {
   const int track = bytes[d64::kSlotStartTrackOfs];
   const int sector = bytes[d64::kSlotStartSectorOfs];
   if (kind > kCbm || (kind == kCbm && !d81)) {
-    out_.findings.push_back(name + " has the type byte " +
-                            std::to_string(bytes[d64::kSlotTypeOfs]) +
-                            ", whose file type no DOS of this disk knows.");
+    Say(name + " has the type byte " + std::to_string(bytes[d64::kSlotTypeOfs]) +
+        ", whose file type no DOS of this disk knows.");
     return;
   }
   if (kind == kCbm) {
     const auto blocks = static_cast<std::uint32_t>(bytes[d64::kSlotBlocksOfs] |
                                                    bytes[d64::kSlotBlocksOfs + 1] << 8);
     if (!g_.Valid(track, sector) || g_.Index(track, sector) + blocks > g_.SectorCount()) {
-      out_.findings.push_back("The partition " + name + " runs off the disk.");
+      Say("The partition " + name + " runs off the disk.");
       return;
     }
     for (std::uint32_t i = 0; i < blocks; ++i) Reach(g_.Index(track, sector) + i, who);
@@ -195,9 +202,8 @@ void TChecker::WalkEntry(std::int32_t who) {
   if (bytes[kSlotGeosTypeOfs] == 0) return;
   if (side_track != 0) {
     if (!g_.Valid(side_track, side_sector)) {
-      out_.findings.push_back("The GEOS info block of " + name + " lies at " +
-                              SectorName(side_track, side_sector) +
-                              ", which the disk does not have.");
+      Say("The GEOS info block of " + name + " lies at " + SectorName(side_track, side_sector) +
+          ", which the disk does not have.");
     } else {
       Reach(g_.Index(side_track, side_sector), who);
     }
@@ -221,7 +227,11 @@ std::string SectorList(int track, const std::vector<int>& sectors) {
     while (j + 1 < sectors.size() && sectors[j + 1] == sectors[j] + 1) ++j;
     if (!text.empty()) text += ", ";
     text += SectorName(track, sectors[i]);
-    if (j > i) text += "-" + std::to_string(sectors[j]);
+    if (j > i) {
+      // Appended apart: GCC 12's release build takes "-" + to_string() for an overlap.
+      text += '-';
+      text += std::to_string(sectors[j]);
+    }
     i = j + 1;
   }
   return text;
@@ -244,10 +254,10 @@ void TChecker::Run(const TBamMap& bam) {
   for (std::size_t who = 0; who < slots_.size(); ++who) WalkEntry(static_cast<std::int32_t>(who));
   CloseMeetings();
 
-  for (int t = 1; t <= g_.tracks(); ++t) {
+  for (int t = first_; t <= last_; ++t) {
     if (!bam.Covers(t)) continue;
     const std::string disagreement = bam.Disagreement(image_, t);
-    if (!disagreement.empty()) out_.findings.push_back(disagreement);
+    if (!disagreement.empty()) Say(disagreement);
     // The 1571's track 53 holds the side 1 bitmaps: the drive keeps it used whole.
     if (t == f.UncountedTrack) continue;
     std::vector<int> free_reached, used_unreached;
@@ -258,19 +268,51 @@ void TChecker::Run(const TBamMap& bam) {
       if (!reached && !free) used_unreached.push_back(s);
       if (!reached && bam.HoldsData(t)) ++out_.free_by_structures;
     }
-    for (const int s : free_reached) out_.reached_free.emplace_back(t, s);
-    for (const int s : used_unreached) out_.unreached_used.emplace_back(t, s);
+    // The sectors the fix marks, and the counts of the report, are the root's.
+    if (prefix_.empty()) {
+      for (const int s : free_reached) out_.reached_free.emplace_back(t, s);
+      for (const int s : used_unreached) out_.unreached_used.emplace_back(t, s);
+    }
     if (!free_reached.empty()) {
-      out_.findings.push_back("Reached but marked free (the DOS would write over them): " +
-                              SectorList(t, free_reached) + ".");
+      Say("Reached but marked free (the DOS would write over them): " +
+          SectorList(t, free_reached) + ".");
     }
     if (!used_unreached.empty()) {
-      out_.findings.push_back("Marked used but reached by nothing (a loader's, or lost): " +
-                              SectorList(t, used_unreached) + ".");
+      Say("Marked used but reached by nothing (a loader's, or lost): " +
+          SectorList(t, used_unreached) + ".");
     }
   }
+  // The totals are the root's: a sub-directory's blocks are inside its parent's.
+  if (!prefix_.empty()) return;
   out_.free_by_bam = bam.BlocksFree(image_);
   out_.complete = true;
+}
+
+std::vector<std::uint32_t> TChecker::SubDirectories() const {
+  std::vector<std::uint32_t> found;
+  if (&g_.format() != &cbm::kD81) return found;
+  const int per_track = g_.Sectors(1);
+  for (const std::uint32_t slot : slots_) {
+    const std::uint8_t* bytes = image_.data() + slot;
+    if ((bytes[d64::kSlotTypeOfs] & kTypeMask) != kCbm || bytes[d64::kSlotStartSectorOfs] != 0) {
+      continue;
+    }
+    const int track = bytes[d64::kSlotStartTrackOfs];
+    const int blocks = bytes[d64::kSlotBlocksOfs] | bytes[d64::kSlotBlocksOfs + 1] << 8;
+    const int last = track + blocks / per_track - 1;
+    if (blocks % per_track != 0 || blocks < 3 * per_track || track < first_ || last > last_ ||
+        (g_.SystemTrack() >= track && g_.SystemTrack() <= last)) {
+      continue;
+    }
+    bool marked = true;
+    for (int b = 1; b <= 2; ++b) {
+      const std::uint32_t pos = g_.Pos(track, b);
+      marked = marked && image_[pos + 2] == g_.format().DosVersion &&
+               image_[pos + 3] == static_cast<std::uint8_t>(~g_.format().DosVersion);
+    }
+    if (marked) found.push_back(slot);
+  }
+  return found;
 }
 
 }  // namespace
@@ -283,12 +325,31 @@ TDiskCheck CheckDisk(const std::vector<std::uint8_t>& image, const cbm::TDiskFor
                              " bytes, none of the sizes of a " + format.Name + " image.");
     return check;
   }
-  const TGeometry geometry(format, *tracks);
-  try {
-    const TBamMap bam = TBamMap::Layout(image, geometry);
-    TChecker(image, geometry, check).Run(bam);
-  } catch (const TRefusal& refusal) {
-    check.findings.push_back(refusal.what());
+  // The root, then each sub-directory inside it, depth first: each is a track smaller than
+  // its parent, so the walk ends.
+  struct TDirectory {
+    int system, first, last;
+    std::string prefix;
+  };
+  std::vector<TDirectory> todo{{0, 1, *tracks, std::string()}};
+  while (!todo.empty()) {
+    const TDirectory d = todo.back();
+    todo.pop_back();
+    const TGeometry geometry(format, *tracks, d.system);
+    try {
+      const TBamMap bam = TBamMap::Layout(image, geometry);
+      TChecker checker(image, geometry, check, d.first, d.last, d.prefix);
+      checker.Run(bam);
+      for (const std::uint32_t slot : checker.SubDirectories()) {
+        const int track = image[slot + d64::kSlotStartTrackOfs];
+        const int blocks = image[slot + d64::kSlotBlocksOfs] | image[slot + d64::kSlotBlocksOfs + 1]
+                                                                   << 8;
+        todo.push_back({track, track, track + blocks / geometry.Sectors(1) - 1,
+                        d.prefix + "In " + QuotedName(image, slot) + ": "});
+      }
+    } catch (const TRefusal& refusal) {
+      check.findings.push_back(d.prefix + refusal.what());
+    }
   }
   return check;
 }

@@ -27,8 +27,10 @@ struct TDiskCheck {
   bool agrees() const { return complete && findings.empty(); }
 };
 
-// Checks the root directory of image, of format. Never throws for what the image holds;
-// costs time and memory bounded by the image's size.
+// Checks the root directory of image, of format, and on a D81 each sub-directory against
+// its own BAM over its own tracks (its findings after "In "PART": "; the totals are the
+// root's). Never throws for what the image holds; costs time and memory bounded by the
+// image's size.
 TDiskCheck CheckDisk(const std::vector<std::uint8_t>& image, const cbm::TDiskFormat& format);
 
 // The report as text: a title line naming what, the findings, the totals, and the verdict.

@@ -60,7 +60,9 @@ TFolderAnswer TDialogs::AskDeleteFolder(TStringView question) const {
 
 void TDialogs::SayFailure(TMsg title, TMsg first, TStringView what, TStringView reason) const {
   const TString shown = Shortened(what);
-  if (reason.empty()) {
+  if (what.empty() && reason.empty()) {
+    Show(kChangeFailedId, FMSG_WARNING, title, {Text(first)}, {TMsg::kButtonOk});
+  } else if (reason.empty()) {
     Show(kChangeFailedId, FMSG_WARNING, title, {Text(first), shown}, {TMsg::kButtonOk});
   } else {
     Show(kChangeFailedId, FMSG_WARNING, title, {Text(first), shown, reason}, {TMsg::kButtonOk});

@@ -105,7 +105,7 @@ class TDialogs {
   // as Cancel.
   TFolderAnswer AskDeleteFolder(TStringView question) const;
   // A failure under title: the line first, what it concerns (a path or a name, shortened
-  // as a path), and the reason when there is one.
+  // as a path; none when empty), and the reason when there is one.
   void SayFailure(TMsg title, TMsg first, TStringView what, TStringView reason) const;
   // One line of text, offered filled in; what the user accepted, surrounding spaces taken
   // off, or nothing for Esc.

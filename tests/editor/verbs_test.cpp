@@ -384,5 +384,26 @@ TEST(DiskCheckTest, WhatItFindsAndWhatTheFixMarks) {
   EXPECT_EQ(after.free_by_structures, 664u - 4u);
 }
 
+// A D81's sub-directories are checked against their own BAMs, over their own tracks.
+TEST(DiskCheckTest, SubDirectoriesAgainstTheirOwnBams) {
+  TImageEditor root(Blank(D81()), cbm::kD81);
+  ASSERT_TRUE(root.MakeSubDirectory("PART", 5).added);  // tracks 1-5
+  TImageEditor inside(root.Bytes(), cbm::kD81, 1);
+  ASSERT_TRUE(inside.Add("INNER", TFileKind::kPrg, Data(1000, 9)).added);  // from 2/0
+  ASSERT_TRUE(inside.MakeSubDirectory("SUB", 3).added);
+  TBytes image = inside.Bytes();
+  EXPECT_TRUE(CheckDisk(image, cbm::kD81).agrees())
+      << CheckReportText(CheckDisk(image, cbm::kD81), "it");
+  // INNER's first sector marked free in PART's BAM (1/1: 6 bytes a track from 0x10).
+  const std::uint32_t entry = Pos(cbm::kD81, 1, 1) + 0x10 + 6 * 1;
+  image[entry + 1] |= 1;
+  ++image[entry];
+  const TDiskCheck check = CheckDisk(image, cbm::kD81);
+  ASSERT_EQ(check.findings.size(), 1u) << CheckReportText(check, "it");
+  EXPECT_EQ(check.findings[0],
+            "In \"PART\": Reached but marked free (the DOS would write over them): 2/0.");
+  EXPECT_TRUE(check.reached_free.empty());  // the fix marks the root's only
+}
+
 }  // namespace
 }  // namespace tolvan::edit::testing

@@ -20,6 +20,7 @@
 #include "dialogs.h"
 #include "disk_builder.h"
 #include "disk_names.h"
+#include "disk_verbs.h"
 #include "far3_host.h"
 #include "file_layer.h"
 #include "file_time.h"
@@ -1048,6 +1049,23 @@ TEST_F(Far3WriteTest, DirectoryArtStaysThroughPutsAndDeletes) {
 
 // The plugins menu of a folder panel: its first entry writes a blank disk of the format the
 // name's extension gives, and never replaces a file.
+// The disk's name and ID and its check, chosen where no image panel is active (the host
+// gives no panel of ours), change nothing and say where they work.
+TEST_F(Far3WriteTest, TheImagePanelsMenuEntriesFromAFolderPanelSayWhereTheyWork) {
+  for (const TGuid* entry : {&kDiskLabelMenuGuid, &kCheckDiskMenuGuid}) {
+    dialogs_.Clear();
+    OpenInfo open{};
+    open.StructSize = sizeof open;
+    open.OpenFrom = OPEN_PLUGINSMENU;
+    open.Guid = entry;
+    EXPECT_EQ(host_.exports().open(&open), nullptr);
+    ASSERT_EQ(dialogs_.calls().size(), 1u);
+    ExpectMessage(dialogs_.calls()[0], kChangeFailedId,
+                  entry == &kDiskLabelMenuGuid ? "Disk name and ID" : "Check the disk",
+                  {"Open a disk image in a panel first: this works on the image panel."}, {"OK"});
+  }
+}
+
 TEST_F(Far3WriteTest, BlankDiskFromThePluginsMenu) {
   PluginInfo plugin{};
   plugin.StructSize = sizeof plugin;
