@@ -206,6 +206,7 @@ std::string UsageText() {
   tolvan-host [--plugin PATH] list IMAGE
   tolvan-host [--plugin PATH] copy IMAGE DEST [NAME ...]
   tolvan-host [--plugin PATH] --move copy IMAGE DEST [NAME ...]
+  tolvan-host [--plugin PATH] [--move] copy IMAGE DESTIMAGE [NAME ...]
   tolvan-host [--plugin PATH] [--move] [--into FOLDER] put IMAGE FILE [FILE ...]
   tolvan-host [--plugin PATH] delete IMAGE NAME [NAME ...]
   tolvan-host [--plugin PATH] new IMAGE "NAME,ID"
@@ -244,7 +245,11 @@ GetGlobalInfoW is driven as FAR Manager 3 drives it, any other as FAR Manager 1.
          goes after "--". With --move as F6 does: the plugin then removes the files it
          copied from the image (a FAR 3 plugin; files of the root only, not folders,
          partitions or locked files), and each disk file removed is printed after the
-         host files ("removed NAME").
+         host files ("removed NAME"). When DEST is a disk image (an existing .d64, .d71,
+         .d81 or .t64 file), the files go onto it as F5 (F6) between two image panels:
+         the source's GetFilesW into a temporary folder, the target's PutFilesW from
+         there, after a move the source's DeleteFilesW; prints "DEST:" and each file
+         added, and after a move "IMAGE:" and each file removed.
   put    puts the host files into the image panel, as F5 from a folder panel does (with
          --move as F6, which deletes the host files that went in); prints each disk
          file added ("added NAME"), and "removed NAME" first for one it replaced.
