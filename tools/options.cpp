@@ -314,7 +314,7 @@ Options:
                  the file manager keeps them (default: for this run only)
   --host-names type|prg|pc64
                  copy: name host files by the file's type (NAME.prg, NAME.seq, ...), as
-                 .prg always, or as PC64 files (NAME.P00, NAME.S00, ...)
+                 .prg always, or as PC64 files (NAME.p00, NAME.s00, ...)
   --charset upper|lower
                  names in the C64's upper case and graphics set, or in its lower and
                  upper case set (shown, and put back onto a disk, through that set)

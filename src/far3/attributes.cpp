@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "help_topics.h"
 #include "image_change.h"
 #include "item_identity.h"
 #include "petscii.h"
@@ -140,8 +141,9 @@ std::optional<TChoice> AskChoice(const std::vector<std::uint8_t>& types, const T
   items[radio].Selected = BSTATE_CHECKED;
 
   const HANDLE dialog =
-      info.DialogInit(&kPluginGuid, &kAttributesDialogId, -1, -1, kWidth, kHeight, nullptr,
-                      items.data(), items.size(), 0, 0, nullptr, nullptr);
+      info.DialogInit(&kPluginGuid, &kAttributesDialogId, -1, -1, kWidth, kHeight,
+                      HelpTopicOf(kAttributesDialogId), items.data(), items.size(), 0, 0, nullptr,
+                      nullptr);
   if (dialog == nullptr || dialog == reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1))) {
     return std::nullopt;
   }

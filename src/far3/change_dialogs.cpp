@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "help_topics.h"
 #include "plugin_identity.h"
 #include "startup_info.h"
 
@@ -73,7 +74,8 @@ std::optional<TString> TDialogs::AskText(TMsg title, TMsg subtitle, TStringView 
   std::vector<TChar> typed(kTextRoom, TChar(0));
   const std::intptr_t accepted = input_box_(
       &kPluginGuid, &kNewDiskInputId, Text(title), Text(subtitle), nullptr, source.c_str(),
-      typed.data(), typed.size(), nullptr, FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+      typed.data(), typed.size(), HelpTopicOf(kNewDiskInputId),
+      FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
   if (accepted == 0) return std::nullopt;
   typed.back() = TChar(0);
   return Trimmed(ViewOf(typed.data()));
@@ -86,7 +88,8 @@ std::optional<TString> TDialogs::AskVerbText(TMsg title, TStringView subtitle,
   std::vector<TChar> typed(kTextRoom, TChar(0));
   const std::intptr_t accepted = input_box_(
       &kPluginGuid, &kVerbInputId, Text(title), sub.c_str(), nullptr, source.c_str(), typed.data(),
-      typed.size(), nullptr, FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+      typed.size(), title == TMsg::kTitleDiskLabel ? kHelpDiskLabel : kHelpMakeFolder,
+      FIB_BUTTONS | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
   if (accepted == 0) return std::nullopt;
   typed.back() = TChar(0);
   return Trimmed(ViewOf(typed.data()));
@@ -99,7 +102,8 @@ std::optional<TString> TDialogs::AskRename(TStringView name, bool copy) const {
   const std::intptr_t accepted =
       input_box_(&kPluginGuid, &kRenameDialogId, Text(copy ? TMsg::kTitleCopy : TMsg::kTitleRename),
                  subtitle.c_str(), kCopyHistory, source.c_str(), typed.data(), typed.size(),
-                 nullptr, FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+                 HelpTopicOf(kRenameDialogId),
+                 FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
   if (accepted == 0) return std::nullopt;
   typed.back() = TChar(0);
   return Trimmed(ViewOf(typed.data()));

@@ -14,7 +14,7 @@ namespace tolvan::far3 {
 enum class THostNames : std::uint8_t {
   kByType,  // NAME.prg, NAME.seq, ... by the file's type
   kPrg,     // NAME.prg whatever the type
-  kPc64,    // NAME.P00, NAME.S00, ...: the PC64 header with the exact name, then the data
+  kPc64,    // NAME.p00, NAME.s00, ...: the PC64 header with the exact name, then the data
 };
 
 // Which of the C64's two character sets names are shown and typed in, and the views made:

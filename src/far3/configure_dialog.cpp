@@ -45,8 +45,16 @@ const std::vector<TControl>& Controls() {
   return controls;
 }
 
-constexpr std::intptr_t kWidth = 66;  // the dialog's, its frame 3 in from each side
-constexpr std::intptr_t kLeft = 5;    // where the controls start
+constexpr std::intptr_t kLeft = 5;       // where the controls start, 2 in from the frame
+constexpr std::intptr_t kMinWidth = 50;  // the dialog's narrowest
+
+// The columns a control's text takes on the screen: its '&' marks a key and is not shown,
+// and a radio button's or a check box's mark takes 4 more.
+std::intptr_t TextWidth(const TChar* text, bool marked) {
+  std::intptr_t width = marked ? 4 : 0;
+  for (const TChar* c = text; *c != 0; ++c) width += *c == TChar('&') ? 0 : 1;
+  return width;
+}
 
 FarDialogItem Item(std::int32_t type, std::intptr_t x, std::intptr_t y, std::uint64_t flags,
                    const TChar* data) {
@@ -89,19 +97,26 @@ bool EditConfiguration() {
     }
   }
   items.push_back(Item(DI_TEXT, -1, y++, DIF_SEPARATOR | DIF_BOXCOLOR, nullptr));
+  // As wide as the widest text needs, in the host's language: the frame 3 in from each side
+  // and the controls 2 in from the frame.
+  std::intptr_t width = kMinWidth;
+  for (const FarDialogItem& item : items) {
+    if (item.Data == nullptr || item.Type == DI_DOUBLEBOX) continue;
+    width = std::max(width, item.X1 + TextWidth(item.Data, item.Type != DI_TEXT) + kLeft);
+  }
   const std::size_t ok = items.size();
   items.push_back(
       Item(DI_BUTTON, 0, y, DIF_CENTERGROUP | DIF_DEFAULTBUTTON, Text(TMsg::kButtonOk)));
   items.push_back(Item(DI_BUTTON, 0, y, DIF_CENTERGROUP, Text(TMsg::kButtonCancel)));
   items[1].Flags |= DIF_FOCUS;
-  // The frame's last line under the buttons' line, and the dialog's margin under that.
+  // The buttons' row, then the frame, then a blank row.
   const std::intptr_t height = y + 3;
-  items[0].X2 = kWidth - 4;
-  items[0].Y2 = height - 2;
+  items[0].X2 = width - 4;
+  items[0].Y2 = y + 1;
 
-  const HANDLE dialog =
-      startup.DialogInit(&kPluginGuid, &kConfigureDialogId, -1, -1, kWidth, height, kHelpConfig,
-                         items.data(), items.size(), 0, 0, nullptr, nullptr);
+  const HANDLE dialog = startup.DialogInit(&kPluginGuid, &kConfigureDialogId, -1, -1, width,
+                                           height, kHelpConfig, items.data(), items.size(), 0,
+                                           0, nullptr, nullptr);
   if (dialog == nullptr || dialog == reinterpret_cast<HANDLE>(std::intptr_t{-1})) return false;
   TConfiguration chosen = before;
   const std::intptr_t pressed = startup.DialogRun(dialog);

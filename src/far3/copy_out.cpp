@@ -6,19 +6,31 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "configuration.h"
 #include "copy_progress.h"
 #include "file_layer.h"
 #include "host_names.h"
 #include "item_identity.h"
 #include "listing.h"
 #include "panel_handoff.h"
+#include "pc64_header.h"
 #include "petscii.h"
 #include "uaccess.h"
 
 namespace tolvan::far3 {
 namespace {
+
+// A path in lower case (ASCII letters), as a case-blind folder compares names.
+std::string Lowered(std::string path) {
+  for (char& c : path) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return path;
+}
 
 // The folder without the separators it may end in, ready for one separator and a name.
 std::string FolderOf(TStringView dest) {
@@ -87,6 +99,9 @@ class TCopyRun {
               std::size_t& files, std::uint64_t& bytes);
 
   const TString image_text_;  // the image's path, for a dialog
+  // The PC64 files this copy wrote, their paths in lower case, as a case-blind folder
+  // compares names.
+  std::set<std::string> pc64_names_;
   TLevel top_;
   const TDialogs* const dialogs_;
   TCopyProgress* progress_ = nullptr;
@@ -178,7 +193,23 @@ TOutcome TCopyRun::CopyFile(TLevel& level, std::int32_t index, const TDirectoryI
     data = level.image->ExtractItem(index);
     listed_name = entry.Name;
     // Type 5 is a partition on a 1581 alone; elsewhere the entry is a chain like any file.
-    target = level.folder + kPathSeparator + HostFileNameOf(entry);
+    // A copy the user asked for may be PC64 files; what the host copies for itself (the
+    // viewer, the editor, a search) is the bytes alone.
+    THostNames naming = CurrentConfiguration().host_names;
+    const bool pc64 = naming == THostNames::kPc64 && dialogs_ != nullptr && !entry.Partition;
+    if (naming == THostNames::kPc64 && !pc64) naming = THostNames::kByType;
+    std::string name = HostFileNameOf(entry, naming);
+    if (pc64) {
+      const TEntryBytes bytes = level.image->EntryBytes(index);
+      data = Pc64File(bytes.name, bytes.record_length, data);
+      // Two names of one host name in one copy: the later ones .P01, .P02 ...
+      unsigned number = 0;
+      while (!pc64_names_.insert(Lowered(level.folder + kPathSeparator + name)).second &&
+             number < 99) {
+        name = WithPc64Number(std::move(name), ++number);
+      }
+    }
+    target = level.folder + kPathSeparator + name;
     if (progress_ != nullptr) progress_->Writing(target);
   } catch (const TFileError& error) {
     // Without a user to tell, a read that fails ends the call, as the image would.

@@ -2,12 +2,14 @@
 #include "dialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console.h"
+#include "help_topics.h"
 #include "disk_image.h"
 #include "file_layer.h"
 #include "image_location.h"
@@ -77,6 +79,27 @@ TString TDialogs::Shortened(TStringView path) const {
   return TString(ViewOf(text.data()));
 }
 
+const TChar* HelpTopicOf(const TGuid& dialog_id) {
+  struct TTopic {
+    const TGuid* id;
+    const TChar* topic;
+  };
+  static const TTopic kTopics[] = {
+      {&kCopyDialogId, kHelpCopyOut},      {&kNoFolderId, kHelpCopyOut},
+      {&kOverwriteId, kHelpCopyOut},       {&kCopyFailedId, kHelpCopyOut},
+      {&kUnreadableImageId, kHelpFormats}, {&kProgressId, kHelpCopyOut},
+      {&kStopId, kHelpCopyOut},            {&kReplaceEntryId, kHelpPut},
+      {&kDeleteQuestionId, kHelpDelete},   {&kChangeFailedId, kHelpRefused},
+      {&kNewDiskInputId, kHelpNewDisk},    {&kDeleteFolderId, kHelpDelete},
+      {&kRenameDialogId, kHelpRenameCopy}, {&kAttributesDialogId, kHelpAttributes},
+      {&kCheckQuestionId, kHelpCheckDisk},
+  };
+  for (const TTopic& topic : kTopics) {
+    if (std::memcmp(topic.id, &dialog_id, sizeof(TGuid)) == 0) return topic.topic;
+  }
+  return kHelpContents;
+}
+
 std::intptr_t TDialogs::Show(const TGuid& id, std::uint64_t flags, TMsg title,
                              std::initializer_list<TStringView> lines,
                              std::initializer_list<TMsg> buttons) const {
@@ -89,7 +112,7 @@ std::intptr_t TDialogs::Show(const TGuid& id, std::uint64_t flags, TMsg title,
   items.reserve(texts.size() + buttons.size());
   for (const TString& text : texts) items.push_back(text.c_str());
   for (TMsg button : buttons) items.push_back(Text(button));
-  return message_(&kPluginGuid, &id, flags, nullptr, items.data(), items.size(),
+  return message_(&kPluginGuid, &id, flags, HelpTopicOf(id), items.data(), items.size(),
                   static_cast<std::intptr_t>(buttons.size()));
 }
 
@@ -106,7 +129,8 @@ std::optional<TString> TDialogs::AskDestination(std::size_t count, TStringView o
   const std::intptr_t accepted =
       input_box_(&kPluginGuid, &kCopyDialogId, Text(move ? TMsg::kTitleMove : TMsg::kTitleCopy),
                  subtitle.c_str(), kCopyHistory, source.c_str(), typed.data(), typed.size(),
-                 nullptr, FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
+                 move ? kHelpMoveOut : kHelpCopyOut,
+                 FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
   if (accepted == 0) return std::nullopt;
   typed.back() = TChar(0);  // a host that filled the room leaves no terminator
   return Trimmed(ViewOf(typed.data()));

@@ -1,6 +1,6 @@
 // dialogs: what the FAR 3 plugin asks and tells the user, through the host's Message and
-// InputBox. Each dialog has a fixed id, by which the host's macros and settings know it;
-// none has a help topic yet. Every path a message shows is shortened in the middle to the
+// InputBox. Each dialog has a fixed id, by which the host's macros and settings know it,
+// and F1 in it opens the help topic that explains it (help_topics.h). Every path a message shows is shortened in the middle to the
 // width the host's screen allows, through the host's TruncPathStr.
 #pragma once
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <iterator>
 
+#include "pc64_header.h"
+
 namespace tolvan::far3 {
 namespace {
 
@@ -30,10 +32,22 @@ bool EndsWithIgnoringCase(const std::string& name, const char* tail) {
 
 std::string HostFileNameOf(const TDirectoryItem& entry, THostNames naming) {
   if (naming == THostNames::kPrg && !entry.Partition) return TD64::HostFileName(entry.Name);
+  if (naming == THostNames::kPc64 && !entry.Partition) {
+    std::string name = TD64::HostFileStem(entry.Name) + '.' +
+                       static_cast<char>(Pc64Letter(entry.FileType) - 'A' + 'a') + "00";
+    if (IsDeviceName(name)) name.insert(name.begin(), '_');
+    return name;
+  }
   const char* extension = ExtensionOf(entry);
   std::string name = TD64::HostFileStem(entry.Name);
   if (!EndsWithIgnoringCase(name, extension)) name += extension;
   if (IsDeviceName(name)) name.insert(name.begin(), '_');
+  return name;
+}
+
+std::string WithPc64Number(std::string name, unsigned number) {
+  name[name.size() - 2] = static_cast<char>('0' + number / 10 % 10);
+  name[name.size() - 1] = static_cast<char>('0' + number % 10);
   return name;
 }
 

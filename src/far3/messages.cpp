@@ -180,7 +180,7 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Host names when copying out:"),
     TOLVAN_TEXT("By &type: NAME.prg, NAME.seq, NAME.usr ..."),
     TOLVAN_TEXT("Always .&prg, as the FAR 1.x plugin"),
-    TOLVAN_TEXT("PC&64 files: NAME.P00, NAME.S00 ... for emulators"),
+    TOLVAN_TEXT("PC&64 files: NAME.p00, NAME.s00 ... for emulators"),
     TOLVAN_TEXT("Character set of names:"),
     TOLVAN_TEXT("&Upper case and graphics"),
     TOLVAN_TEXT("&Lower and upper case (after Shift+Commodore)"),

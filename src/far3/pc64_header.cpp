@@ -47,4 +47,21 @@ std::optional<TPc64Header> ReadPc64Header(std::span<const std::uint8_t> bytes) {
   return header;
 }
 
+char Pc64Letter(std::uint8_t file_type) {
+  static constexpr char kLetters[] = {'D', 'S', 'P', 'U', 'R'};
+  const unsigned kind = file_type & 0x0Fu;
+  return kind < sizeof kLetters ? kLetters[kind] : 'P';
+}
+
+std::vector<std::uint8_t> Pc64File(std::string_view name, std::uint8_t record_length,
+                                   std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> file(kPc64HeaderSize + data.size(), 0);
+  std::copy(std::begin(kPc64Signature), std::end(kPc64Signature), file.begin());
+  const std::size_t length = std::min(name.size(), kPc64NameSize);
+  std::copy_n(name.begin(), length, file.begin() + kPc64NameOfs);
+  file[kPc64RecordLengthOfs] = record_length;
+  std::copy(data.begin(), data.end(), file.begin() + kPc64HeaderSize);
+  return file;
+}
+
 }  // namespace tolvan::far3

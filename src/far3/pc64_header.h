@@ -11,6 +11,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host_text.h"
 #include "image_editor.h"
@@ -37,5 +39,14 @@ struct TPc64Header {
 // The header at the start of bytes; nothing when bytes are shorter than a header or do not
 // begin with the signature and a name area that ends in 0.
 std::optional<TPc64Header> ReadPc64Header(std::span<const std::uint8_t> bytes);
+
+// The extension's letter for a slot's type byte (its low bits): P, S, U, R, or D for a DEL
+// file; a type the DOS does not know is a PRG's.
+char Pc64Letter(std::uint8_t file_type);
+
+// A whole PC64 file: the header with name (its first 16 bytes, padded with 0) and
+// record_length (0 for any type but REL), then data.
+std::vector<std::uint8_t> Pc64File(std::string_view name, std::uint8_t record_length,
+                                   std::span<const std::uint8_t> data);
 
 }  // namespace tolvan::far3

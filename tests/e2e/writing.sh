@@ -285,3 +285,41 @@ case_russian_texts_from_the_language_file() {
   expect_plugin_says Удаление 'Удалить "ONE" из disk.d64? | answered: Удалить'
   finish
 }
+
+# The configuration's host names: by type (the default), always .prg, or PC64 files, which
+# cbmconvert reads back onto a disk under the exact names and types; two files of one host
+# name in one copy are .p00 and .p01.
+case_host_names_follow_the_configuration() {
+  host_ok new disk.d64 'NAMES,01'
+  make_file game.prg 500 1
+  make_file notes.seq 300 2
+  host_ok put disk.d64 game.prg notes.seq
+  for naming in type:GAME.prg,NOTES.seq prg:GAME.prg,NOTES.prg pc64:GAME.p00,NOTES.s00; do
+    mkdir "out-${naming%%:*}"
+    host_ok --host-names "${naming%%:*}" copy disk.d64 "out-${naming%%:*}"
+    expect_eq "host names by ${naming%%:*}" "$(tr ',' '\n' <<<"${naming#*:}")" \
+      "$(ls "out-${naming%%:*}")"
+  done
+  # cbmconvert takes the files' bytes (a name padded with 0, as the PC64 document has it,
+  # it keeps padded on the disk); a put through the plugin takes the exact names and types.
+  (cd out-pc64 && cbmconvert -D4 "$W/back.d64" -p GAME.p00 NOTES.s00 >/dev/null 2>&1) ||
+    fail "cbmconvert cannot read the PC64 files"
+  cbm_extract back.d64 back
+  expect_same_file "GAME through PC64" game.prg back/game*.prg
+  expect_same_file "NOTES through PC64" notes.seq back/notes*.seq
+  host_ok new again.d64 'AGAIN,03'
+  host_ok put again.d64 out-pc64/GAME.p00 out-pc64/NOTES.s00
+  expect_eq "PC64 files put back" "$(printf 'added GAME\nadded NOTES')" "$OUT"
+  cbm_extract again.d64 again
+  expect_eq "their types" "$(printf 'game.prg\nnotes.seq')" "$(ls again)"
+  # One host name for two disk names: the second is numbered.
+  host_ok new two.d64 'TWO,02'
+  make_file a_b.prg 10 3
+  host_ok put two.d64 a_b.prg
+  set_bytes two.d64 $(($(offset_of 18 1) + 5 + 1)) 42  # A_B becomes A*B on the disk
+  host_ok put two.d64 a_b.prg
+  mkdir out-two
+  host_ok --host-names pc64 copy two.d64 out-two
+  expect_eq "two names of one host name" "$(printf 'A_B.p00\nA_B.p01')" "$(ls out-two)"
+  finish
+}

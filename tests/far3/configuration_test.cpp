@@ -13,6 +13,7 @@
 #include "disk_builder.h"
 #include "far3_host.h"
 #include "help_topics.h"
+#include "image_editor.h"
 #include "linked_exports.h"
 #include "settings_host.h"
 #include "startup_info.h"
@@ -37,11 +38,41 @@ using tolvan::testing::WriteHostFile;
 
 const std::string kByType = "By &type: NAME.prg, NAME.seq, NAME.usr ...";
 const std::string kPrg = "Always .&prg, as the FAR 1.x plugin";
-const std::string kPc64 = "PC&64 files: NAME.P00, NAME.S00 ... for emulators";
+const std::string kPc64 = "PC&64 files: NAME.p00, NAME.s00 ... for emulators";
 const std::string kUpper = "&Upper case and graphics";
 const std::string kLower = "&Lower and upper case (after Shift+Commodore)";
 const std::string kAsk = "&Ask before deleting";
 const std::string kF3 = "F&3 shows a BASIC program as its listing, SEQ as text";
+
+// The columns a text takes: '&' marks a key; UTF-8 continuation bytes take none.
+std::intptr_t Columns(const std::string& text) {
+  std::intptr_t columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    columns += byte != '&' && (byte & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return columns;
+}
+
+// Every item inside the frame (the first item), the frame inside the dialog: nothing drawn on
+// the frame or past it.
+void ExpectInsideTheFrame(const testing::TShownDialog& shown) {
+  ASSERT_FALSE(shown.items.empty());
+  const testing::TShownItem& frame = shown.items[0];
+  EXPECT_EQ(frame.type, DI_DOUBLEBOX);
+  EXPECT_LT(frame.x2, shown.width);
+  EXPECT_LT(frame.y2, shown.height);
+  for (std::size_t i = 1; i < shown.items.size(); ++i) {
+    const testing::TShownItem& item = shown.items[i];
+    SCOPED_TRACE(item.text);
+    EXPECT_GT(item.y1, frame.y1);
+    EXPECT_LT(item.y1, frame.y2);
+    // Buttons are centred by the host; the others start at x1, a mark of 4 before the text.
+    if (item.type == DI_BUTTON || item.x1 < 0) continue;
+    const std::intptr_t marks = item.type == DI_TEXT ? 0 : 4;
+    EXPECT_LT(item.x1 + marks + Columns(item.text) - 1, frame.x2);
+  }
+}
 
 std::intptr_t Configure(const TGuid& guid) {
   ConfigureInfo info{sizeof info, &guid, nullptr};
@@ -119,6 +150,7 @@ TEST_F(Far3ConfigurationTest, TheDialogKeepsWhatWasChosen) {
     EXPECT_TRUE(testing::SameGuid(shown.plugin_id, kPluginGuid));
     EXPECT_TRUE(testing::SameGuid(shown.id, kConfigureDialogId));
     EXPECT_EQ(shown.help_topic, "Config");
+    ExpectInsideTheFrame(shown);
     TNames checked;
     for (const testing::TShownItem& item : shown.items) {
       if (item.checked) checked.push_back(item.text);
@@ -248,6 +280,40 @@ TEST_F(Far3ConfiguredPanelTest, AChangedSetRedrawsTheTitleAndInfoLines) {
   EXPECT_EQ(lower_title, "games [01]");
   EXPECT_NE(name_line(), upper_name);
   EXPECT_EQ(name_line(), "games");
+}
+
+// PC64 files for a copy the user asks for: the header with the exact name, then the bytes;
+// the viewer's and the editor's copies are the bytes alone, named by type.
+TEST_F(Far3ConfiguredPanelTest, Pc64FilesForTheUserBytesForTheViewer) {
+  Configured({{"HostNames", 2}});
+  const TBytes data = Pattern(300, 7);
+  Open(Disk({{"\xC1" "B:C", data, edit::TFileKind::kSeq}}));
+  struct TCase {
+    const char* what;
+    std::uint64_t op_mode;
+    const char* host_name;
+    bool header;
+  };
+  const TCase cases[] = {
+      {"F5", 0, "_B_C.s00", true},
+      {"F3", OPM_SILENT | OPM_VIEW, "_B_C.seq", false},
+      {"F4", OPM_SILENT | OPM_EDIT, "_B_C.seq", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = dir_.File(std::string("out-") + c.what);
+    fs::create_directory(out);
+    std::vector<THostItem> items = host_.Refresh(panel_).items;
+    ASSERT_EQ(host_.GetFiles(panel_, items, out, 0, c.op_mode), 1);
+    const TBytes written = tolvan::testing::ReadHostFile(out + "/" + c.host_name);
+    TBytes expected;
+    if (c.header) {
+      const std::string header("C64File\0\xC1" "B:C\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 26);
+      expected.assign(header.begin(), header.end());
+    }
+    expected.insert(expected.end(), data.begin(), data.end());
+    EXPECT_EQ(written, expected);
+  }
 }
 
 // F8 asks first unless the configuration says not to; a folder or partition is asked about

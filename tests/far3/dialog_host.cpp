@@ -21,7 +21,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI ScriptedMessage(const TGuid* plugin_id, const T
   call.plugin_id = plugin_id != nullptr ? *plugin_id : TGuid{};
   call.id = id != nullptr ? *id : TGuid{};
   call.flags = flags;
-  call.help_topic = help_topic != nullptr && *help_topic != 0;
+  call.help_topic = Utf8At(help_topic);
   // A message without buttons is drawn and left standing: a progress message.
   const bool progress = buttons_number == 0 && (flags & 0xF0000u) == 0;
   // The title, the lines, and the last buttons_number items the buttons.
@@ -131,7 +131,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI ScriptedInputBox(const TGuid* plugin_id, const 
   call.plugin_id = plugin_id != nullptr ? *plugin_id : TGuid{};
   call.id = id != nullptr ? *id : TGuid{};
   call.flags = flags;
-  call.help_topic = help_topic != nullptr && *help_topic != 0;
+  call.help_topic = Utf8At(help_topic);
   call.title = Utf8At(title);
   call.lines.push_back(Utf8At(sub_title));
   call.history = Utf8At(history_name);

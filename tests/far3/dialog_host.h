@@ -19,7 +19,7 @@ struct TDialogCall {
   TGuid plugin_id{};
   TGuid id{};
   std::uint64_t flags = 0;
-  bool help_topic = false;  // whether a help topic was named
+  std::string help_topic;  // the help topic named, if any
   std::string title;
   std::vector<std::string> lines;    // Message: the text lines; InputBox: the subtitle
   std::vector<std::string> buttons;  // Message only

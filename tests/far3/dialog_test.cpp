@@ -55,14 +55,14 @@ void ExpectMissingFileReason(const std::string& reason, const std::string& path)
   EXPECT_EQ(reason.find(fs::path(path).filename().string()), std::string::npos) << reason;
 }
 
-// The message every call must carry: the plugin's id, no help topic yet, a warning box.
+// The message every call must carry: the plugin's id, a help topic, a warning box.
 void ExpectMessage(const TDialogCall& call, const TGuid& id, const std::string& title,
                    const TLines& lines, const TLines& buttons) {
   EXPECT_FALSE(call.input_box);
   EXPECT_TRUE(testing::SameGuid(call.plugin_id, kPluginGuid));
   EXPECT_TRUE(testing::SameGuid(call.id, id)) << title;
   EXPECT_EQ(call.flags, FMSG_WARNING);
-  EXPECT_FALSE(call.help_topic);
+  EXPECT_FALSE(call.help_topic.empty());
   EXPECT_EQ(call.title, title);
   EXPECT_EQ(call.lines, lines);
   EXPECT_EQ(call.buttons, buttons);
@@ -169,7 +169,7 @@ TEST_F(Far3DialogTest, CopyDialogOffersTheHostsFolder) {
     EXPECT_EQ(call.source, out_);
     EXPECT_EQ(call.history, "Copy");
     EXPECT_EQ(call.flags, FIB_BUTTONS | FIB_EDITPATH | FIB_NOUSELASTHISTORY | FIB_NOAMPERSAND);
-    EXPECT_FALSE(call.help_topic);
+    EXPECT_EQ(call.help_topic, c.move != 0 ? "MoveOut" : "CopyOut");
     EXPECT_GE(call.dest_size, 32768u) << "room for the longest path";
     EXPECT_EQ(FilesIn(out_).size(), c.places.size());
     EXPECT_EQ(Selection(items), std::vector<bool>(c.places.size(), false));

@@ -60,7 +60,7 @@ std::intptr_t TOLVAN_FAR3_WINAPI Settings(HANDLE handle, std::int32_t command,
 }
 
 HANDLE TOLVAN_FAR3_WINAPI Init(const TGuid* plugin_id, const TGuid* id, std::intptr_t x1,
-                               std::intptr_t y1, std::intptr_t /*x2*/, std::intptr_t /*y2*/,
+                               std::intptr_t y1, std::intptr_t x2, std::intptr_t y2,
                                const TChar* help_topic, const FarDialogItem* items,
                                std::size_t items_number, std::intptr_t /*reserved*/,
                                std::uint64_t /*flags*/, DialogProcFn /*proc*/, void* /*param*/) {
@@ -71,9 +71,11 @@ HANDLE TOLVAN_FAR3_WINAPI Init(const TGuid* plugin_id, const TGuid* id, std::int
   shown.plugin_id = *plugin_id;
   shown.id = *id;
   shown.help_topic = Utf8(TextAt(help_topic));
+  shown.width = x2;
+  shown.height = y2;
   for (std::size_t i = 0; i < items_number; ++i) {
-    shown.items.push_back(
-        {items[i].Type, Utf8(TextAt(items[i].Data)), items[i].Selected != 0, items[i].Flags});
+    shown.items.push_back({items[i].Type, items[i].X1, items[i].Y1, items[i].X2, items[i].Y2,
+                           Utf8(TextAt(items[i].Data)), items[i].Selected != 0, items[i].Flags});
   }
   host->dialogs_.push_back(shown);
   host->running_ = shown.items;

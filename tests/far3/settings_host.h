@@ -15,6 +15,7 @@ namespace tolvan::far3::testing {
 // One item of a dialog as the plugin handed it over.
 struct TShownItem {
   std::int32_t type = 0;
+  std::intptr_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   std::string text;
   bool checked = false;
   std::uint64_t flags = 0;
@@ -24,6 +25,7 @@ struct TShownDialog {
   TGuid plugin_id{};
   TGuid id{};
   std::string help_topic;
+  std::intptr_t width = 0, height = 0;
   std::vector<TShownItem> items;
 };
 
