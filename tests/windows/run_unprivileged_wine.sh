@@ -89,7 +89,9 @@ cp "$here/wine_run.sh" "$prog" "$bin/"
 for dll in "$(dirname "$prog")"/*.dll; do
   [ -e "$dll" ] && cp "$dll" "$bin/"
 done
-chown -R nobody:nogroup "$home/bin"
+# Only this program's own folder: another one may be removing and making its own meanwhile.
+chown nobody:nogroup "$home/bin"
+chown -R nobody:nogroup "$bin"
 cd "$bin"
 as_nobody_in_home "$bin/wine_run.sh" "$home/prefix" "$bin/$(basename "$prog")" \
   --gtest_filter="$filter"
