@@ -390,6 +390,47 @@ bool IsImageName(const std::string& path) {
   return tail == ".d64" || tail == ".d71" || tail == ".d81" || tail == ".t64";
 }
 
+// One panel copy per folder that holds picked items, in the order of the tree, each from
+// inside that folder (entered and listed again) with the picked files listed there, the
+// panel back at its root after each. Stops at a cancel; the result is kCancelled then,
+// kFailed if any copy failed, kWritten otherwise.
+template <typename TCopy>
+TCopyResult CopyByFolder(TOpenPanel& panel, const std::vector<const TTreeItem*>& selected,
+                         const std::string& image, TCopy copy) {
+  std::vector<std::vector<std::string>> places;
+  for (const TTreeItem* item : selected) {
+    if (std::find(places.begin(), places.end(), item->folders) == places.end()) {
+      places.push_back(item->folders);
+    }
+  }
+  TCopyResult result = TCopyResult::kWritten;
+  for (const std::vector<std::string>& place : places) {
+    std::vector<TListedFile> here = panel.files;
+    if (!place.empty()) {
+      EnterFolders(*panel.session, place, image);
+      if (!panel.session->ReadListing(here)) {
+        throw THostError("cannot list the folder " + FolderText(place) + " of " + image);
+      }
+    }
+    std::set<std::string> picked;
+    for (const TTreeItem* item : selected) {
+      if (item->folders == place) picked.insert(item->file.name);
+    }
+    std::vector<const TListedFile*> files;
+    for (const TListedFile& file : here) {
+      if (picked.count(file.name) != 0) files.push_back(&file);
+    }
+    const TCopyResult copied = copy(files);
+    if (!place.empty() &&
+        (!panel.session->SetDirectory("\\") || !panel.session->ReadListing(panel.files))) {
+      throw THostError("cannot go back to the root of " + image);
+    }
+    if (copied == TCopyResult::kCancelled) return copied;
+    if (copied == TCopyResult::kFailed) result = copied;
+  }
+  return result;
+}
+
 // copy IMAGE DESTIMAGE: both panels open, the picked files of each folder copied from the
 // one into the other's root as F5 (F6) between two plugin panels does; prints what each
 // image gained and lost.
@@ -402,48 +443,18 @@ int CopyToImage(const TOptions& options, std::FILE* out, std::FILE* err) {
     TOpenPanel target = OpenImage(options, dest);
     const std::vector<const TTreeItem*> selected = Selection(source, names, image);
     if (selected.empty()) return kExitOk;
-    std::vector<std::vector<std::string>> places;
-    for (const TTreeItem* item : selected) {
-      if (std::find(places.begin(), places.end(), item->folders) == places.end()) {
-        places.push_back(item->folders);
-      }
-    }
     const std::vector<TListedFile> source_before = source.files;
     const std::vector<TListedFile> target_before = target.files;
-    TCopyResult result = TCopyResult::kWritten;
-    for (const std::vector<std::string>& place : places) {
-      std::vector<TListedFile> here = source.files;
-      if (!place.empty()) {
-        EnterFolders(*source.session, place, image);
-        if (!source.session->ReadListing(here)) {
-          throw THostError("cannot list the folder " + FolderText(place) + " of " + image);
-        }
-      }
-      std::set<std::string> picked;
-      for (const TTreeItem* item : selected) {
-        if (item->folders == place) picked.insert(item->file.name);
-      }
-      std::vector<const TListedFile*> files;
-      for (const TListedFile& file : here) {
-        if (picked.count(file.name) != 0) files.push_back(&file);
-      }
-      const TCopyResult copied = source.session->CopyToPanel(files, *target.session, options.move);
-      if (!place.empty() &&
-          (!source.session->SetDirectory("\\") || !source.session->ReadListing(source.files))) {
-        throw THostError("cannot go back to the root of " + image);
-      }
-      if (copied == TCopyResult::kCancelled) {
-        result = copied;
-        break;
-      }
-      if (copied == TCopyResult::kFailed) result = copied;
-    }
+    const TCopyResult result =
+        CopyByFolder(source, selected, image, [&](const std::vector<const TListedFile*>& files) {
+          return source.session->CopyToPanel(files, *target.session, options.move);
+        });
     // Both panels are read again, as the file manager reads them after the copy.
     for (TOpenPanel* panel : {&target, &source}) {
       panel->session->Title();
       if (!panel->session->ReadListing(panel->files)) {
-        throw THostError("cannot read the disk image " +
-                         (panel == &target ? dest : image) + " after the copy");
+        throw THostError("cannot read the disk image " + (panel == &target ? dest : image) +
+                         " after the copy");
       }
     }
     Print(out, dest + ":\n");
@@ -460,9 +471,10 @@ int CopyToImage(const TOptions& options, std::FILE* out, std::FILE* err) {
       case TCopyResult::kFailed:
         break;
     }
-    throw THostError(options.move ? "not every file went onto " + dest +
-                                        ": none was removed from " + image + " (the plugin said why)"
-                                  : "not every file went onto " + dest + " (the plugin said why)");
+    throw THostError(options.move
+                         ? "not every file went onto " + dest + ": none was removed from " + image +
+                               " (the plugin said why)"
+                         : "not every file went onto " + dest + " (the plugin said why)");
   } catch (const THostError& error) {
     std::fflush(out);
     return Report(error, err);
@@ -486,44 +498,12 @@ int RunCopy(const TOptions& options, std::FILE* out, std::FILE* err) {
     const std::vector<const TTreeItem*> selected = Selection(panel, names, image);
     if (selected.empty()) return kExitOk;
 
-    // One panel copy per folder that holds picked items, in the order of the tree, each
-    // from inside that folder.
-    std::vector<std::vector<std::string>> places;
-    for (const TTreeItem* item : selected) {
-      if (std::find(places.begin(), places.end(), item->folders) == places.end()) {
-        places.push_back(item->folders);
-      }
-    }
     const std::vector<TListedFile> before = panel.files;
     TWriteWatch watch(dest);
-    TCopyResult result = TCopyResult::kWritten;
-    for (const std::vector<std::string>& place : places) {
-      std::vector<TListedFile> here = panel.files;
-      if (!place.empty()) {
-        EnterFolders(*panel.session, place, image);
-        if (!panel.session->ReadListing(here)) {
-          throw THostError("cannot list the folder " + FolderText(place) + " of " + image);
-        }
-      }
-      std::set<std::string> picked;
-      for (const TTreeItem* item : selected) {
-        if (item->folders == place) picked.insert(item->file.name);
-      }
-      std::vector<const TListedFile*> files;
-      for (const TListedFile& file : here) {
-        if (picked.count(file.name) != 0) files.push_back(&file);
-      }
-      const TCopyResult copied = panel.session->GetFiles(files, dest, options.move);
-      if (!place.empty() &&
-          (!panel.session->SetDirectory("\\") || !panel.session->ReadListing(panel.files))) {
-        throw THostError("cannot go back to the root of " + image);
-      }
-      if (copied == TCopyResult::kCancelled) {
-        result = copied;
-        break;
-      }
-      if (copied == TCopyResult::kFailed) result = copied;
-    }
+    const TCopyResult result =
+        CopyByFolder(panel, selected, image, [&](const std::vector<const TListedFile*>& files) {
+          return panel.session->GetFiles(files, dest, options.move);
+        });
     for (const std::string& name : watch.Written()) Print(out, JoinPath(dest, name) + "\n");
     if (options.move) {
       // The root is read again, as the file manager reads it after the move: files are
