@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "lng_text.h"
 #include "wide_text.h"
 
 namespace tolvan::host {
@@ -30,56 +31,26 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string Trimmed(const std::string& line) {
-  const std::size_t first = line.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-}
-
-// Between the first quote and a last one; \" \\ \n \r \t \b and "" unescaped.
-std::string Unescaped(const std::string& line) {
-  std::string body = line.substr(1);
-  if (!body.empty() && body.back() == '"') body.pop_back();
-  std::string text;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    const char next = i + 1 < body.size() ? body[i + 1] : '\0';
-    if (c == '\\' && (next == '"' || next == '\\')) {
-      text.push_back(next);
-      ++i;
-    } else if (c == '\\' && (next == 'n' || next == 'r' || next == 't' || next == 'b')) {
-      text.push_back(next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : '\b');
-      ++i;
-    } else if (c == '"' && next == '"') {
-      text.push_back('"');
-      ++i;
-    } else {
-      text.push_back(c);
-    }
-  }
-  return text;
-}
-
 bool ReadFile(const std::filesystem::path& path, TLanguageFile& file) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::stringstream whole;
   whole << in.rdbuf();
   std::string content = whole.str();
-  if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
+  DropByteOrderMark(content);
   std::istringstream lines(content);
   bool header = true;
   for (std::string line; std::getline(lines, line);) {
-    line = Trimmed(line);
+    line = LngTrimmed(line);
     if (line.empty()) continue;
     if (line[0] == '"') {
       header = false;
-      file.messages.push_back(Unescaped(line));
+      file.messages.push_back(LngUnescaped(line));
       const std::optional<std::u16string> units = WideFromText(file.messages.back());
       file.texts.emplace_back(units ? units->begin() : std::u16string::const_iterator{},
                               units ? units->end() : std::u16string::const_iterator{});
     } else if (header && Lower(line).rfind(".language=", 0) == 0) {
-      file.language = Trimmed(line.substr(10, line.find(',') - 10));
+      file.language = LngTrimmed(line.substr(10, line.find(',') - 10));
     }
   }
   return !file.language.empty();

@@ -12,6 +12,7 @@
 
 #include "far3_host.h"
 #include "help_topics.h"
+#include "lng_text.h"
 
 namespace tolvan::far3 {
 namespace {
@@ -36,8 +37,7 @@ THelpFile ReadHlf(const std::string& name) {
   std::stringstream whole;
   whole << in.rdbuf();
   std::string content = whole.str();
-  EXPECT_EQ(content.rfind("\xEF\xBB\xBF", 0), 0u) << name << " starts with no UTF-8 byte order mark";
-  if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
+  EXPECT_TRUE(host::DropByteOrderMark(content)) << name << " starts with no UTF-8 byte order mark";
   THelpFile file;
   bool in_header = true;
   std::string topic;
@@ -102,7 +102,8 @@ TEST(Far3HelpTest, EachFileParsesAndEveryLinkNamesATopic) {
     const char* file;
     const char* language;
   };
-  const TCase cases[] = {{"tolvan_eng.hlf", "English,English"}, {"tolvan_rus.hlf", "Russian,Русский"}};
+  const TCase cases[] = {{"tolvan_eng.hlf", "English,English"},
+                         {"tolvan_rus.hlf", "Russian,Русский"}};
   std::vector<std::set<std::string>> topics;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -113,7 +114,8 @@ TEST(Far3HelpTest, EachFileParsesAndEveryLinkNamesATopic) {
     EXPECT_EQ(help.faults, std::vector<std::string>{});
     for (const std::string& link : help.links) {
       // FAR's own topics (":Name"), other files ("<...>") and addresses lead elsewhere.
-      if (link.rfind(":", 0) == 0 || link.rfind("<", 0) == 0 || link.find("://") != std::string::npos)
+      if (link.rfind(":", 0) == 0 || link.rfind("<", 0) == 0 ||
+          link.find("://") != std::string::npos)
         continue;
       EXPECT_TRUE(help.topics.count(link)) << "a link to " << link << ", which is no topic";
     }

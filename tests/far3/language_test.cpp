@@ -10,6 +10,7 @@
 #include "dialogs.h"
 #include "far3_host.h"
 #include "linked_exports.h"
+#include "lng_text.h"
 #include "messages.h"
 #include "plugin_identity.h"
 #include "startup_info.h"
@@ -29,38 +30,6 @@ struct TLngFile {
   std::vector<TLngLine> lines;
 };
 
-std::string Trimmed(const std::string& line) {
-  const std::size_t first = line.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-}
-
-// A message's text as the host takes it: between the first quote and a last one, with the
-// escapes of a quote, a backslash, \n, \r, \t and \b, and a doubled quote, unescaped; any
-// other backslash kept.
-std::string Unescaped(const std::string& line) {
-  std::string body = line.substr(1);
-  if (!body.empty() && body.back() == '"') body.pop_back();
-  std::string text;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    const char next = i + 1 < body.size() ? body[i + 1] : '\0';
-    if (c == '\\' && (next == '"' || next == '\\')) {
-      text.push_back(next);
-      ++i;
-    } else if (c == '\\' && (next == 'n' || next == 'r' || next == 't' || next == 'b')) {
-      text.push_back(next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : '\b');
-      ++i;
-    } else if (c == '"' && next == '"') {
-      text.push_back('"');
-      ++i;
-    } else {
-      text.push_back(c);
-    }
-  }
-  return text;
-}
-
 TLngFile ReadLng(const std::string& name) {
   const std::string path = std::string(TOLVAN_LANGUAGE_DIR) + "/" + name;
   std::ifstream in(path, std::ios::binary);
@@ -68,19 +37,18 @@ TLngFile ReadLng(const std::string& name) {
   std::stringstream whole;
   whole << in.rdbuf();
   std::string content = whole.str();
-  EXPECT_EQ(content.rfind("\xEF\xBB\xBF", 0), 0u) << name << " starts with no UTF-8 byte order mark";
-  if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
+  EXPECT_TRUE(host::DropByteOrderMark(content)) << name << " starts with no UTF-8 byte order mark";
   TLngFile file;
   std::string id;
   std::istringstream lines(content);
   for (std::string line; std::getline(lines, line);) {
-    line = Trimmed(line);
+    line = host::LngTrimmed(line);
     if (line.rfind(".Language=", 0) == 0 && file.lines.empty()) {
       file.language = line.substr(10, line.find(',') - 10);
     } else if (line.rfind("// k", 0) == 0) {
       id = line.substr(3);
     } else if (!line.empty() && line[0] == '"') {
-      file.lines.push_back({id, Unescaped(line)});
+      file.lines.push_back({id, host::LngUnescaped(line)});
       id.clear();
     }
   }
