@@ -79,7 +79,7 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   try {
     change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), Text(DeleteReason(refusal.why())));
+    say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
     return 0;
   } catch (const edit::TRefusal& refusal) {
     say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));

@@ -60,10 +60,6 @@ std::vector<std::uint8_t> LoadWholeImage(const std::string& path) {
   return bytes;
 }
 
-TMsg DeleteReason(TMsg why) {
-  return why == TMsg::kRootDirectoryOnly ? TMsg::kDeleteRootOnly : why;
-}
-
 const cbm::TDiskFormat* DiskFormatOfName(const std::string& name) {
   if (HasExtension(name, "d64")) return &cbm::kD64;
   if (HasExtension(name, "d71")) return &cbm::kD71;

@@ -32,9 +32,6 @@ class TNotChangeable : public std::runtime_error {
   TMsg why_;
 };
 
-// why as a delete gives it: inside a sub-directory no file is deleted either.
-TMsg DeleteReason(TMsg why);
-
 // The disk format a file name's extension names (".d64", ".d71", ".d81" in any case), or
 // nothing.
 const cbm::TDiskFormat* DiskFormatOfName(const std::string& name);

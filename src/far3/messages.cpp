@@ -100,7 +100,6 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
                 "written."),
     TOLVAN_TEXT("Another program has this disk image open; nothing was written."),
     TOLVAN_TEXT("A tape image is only read."),
-    TOLVAN_TEXT("Files are written into a disk's root directory only."),
     TOLVAN_TEXT("This file was not put onto the disk:"),
     TOLVAN_TEXT("It needs %1; the disk has %2 free."),
     TOLVAN_TEXT("The directory has no free entry, and cannot grow."),
@@ -123,7 +122,6 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
     TOLVAN_TEXT("Delete the folder \"%1\" and the file in it?"),
     TOLVAN_TEXT("Delete the empty folder \"%1\"?"),
     TOLVAN_TEXT("Delete \"%1\", a partition of %2?"),
-    TOLVAN_TEXT("Files are deleted from a disk's root directory only."),
     TOLVAN_TEXT("The directory has too few free entries for these files, and cannot grow without "
                 "changing \"%1\", "
                 "whose chain runs through it."),

@@ -94,7 +94,7 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
   try {
     change.emplace(panel.LocationForChange());
   } catch (const TNotChangeable& refusal) {
-    refused = Text(DeleteReason(refusal.why()));
+    refused = Text(refusal.why());
   } catch (const edit::TRefusal& refusal) {
     refused = HostFromUtf8(refusal.what());
   } catch (const std::exception& error) {
