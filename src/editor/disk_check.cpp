@@ -266,13 +266,13 @@ void TChecker::Run(const TBamMap& bam) {
       const bool free = bam.IsFree(image_, t, s);
       if (reached && free) free_reached.push_back(s);
       if (!reached && !free) used_unreached.push_back(s);
-      if (!reached && bam.HoldsData(t)) ++out_.free_by_structures;
+      // The totals are the root's: a sub-directory's blocks are inside its parent's.
+      if (!reached && bam.HoldsData(t) && prefix_.empty()) ++out_.free_by_structures;
     }
-    // The sectors the fix marks, and the counts of the report, are the root's.
-    if (prefix_.empty()) {
-      for (const int s : free_reached) out_.reached_free.emplace_back(t, s);
-      for (const int s : used_unreached) out_.unreached_used.emplace_back(t, s);
-    }
+    // Each sector is a data sector of one directory only (its parents reach it as part of
+    // a partition), so the lists hold no sector twice.
+    for (const int s : free_reached) out_.reached_free.emplace_back(t, s);
+    for (const int s : used_unreached) out_.unreached_used.emplace_back(t, s);
     if (!free_reached.empty()) {
       Say("Reached but marked free (the DOS would write over them): " +
           SectorList(t, free_reached) + ".");
@@ -282,7 +282,6 @@ void TChecker::Run(const TBamMap& bam) {
           SectorList(t, used_unreached) + ".");
     }
   }
-  // The totals are the root's: a sub-directory's blocks are inside its parent's.
   if (!prefix_.empty()) return;
   out_.free_by_bam = bam.BlocksFree(image_);
   out_.complete = true;
@@ -299,18 +298,26 @@ std::vector<std::uint32_t> TChecker::SubDirectories() const {
     }
     const int track = bytes[d64::kSlotStartTrackOfs];
     const int blocks = bytes[d64::kSlotBlocksOfs] | bytes[d64::kSlotBlocksOfs + 1] << 8;
-    const int last = track + blocks / per_track - 1;
-    if (blocks % per_track != 0 || blocks < 3 * per_track || track < first_ || last > last_ ||
-        (g_.SystemTrack() >= track && g_.SystemTrack() <= last)) {
-      continue;
-    }
+    // Its own BAM on its first track, marked as the 1581 marks it: meant as a sub-directory.
+    if (!g_.Valid(track, 2)) continue;
     bool marked = true;
     for (int b = 1; b <= 2; ++b) {
       const std::uint32_t pos = g_.Pos(track, b);
       marked = marked && image_[pos + 2] == g_.format().DosVersion &&
                image_[pos + 3] == static_cast<std::uint8_t>(~g_.format().DosVersion);
     }
-    if (marked) found.push_back(slot);
+    if (!marked) continue;
+    // Whole tracks, three at the least, inside this directory's tracks and clear of its
+    // system track, as the reader enters one; another is said, not walked.
+    const int last = track + blocks / per_track - 1;
+    if (blocks % per_track != 0 || blocks < 3 * per_track || track < first_ || last > last_ ||
+        (g_.SystemTrack() >= track && g_.SystemTrack() <= last)) {
+      out_.findings.push_back(prefix_ + "The partition " + QuotedName(image_, slot) +
+                              " has a sub-directory's BAM but not its shape (whole tracks, 3 "
+                              "at the least, inside its parent's): not checked inside.");
+      continue;
+    }
+    found.push_back(slot);
   }
   return found;
 }
@@ -346,6 +353,7 @@ TDiskCheck CheckDisk(const std::vector<std::uint8_t>& image, const cbm::TDiskFor
                                                                    << 8;
         todo.push_back({track, track, track + blocks / geometry.Sectors(1) - 1,
                         d.prefix + "In " + QuotedName(image, slot) + ": "});
+        check.sub_directories.push_back(track);
       }
     } catch (const TRefusal& refusal) {
       check.findings.push_back(d.prefix + refusal.what());

@@ -17,10 +17,13 @@ struct TDiskCheck {
   // Each finding as one sentence, in the order found: the directory, the entries, then
   // the BAM track by track.
   std::vector<std::string> findings;
-  // The sectors that something reaches and the BAM marks free: what the fix marks used.
+  // The sectors that something reaches and the BAM marks free (the root's, or a
+  // sub-directory's own): what the fix marks used.
   std::vector<std::pair<int, int>> reached_free;
-  // The sectors the BAM marks used that nothing reaches (a loader's, or lost): left used.
+  // The sectors a BAM marks used that nothing reaches (a loader's, or lost): left used.
   std::vector<std::pair<int, int>> unreached_used;
+  // The first tracks of the D81 sub-directories checked, each after its parent.
+  std::vector<int> sub_directories;
   std::uint32_t free_by_bam = 0;         // blocks free as the drive counts them
   std::uint32_t free_by_structures = 0;  // the same tracks' sectors that nothing reaches
   bool complete = false;  // false when the image could not be walked at all (findings say why)
@@ -29,7 +32,8 @@ struct TDiskCheck {
 
 // Checks the root directory of image, of format, and on a D81 each sub-directory against
 // its own BAM over its own tracks (its findings after "In "PART": "; the totals are the
-// root's). Never throws for what the image holds; costs time and memory bounded by the
+// root's; a partition with a sub-directory's BAM that the reader would not enter is said,
+// not walked). Never throws for what the image holds; costs time and memory bounded by the
 // image's size.
 TDiskCheck CheckDisk(const std::vector<std::uint8_t>& image, const cbm::TDiskFormat& format);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bam_map.h"
+#include "disk_check.h"
 #include "disk_structure.h"
 #include "entry_fields.h"
 #include "geometry.h"
@@ -134,7 +135,18 @@ std::uint32_t TImageEditor::MarkReachedUsed() {
       }
     }
   }
-
+  if (!geometry_->AtRoot()) return marked;
+  // From the root, each D81 sub-directory the check walks, in its own BAM: its editor
+  // trusts it first, or the fix is refused.
+  const TDiskCheck check = CheckDisk(image_, format_);
+  for (const int track : check.sub_directories) {
+    TImageEditor inside(image_, format_, track);
+    const std::uint32_t more = inside.MarkReachedUsed();
+    if (more == 0) continue;
+    image_ = inside.Bytes();
+    marked += more;
+  }
+  if (!check.sub_directories.empty()) Adopt(ReadStructure(image_, *geometry_, *bam_));
   return marked;
 }
 

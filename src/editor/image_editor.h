@@ -139,7 +139,9 @@ class TImageEditor {
   // sectors; nothing else changes. Throws TRefusal for an empty or longer ID, a longer name.
   void SetLabel(const std::string& name, const std::string& id);
   // Marks used in the BAM every sector that the directory's structures reach and the BAM
-  // marks free, and nothing else: no sector is ever freed. Gives how many were marked.
+  // marks free, and nothing else: no sector is ever freed. From a D81's root, the same in
+  // each sub-directory's own BAM (throws TRefusal when one of them may not be edited).
+  // Gives how many were marked.
   std::uint32_t MarkReachedUsed();
 
   // The largest run of whole free tracks of the directory (every sector free, nothing

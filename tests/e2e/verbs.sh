@@ -163,6 +163,48 @@ case_put_delete_and_rename_inside_a_new_sub_directory() {
   finish
 }
 
+case_check_finds_a_sub_directorys_file_marked_free_in_its_own_bam_and_fixes_it_there() {
+  host_ok new disk.d81 'FOLDERS,81'
+  host_ok mkdir disk.d81 PART 200
+  make_file inner.prg 2000 4
+  make_file top.prg 300 5
+  host_ok --into PART put disk.d81 inner.prg
+  host_ok put disk.d81 top.prg
+  host_ok check disk.d81
+  # A D81 is 40 sectors a track. PART's first track (from the root's first slot at 40/3)
+  # holds its BAM for tracks 1-40 at sector 1, 6 bytes a track from 0x10, the count first;
+  # INNER is the first slot of PART's directory at sector 3.
+  d81_at() { echo $(((($1 - 1) * 40 + $2) * 256)); }
+  local part slot t s entry
+  part=$(byte_at disk.d81 $(($(d81_at 40 3) + 3)))
+  slot=$(d81_at "$part" 3)
+  t=$(byte_at disk.d81 $((slot + 3)))
+  s=$(byte_at disk.d81 $((slot + 4)))
+  entry=$(($(d81_at "$part" 1) + 0x10 + 6 * (t - 1)))
+  cp disk.d81 good.d81
+  set_bytes disk.d81 "$entry" $(($(byte_at disk.d81 "$entry") + 1))
+  set_bytes disk.d81 $((entry + 1 + s / 8)) $(($(byte_at disk.d81 $((entry + 1 + s / 8))) | 1 << (s % 8)))
+  cp disk.d81 damaged.d81
+  host check disk.d81
+  expect_rc 1
+  grep -qF "In \"PART\": Reached but marked free (the DOS would write over them): $t/$s." <<<"$OUT" ||
+    fail "the report lacks PART's $t/$s: $OUT"
+  cmp -s disk.d81 damaged.d81 || fail "check without --fix changed the image"
+  host check --fix disk.d81
+  expect_rc 1
+  expect_plugin_says 'Check the disk' 'answered: Mark used'
+  host_ok check disk.d81
+  expect_eq "the last line after the fix" "Disagreements: 0" "$(tail -n 1 <<<"$OUT")"
+  cmp -s disk.d81 good.d81 || fail "the fixed image is not the image before the bit was cleared"
+  mkdir out
+  host_ok copy disk.d81 "$W/out" PART/INNER
+  expect_same_file "the reader's INNER after the fix" inner.prg out/INNER.prg
+  # cbmconvert skips partitions: it reads the root's file back.
+  cbm_extract disk.d81 cbm
+  expect_same_file "cbmconvert's TOP after the fix" top.prg cbm/top.prg
+  finish
+}
+
 case_check_finds_free_sectors_that_files_reach_and_the_fix_only_marks_them_used() {
   host_ok new disk.d64 'CHECK,01'
   make_file game.prg 1000 1

@@ -384,25 +384,116 @@ TEST(DiskCheckTest, WhatItFindsAndWhatTheFixMarks) {
   EXPECT_EQ(after.free_by_structures, 664u - 4u);
 }
 
-// A D81's sub-directories are checked against their own BAMs, over their own tracks.
+// A D81's sub-directories are checked against their own BAMs, over their own tracks, and
+// the fix marks used in each one's own BAM what its files reach.
 TEST(DiskCheckTest, SubDirectoriesAgainstTheirOwnBams) {
   TImageEditor root(Blank(D81()), cbm::kD81);
-  ASSERT_TRUE(root.MakeSubDirectory("PART", 5).added);  // tracks 1-5
+  const TAddResult part = root.MakeSubDirectory("PART", 5);  // tracks 1-5
+  ASSERT_TRUE(part.added);
   TImageEditor inside(root.Bytes(), cbm::kD81, 1);
-  ASSERT_TRUE(inside.Add("INNER", TFileKind::kPrg, Data(1000, 9)).added);  // from 2/0
-  ASSERT_TRUE(inside.MakeSubDirectory("SUB", 3).added);
-  TBytes image = inside.Bytes();
-  EXPECT_TRUE(CheckDisk(image, cbm::kD81).agrees())
-      << CheckReportText(CheckDisk(image, cbm::kD81), "it");
-  // INNER's first sector marked free in PART's BAM (1/1: 6 bytes a track from 0x10).
-  const std::uint32_t entry = Pos(cbm::kD81, 1, 1) + 0x10 + 6 * 1;
-  image[entry + 1] |= 1;
-  ++image[entry];
-  const TDiskCheck check = CheckDisk(image, cbm::kD81);
-  ASSERT_EQ(check.findings.size(), 1u) << CheckReportText(check, "it");
-  EXPECT_EQ(check.findings[0],
-            "In \"PART\": Reached but marked free (the DOS would write over them): 2/0.");
-  EXPECT_TRUE(check.reached_free.empty());  // the fix marks the root's only
+  ASSERT_TRUE(inside.Add("INNER", TFileKind::kPrg, Data(1000, 9)).added);  // 2/0 on
+  ASSERT_TRUE(inside.Add("OTHER", TFileKind::kSeq, Data(10, 3)).added);
+  const TAddResult sub = inside.MakeSubDirectory("SUB", 3);  // tracks 3-5
+  ASSERT_TRUE(sub.added);
+  TImageEditor deeper(inside.Bytes(), cbm::kD81, 3);
+  ASSERT_TRUE(deeper.Add("DEEP", TFileKind::kPrg, Data(500, 4)).added);
+  const TBytes good = deeper.Bytes();
+  // A sub-directory's BAM entry for a track: 6 bytes a track from 0x10 of its first track's
+  // sector 1, the count first.
+  auto entry = [](int system, int track) {
+    return Pos(cbm::kD81, system, 1) + 0x10 + 6 * static_cast<std::uint32_t>(track - 1);
+  };
+  auto flip = [&](TBytes& image, int system, int track, int sector, bool free) {
+    const std::uint32_t at = entry(system, track);
+    const auto bit = static_cast<std::uint8_t>(1 << (sector % 8));
+    std::uint8_t& bits = image[at + 1 + static_cast<std::uint32_t>(sector / 8)];
+    bits = free ? bits | bit : bits & static_cast<std::uint8_t>(~bit);
+    image[at] = static_cast<std::uint8_t>(image[at] + (free ? 1 : -1));
+  };
+  // The first slots of PART's directory (INNER, OTHER, SUB) and of SUB's (DEEP).
+  const std::uint32_t inner = Pos(cbm::kD81, 1, 3);
+  const std::uint32_t deep = Pos(cbm::kD81, 3, 3);
+  const int deep_track = good[deep + 3], deep_sector = good[deep + 4];
+  ASSERT_EQ(good[inner + 3], 2);
+  ASSERT_EQ(deep_track, 4);
+  const std::string deep_at = std::to_string(deep_track) + "/" + std::to_string(deep_sector);
+  struct TCase {
+    const char* what;
+    std::function<void(TBytes&)> damage;
+    std::vector<std::string> findings;  // each finding, or a piece of it, in order
+    std::size_t reached_free, unreached_used;
+  };
+  const TCase cases[] = {
+      {"clean sub-directories", [](TBytes&) {}, {}, 0, 0},
+      {"a file's sector marked free in its sub-directory's BAM",
+       [&](TBytes& i) { flip(i, 1, 2, 0, true); },
+       {"In \"PART\": Reached but marked free (the DOS would write over them): 2/0."},
+       1,
+       0},
+      {"the same in a sub-directory inside it",
+       [&](TBytes& i) { flip(i, 3, deep_track, deep_sector, true); },
+       {"In \"PART\": In \"SUB\": Reached but marked free (the DOS would write over them): " +
+        deep_at + "."},
+       1,
+       0},
+      {"a sector its BAM marks used that nothing inside reaches",
+       [&](TBytes& i) { flip(i, 1, 2, 30, false); },
+       {"In \"PART\": Marked used but reached by nothing (a loader's, or lost): 2/30."},
+       0,
+       1},
+      {"a count against its bitmap",
+       [&](TBytes& i) { ++i[entry(3, 4)]; },
+       {"In \"PART\": In \"SUB\": The BAM's free count for track 4"},
+       0,
+       0},
+      {"chains that cross inside it",
+       [&](TBytes& i) {
+         const std::uint32_t other = Pos(cbm::kD81, i[inner + 32 + 3], i[inner + 32 + 4]);
+         i[other] = i[inner + 3], i[other + 1] = i[inner + 4];
+       },
+       {"In \"PART\": The chains of \"INNER\" and \"OTHER\" cross at 2/0"},
+       0,
+       0},
+      {"a sub-directory the reader does not enter",
+       [&](TBytes& i) { i[inner + 2 * 32 + 0x1E] = 119; },  // SUB: 119 blocks, not 120
+       {"In \"PART\": Marked used but reached by nothing (a loader's, or lost): 5/39.",
+        "In \"PART\": The partition \"SUB\" has a sub-directory's BAM but not its shape"},
+       0,
+       1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    TBytes image = good;
+    k.damage(image);
+    const TDiskCheck check = CheckDisk(image, cbm::kD81);
+    ASSERT_TRUE(check.complete);
+    ASSERT_EQ(check.findings.size(), k.findings.size()) << CheckReportText(check, "it");
+    for (std::size_t i = 0; i < k.findings.size(); ++i) {
+      EXPECT_NE(check.findings[i].find(k.findings[i]), std::string::npos) << check.findings[i];
+    }
+    EXPECT_EQ(check.reached_free.size(), k.reached_free);
+    EXPECT_EQ(check.unreached_used.size(), k.unreached_used);
+    // The totals are the root's: the partition counts used whole.
+    EXPECT_EQ(check.free_by_bam, 3160u - 200u);
+    EXPECT_EQ(check.free_by_structures, 3160u - 200u);
+  }
+  // The fix marks used a file's sector in each sub-directory's own BAM and nothing else;
+  // the reader reads every file inside as before.
+  TBytes image = good;
+  flip(image, 1, 2, 0, true);
+  flip(image, 3, deep_track, deep_sector, true);
+  flip(image, 1, 2, 30, false);
+  TImageEditor fixer(image, cbm::kD81);
+  EXPECT_EQ(fixer.MarkReachedUsed(), 2u);
+  TBytes expected = image;
+  flip(expected, 1, 2, 0, false);
+  flip(expected, 3, deep_track, deep_sector, false);
+  EXPECT_TRUE(fixer.Bytes() == expected) << "the fix changed more than the two bits";
+  const TDiskCheck after = CheckDisk(fixer.Bytes(), cbm::kD81);
+  EXPECT_TRUE(after.reached_free.empty()) << CheckReportText(after, "it");
+  EXPECT_EQ(after.unreached_used, (std::vector<std::pair<int, int>>{{2, 30}}));
+  TEditExpectation(good, cbm::kD81, {part.index}).CheckBytes(fixer.Bytes());
+  TEditExpectation(good, cbm::kD81, {part.index, sub.index}).CheckBytes(fixer.Bytes());
 }
 
 }  // namespace
