@@ -223,6 +223,19 @@ INSTANTIATE_TEST_SUITE_P(Formats, VerbsTest, ::testing::ValuesIn(FormatCases()),
 // D81 sub-directories.
 const TFormatCase& D81() { return FormatCases()[2]; }
 
+// The check ran through, its findings hold the expected pieces (in order, and no more
+// findings), and it counted the sectors reached but free and used but reached by nothing.
+void ExpectFindings(const TDiskCheck& check, const std::vector<std::string>& findings,
+                    std::size_t reached_free, std::size_t unreached_used) {
+  ASSERT_TRUE(check.complete);
+  ASSERT_EQ(check.findings.size(), findings.size()) << CheckReportText(check, "it");
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    EXPECT_NE(check.findings[i].find(findings[i]), std::string::npos) << check.findings[i];
+  }
+  EXPECT_EQ(check.reached_free.size(), reached_free);
+  EXPECT_EQ(check.unreached_used.size(), unreached_used);
+}
+
 TEST(SubDirectoryTest, SizesFromTheSmallestToTheLargestRunAndTooLittleRoom) {
   const TBytes blank = Blank(D81());
   {
@@ -362,13 +375,7 @@ TEST(DiskCheckTest, WhatItFindsAndWhatTheFixMarks) {
     TBytes image = good;
     k.damage(image);
     const TDiskCheck check = CheckDisk(image, cbm::kD64);
-    ASSERT_TRUE(check.complete);
-    ASSERT_EQ(check.findings.size(), k.findings.size()) << CheckReportText(check, "it");
-    for (std::size_t i = 0; i < k.findings.size(); ++i) {
-      EXPECT_NE(check.findings[i].find(k.findings[i]), std::string::npos) << check.findings[i];
-    }
-    EXPECT_EQ(check.reached_free.size(), k.reached_free);
-    EXPECT_EQ(check.unreached_used.size(), k.unreached_used);
+    ASSERT_NO_FATAL_FAILURE(ExpectFindings(check, k.findings, k.reached_free, k.unreached_used));
     EXPECT_EQ(check.agrees(), k.findings.empty());
   }
   // The fix marks the reached sectors used and leaves the loader's used.
@@ -466,13 +473,7 @@ TEST(DiskCheckTest, SubDirectoriesAgainstTheirOwnBams) {
     TBytes image = good;
     k.damage(image);
     const TDiskCheck check = CheckDisk(image, cbm::kD81);
-    ASSERT_TRUE(check.complete);
-    ASSERT_EQ(check.findings.size(), k.findings.size()) << CheckReportText(check, "it");
-    for (std::size_t i = 0; i < k.findings.size(); ++i) {
-      EXPECT_NE(check.findings[i].find(k.findings[i]), std::string::npos) << check.findings[i];
-    }
-    EXPECT_EQ(check.reached_free.size(), k.reached_free);
-    EXPECT_EQ(check.unreached_used.size(), k.unreached_used);
+    ASSERT_NO_FATAL_FAILURE(ExpectFindings(check, k.findings, k.reached_free, k.unreached_used));
     // The totals are the root's: the partition counts used whole.
     EXPECT_EQ(check.free_by_bam, 3160u - 200u);
     EXPECT_EQ(check.free_by_structures, 3160u - 200u);
