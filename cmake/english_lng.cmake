@@ -2,9 +2,9 @@
 # TMsg in messages.h, in order, each with its text from kEnglish in messages.cpp, as FAR
 # reads a .lng file (UTF-8 with a byte order mark, one quoted line per message, numbered by
 # their order), then the reasons of the reader and the editor, each {TReasonId::kName, text}
-# of kEnglish in reason.cpp, in order. Each line follows a comment naming its id, as the
+# of kEnglish in reasons.cpp, in order. Each line follows a comment naming its id, as the
 # Russian file's lines do.
-#   cmake -D HEADER=messages.h -D TABLE=messages.cpp -D REASONS=reason.cpp
+#   cmake -D HEADER=messages.h -D TABLE=messages.cpp -D REASONS=reasons.cpp
 #         -D OUTPUT=tolvan_eng.lng -P english_lng.cmake
 # Fails when the enum and the table differ in length.
 
@@ -70,7 +70,7 @@ foreach(entry IN LISTS entries)
   math(EXPR i "${i} + 1")
 endforeach()
 
-# The reasons, each {TReasonId::kName, text}: their order is checked by reason.cpp itself.
+# The reasons, each {TReasonId::kName, text}: their order is checked by reasons.cpp itself.
 table_entries("${REASONS}" "{{" "}}" "{TReasonId::k[A-Za-z0-9]+,([ \n]*${literal})+[ \n]*}" entries)
 foreach(entry IN LISTS entries)
   string(REGEX MATCH "TReasonId::k[A-Za-z0-9]+" id "${entry}")

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry.h"
-#include "reason.h"
+#include "reasons.h"
 
 namespace tolvan::edit {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "disk_format.h"
-#include "reason.h"
+#include "reasons.h"
 
 namespace tolvan::edit {
 

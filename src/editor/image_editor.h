@@ -16,7 +16,7 @@
 
 #include "UTypes.h"
 #include "disk_format.h"
-#include "reason.h"
+#include "reasons.h"
 
 namespace tolvan::edit {
 

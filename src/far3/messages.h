@@ -2,8 +2,8 @@
 // table of English strings, in the order of the plugin's FAR language files (.lng): the
 // English one is written from this table by the build, the Russian one is lang/tolvan_rus.lng,
 // a line for each id after a comment naming it. A new message needs its line there too.
-// After the table's lines both files hold the reader's and the editor's reasons (reason.h),
-// a line for each, in their order: the English ones written from reason.cpp.
+// After the table's lines both files hold the reader's and the editor's reasons (reasons.h),
+// a line for each, in their order: the English ones written from reasons.cpp.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 #include "far3_plugin.h"
 #include "host_text.h"
-#include "reason.h"
+#include "reasons.h"
 
 namespace tolvan::far3 {
 

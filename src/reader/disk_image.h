@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "disk_format.h"
-#include "reason.h"
+#include "reasons.h"
 #include "uaccess.h"
 
 namespace tolvan {

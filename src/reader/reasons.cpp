@@ -1,7 +1,7 @@
-// reason: the English sentences, one for each id but kText, in the enum's order. The build
+// reasons: the English sentences, one for each id but kText, in the enum's order. The build
 // also writes them into the FAR 3 plugin's English language file (cmake/english_lng.cmake),
 // after its own messages.
-#include "reason.h"
+#include "reasons.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-// reason: why the reader or the editor will not take an image or make a change, and what a
+// reasons: why the reader or the editor will not take an image or make a change, and what a
 // check of a disk finds, as an id and its arguments, so that each front end words it in its
-// user's language; the English wording is here, in reason.cpp, for what() and the tools.
+// user's language; the English wording is here, in reasons.cpp, for what() and the tools.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 namespace tolvan {
 
-// In the order of reason.cpp's table; a front end's language files hold a line for each,
+// In the order of reasons.cpp's table; a front end's language files hold a line for each,
 // in this order. %N in a comment is the N-th argument.
 enum class TReasonId : std::uint8_t {
   kText,  // no sentence: the argument's text itself (a name, a number, a sector)
