@@ -21,6 +21,9 @@ stage() {  # [NAME]
 
 stage setup
 scripts/setup.sh
+# The builds and their Wine prefixes take about 6 GB, the tests' scratch folders a few hundred
+# MB more: say what there is, so that a full disk is told apart from a failing test.
+df -h . "${TMPDIR:-/tmp}"
 
 stage "native build and tests"
 cmake --preset native

@@ -94,26 +94,26 @@ TBamMap TBamMap::Read(const TBytes& image, const TGeometry& geometry) {
   TBamMap bam = Layout(image, geometry);
   for (int t = 1; t <= bam.LastTrack(); ++t) {
     if (!bam.Covers(t)) continue;
-    const std::string disagreement = bam.Disagreement(image, t);
-    if (!disagreement.empty()) throw TRefusal(disagreement);
+    if (std::optional<TReason> disagreement = bam.Disagreement(image, t)) {
+      throw TRefusal(std::move(*disagreement));
+    }
   }
   return bam;
 }
 
-std::string TBamMap::Disagreement(const TBytes& image, int t) const {
+std::optional<TReason> TBamMap::Disagreement(const TBytes& image, int t) const {
   const TPlace& place = Place(t);
   const std::uint64_t bits = MapBits(image, place.map, place.map_bytes);
   const int sectors = geometry_->Sectors(t);
   if ((bits >> sectors) != 0) {
-    return "The BAM marks sectors free that track " + std::to_string(t) + " does not have.";
+    return TReason(TReasonId::kBamSectorsMissing, {std::to_string(t)});
   }
   const int count = image[place.count];
   if (count != std::popcount(bits)) {
-    return "The BAM's free count for track " + std::to_string(t) + " (" + std::to_string(count) +
-           ") contradicts its bitmap, which marks " + std::to_string(std::popcount(bits)) +
-           " sectors free.";
+    return TReason(TReasonId::kBamCountDiffers,
+                   {std::to_string(t), std::to_string(count), std::to_string(std::popcount(bits))});
   }
-  return {};
+  return std::nullopt;
 }
 
 TBamMap TBamMap::Layout(const TBytes& image, const TGeometry& geometry) {
@@ -121,23 +121,20 @@ TBamMap TBamMap::Layout(const TBytes& image, const TGeometry& geometry) {
   const std::uint32_t header = geometry.Pos(geometry.SystemTrack(), f.HeaderSector);
   const std::uint8_t version = image[header + kDosVersionOfs];
   if (version != f.DosVersion && version != 0) {
-    throw TRefusal("The BAM layout is not recognised: the header's DOS version byte is " +
-                   Hex(version) + ", not " + Hex(f.DosVersion) + ".");
+    throw TRefusal(TReason(TReasonId::kBamDosVersion, {Hex(version), Hex(f.DosVersion)}));
   }
   TBamMap bam(geometry);
   for (std::size_t r = 0; r < f.BamRunCount; ++r) bam.AddRun(f.BamRuns[r], f.BamRuns[r].LastTrack);
 
   if (&f == &cbm::kD71 && (image[header + kDoubleSidedOfs] & kDoubleSided) == 0) {
-    throw TRefusal(
-        "The BAM layout is not recognised: the header does not mark the disk "
-        "double-sided.");
+    throw TRefusal(TReason(TReasonId::kBamNotDoubleSided));
   }
   if (&f == &cbm::kD81) {
     for (int s = 1; s <= 2; ++s) {
       const std::uint32_t pos = geometry.Pos(geometry.SystemTrack(), s);
       if (image[pos + 2] != f.DosVersion || image[pos + 3] != kD81BamCheck) {
-        throw TRefusal("The BAM layout is not recognised: the BAM sector " +
-                       SectorName(geometry.SystemTrack(), s) + " does not carry the 1581's marks.");
+        throw TRefusal(
+            TReason(TReasonId::kBamNo1581Marks, {SectorName(geometry.SystemTrack(), s)}));
       }
     }
   }
@@ -151,9 +148,7 @@ TBamMap TBamMap::Layout(const TBytes& image, const TGeometry& geometry) {
     const bool has_speed = speed.plausible && !speed.zero;
     const bool has_dolphin = dolphin.plausible && !dolphin.zero;
     if (has_speed && has_dolphin) {
-      throw TRefusal(
-          "The BAM layout is not recognised: the header holds both a SpeedDOS and "
-          "a DolphinDOS BAM for tracks 36 to 40.");
+      throw TRefusal(TReason(TReasonId::kBamSpeedAndDolphin));
     }
     // Without an extended BAM (or with one that marks tracks 36-40 full, which looks the
     // same) nothing tells which sectors there are free: the tracks are left alone.
@@ -179,9 +174,7 @@ TBamMap TBamMap::Layout(const TBytes& image, const TGeometry& geometry) {
       any_free = any_free || free != 0;
     }
     if (drive_zero && tool_agrees && any_free) {
-      throw TRefusal(
-          "Side 1's free counts contradict its bitmap: they are 0 at 18/0, where the 1571 "
-          "keeps them, and kept at 53/0 instead, where the drive reads nothing.");
+      throw TRefusal(TReason(TReasonId::kBamSide1Counts));
     }
   }
 

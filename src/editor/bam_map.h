@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "reasons.h"
 
 namespace tolvan::edit {
 
@@ -25,9 +26,9 @@ class TBamMap {
   // of what disagrees.
   static TBamMap Layout(const TBytes& image, const TGeometry& geometry);
   // Where track's free count contradicts its bitmap, or the bitmap marks sectors free that
-  // the track does not have: the sentence that says so; empty when they agree.
+  // the track does not have: the reason that says so; nothing when they agree.
   // REQUIRES: Covers(track).
-  std::string Disagreement(const TBytes& image, int track) const;
+  std::optional<TReason> Disagreement(const TBytes& image, int track) const;
   // The layout that a blank disk of the geometry gets (SpeedDOS's for 40 tracks); writes
   // nothing.
   static TBamMap ForBlank(const TGeometry& geometry);

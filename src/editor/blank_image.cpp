@@ -28,8 +28,7 @@ std::vector<std::uint8_t> TImageEditor::BlankImage(const cbm::TDiskFormat& forma
     standard = standard || format.Sizes[i].Tracks == static_cast<std::uint32_t>(tracks);
   }
   if (!standard || (&format == &cbm::kD64 && tracks > 40)) {
-    throw TRefusal("A blank " + std::string(format.Name) + " disk cannot have " +
-                   std::to_string(tracks) + " tracks.");
+    throw TRefusal(TReason(TReasonId::kBlankTracks, {format.Name, std::to_string(tracks)}));
   }
   const TGeometry geometry(format, tracks);
   std::vector<std::uint8_t> image(geometry.ByteCount());

@@ -24,15 +24,24 @@ constexpr std::size_t kGeosBorderOfs = 0xAB;
 constexpr std::int32_t kNobody = -1;
 constexpr std::int32_t kSystem = -2;  // the header, the BAM, the directory
 
+// finding, said inside the partitions named (outermost first): "In "A": In "B": ...".
+TReason Within(const std::vector<std::string>& partitions, TReason finding) {
+  for (auto name = partitions.rbegin(); name != partitions.rend(); ++name) {
+    finding = TReason(TReasonId::kInPartition, {*name, std::move(finding)});
+  }
+  return finding;
+}
+
 class TChecker {
  public:
   // Checks the directory of g's system track, over the tracks first..last (a D81
-  // sub-directory's own; the whole disk at the root), each finding after prefix.
+  // sub-directory's own; the whole disk at the root), each finding inside the partitions
+  // named by within, outermost first.
   TChecker(const TBytes& image, const TGeometry& g, TDiskCheck& out, int first, int last,
-           std::string prefix)
+           std::vector<std::string> within)
       : first_(first),
         last_(last),
-        prefix_(std::move(prefix)),
+        within_(std::move(within)),
         image_(image),
         g_(g),
         out_(out),
@@ -46,10 +55,10 @@ class TChecker {
   std::vector<std::uint32_t> SubDirectories() const;
 
  private:
-  void Say(std::string finding) { out_.findings.push_back(prefix_ + finding); }
+  void Say(TReason finding) const { out_.findings.push_back(Within(within_, std::move(finding))); }
+  // An entry's name; never the directory's (kSystem).
   std::string Name(std::int32_t who) const {
-    return who == kSystem ? std::string("the directory")
-                          : QuotedName(image_, slots_[static_cast<std::size_t>(who)]);
+    return QuotedName(image_, slots_[static_cast<std::size_t>(who)]);
   }
   // Marks the sector as reached by who; says so when another reached it first.
   void Reach(std::uint32_t index, std::int32_t who) {
@@ -64,35 +73,37 @@ class TChecker {
     const std::pair<std::int32_t, std::int32_t> pair{first, who};
     const auto met = meetings_.find(pair);
     if (met != meetings_.end()) {
-      ++met->second.second;
+      ++met->second.more;
       return;
     }
-    meetings_.emplace(pair, std::make_pair(out_.findings.size(), std::uint32_t{0}));
-    const auto [t, s] = g_.TrackSectorOf(index);
-    if (first == kSystem || who == kSystem) {
-      Say("The chain of " + Name(first == kSystem ? who : first) +
-          " runs through the directory at " + SectorName(t, s));
-    } else {
-      Say("The chains of " + Name(first) + " and " + Name(who) + " cross at " + SectorName(t, s));
-    }
+    meetings_.emplace(pair, TMeeting{out_.findings.size(), index, 0});
+    // Its place, worded when the count of the others is known.
+    Say(TReason());
   }
-  // Ends each finding of two that meet with the count of the other sectors they share.
+  // Words each finding of two that meet, with the count of the other sectors they share.
   void CloseMeetings() {
-    for (const auto& [pair, at] : meetings_) {
-      std::string& finding = out_.findings[at.first];
-      if (at.second != 0) {
-        finding += " and " + std::to_string(at.second) +
-                   (at.second == 1 ? " more sector" : " more sectors");
+    for (const auto& [pair, meeting] : meetings_) {
+      const auto [t, s] = g_.TrackSectorOf(meeting.first_sector);
+      TReason at = SectorName(t, s);
+      if (meeting.more == 1) at = TReason(TReasonId::kSectorAndOneMore, {std::move(at)});
+      if (meeting.more > 1) {
+        at = TReason(TReasonId::kSectorAndMore, {std::move(at), std::to_string(meeting.more)});
       }
-      finding += ".";
+      const auto [first, who] = pair;
+      TReason finding =
+          first == kSystem || who == kSystem
+              ? TReason(TReasonId::kChainThroughDirectory,
+                        {Name(first == kSystem ? who : first), std::move(at)})
+              : TReason(TReasonId::kChainsCross, {Name(first), Name(who), std::move(at)});
+      out_.findings[meeting.finding] = Within(within_, std::move(finding));
     }
   }
-  void WalkChain(int track, int sector, std::int32_t who, const std::string& what);
+  void WalkChain(int track, int sector, std::int32_t who, const TReason& what);
   void WalkDirectory();
   void WalkEntry(std::int32_t who);
 
   int first_, last_;
-  std::string prefix_;
+  std::vector<std::string> within_;
   const TBytes& image_;
   const TGeometry& g_;
   TDiskCheck& out_;
@@ -100,21 +111,27 @@ class TChecker {
   std::vector<std::uint32_t> walk_of_;
   std::uint32_t walk_ = 0;
   std::vector<std::uint32_t> slots_;  // the entries' slots, by who
-  // Two that reached the same sectors: where their finding is, and how many more.
-  std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::size_t, std::uint32_t>> meetings_;
+  // Two that reached the same sectors: where their finding is, the first sector they share,
+  // and how many more.
+  struct TMeeting {
+    std::size_t finding;
+    std::uint32_t first_sector;
+    std::uint32_t more;
+  };
+  std::map<std::pair<std::int32_t, std::int32_t>, TMeeting> meetings_;
 };
 
-void TChecker::WalkChain(int track, int sector, std::int32_t who, const std::string& what) {
+void TChecker::WalkChain(int track, int sector, std::int32_t who, const TReason& what) {
   ++walk_;
   for (bool first = true;; first = false) {
     if (!g_.Valid(track, sector)) {
-      Say("The chain of " + what + (first ? " starts at " : " breaks off: it links to ") +
-          SectorName(track, sector) + ", which the disk does not have.");
+      Say(TReason(first ? TReasonId::kChainStartsOff : TReasonId::kChainBreaksOff,
+                  {what, SectorName(track, sector)}));
       return;
     }
     const std::uint32_t index = g_.Index(track, sector);
     if (walk_of_[index] == walk_) {
-      Say("The chain of " + what + " loops back to " + SectorName(track, sector) + ".");
+      Say(TReason(TReasonId::kChainLoops, {what, SectorName(track, sector)}));
       return;
     }
     walk_of_[index] = walk_;
@@ -133,29 +150,28 @@ void TChecker::WalkDirectory() {
   int track = image_[header];
   int sector = image_[header + 1];
   if (track != system || sector != f.FirstDirSector) {
-    Say("The header links the directory to " + SectorName(track, sector) + ", not to " +
-        SectorName(system, f.FirstDirSector) + ".");
+    Say(TReason(TReasonId::kHeaderLinksAway,
+                {SectorName(track, sector), SectorName(system, f.FirstDirSector)}));
   }
   std::vector<bool> seen(static_cast<std::size_t>(g_.Sectors(system)));
   while (track != 0) {
     if (track != system) {
-      Say("The directory leaves track " + std::to_string(system) + ": it links to " +
-          SectorName(track, sector) + ".");
+      Say(TReason(TReasonId::kDirectoryLeaves,
+                  {std::to_string(system), SectorName(track, sector)}));
       return;
     }
     if (!g_.Valid(track, sector)) {
-      Say("The directory links to " + SectorName(track, sector) +
-          ", which the disk does not have.");
+      Say(TReason(TReasonId::kDirectoryLinksOff, {SectorName(track, sector)}));
       return;
     }
     if (seen[static_cast<std::size_t>(sector)]) {
-      Say("The directory links back into itself at " + SectorName(track, sector) + ".");
+      Say(TReason(TReasonId::kDirectoryLoops, {SectorName(track, sector)}));
       return;
     }
     seen[static_cast<std::size_t>(sector)] = true;
     const std::uint32_t index = g_.Index(track, sector);
     if (owner_[index] == kSystem) {
-      Say("The directory runs into the header or the BAM at " + SectorName(track, sector) + ".");
+      Say(TReason(TReasonId::kDirectoryIntoBam, {SectorName(track, sector)}));
       return;
     }
     owner_[index] = kSystem;
@@ -178,15 +194,14 @@ void TChecker::WalkEntry(std::int32_t who) {
   const int track = bytes[d64::kSlotStartTrackOfs];
   const int sector = bytes[d64::kSlotStartSectorOfs];
   if (kind > kCbm || (kind == kCbm && !d81)) {
-    Say(name + " has the type byte " + std::to_string(bytes[d64::kSlotTypeOfs]) +
-        ", whose file type no DOS of this disk knows.");
+    Say(TReason(TReasonId::kUnknownType, {name, std::to_string(bytes[d64::kSlotTypeOfs])}));
     return;
   }
   if (kind == kCbm) {
     const auto blocks = static_cast<std::uint32_t>(bytes[d64::kSlotBlocksOfs] |
                                                    bytes[d64::kSlotBlocksOfs + 1] << 8);
     if (!g_.Valid(track, sector) || g_.Index(track, sector) + blocks > g_.SectorCount()) {
-      Say("The partition " + name + " runs off the disk.");
+      Say(TReason(TReasonId::kPartitionRunsOff, {name}));
       return;
     }
     for (std::uint32_t i = 0; i < blocks; ++i) Reach(g_.Index(track, sector) + i, who);
@@ -196,14 +211,15 @@ void TChecker::WalkEntry(std::int32_t who) {
   const int side_track = bytes[kSlotSideOfs];
   const int side_sector = bytes[kSlotSideOfs + 1];
   if (kind == kRel) {
-    if (side_track != 0) WalkChain(side_track, side_sector, who, "the side sectors of " + name);
+    if (side_track != 0) {
+      WalkChain(side_track, side_sector, who, TReason(TReasonId::kOwnerSideSectors, {name}));
+    }
     return;
   }
   if (bytes[kSlotGeosTypeOfs] == 0) return;
   if (side_track != 0) {
     if (!g_.Valid(side_track, side_sector)) {
-      Say("The GEOS info block of " + name + " lies at " + SectorName(side_track, side_sector) +
-          ", which the disk does not have.");
+      Say(TReason(TReasonId::kGeosInfoOff, {name, SectorName(side_track, side_sector)}));
     } else {
       Reach(g_.Index(side_track, side_sector), who);
     }
@@ -214,7 +230,8 @@ void TChecker::WalkEntry(std::int32_t who) {
       const int record_track = image_[index_pos + 2 + 2 * static_cast<std::uint32_t>(r)];
       const int record_sector = image_[index_pos + 3 + 2 * static_cast<std::uint32_t>(r)];
       if (record_track == 0) continue;
-      WalkChain(record_track, record_sector, who, "record " + std::to_string(r) + " of " + name);
+      WalkChain(record_track, record_sector, who,
+                TReason(TReasonId::kOwnerRecord, {std::to_string(r), name}));
     }
   }
 }
@@ -256,8 +273,9 @@ void TChecker::Run(const TBamMap& bam) {
 
   for (int t = first_; t <= last_; ++t) {
     if (!bam.Covers(t)) continue;
-    const std::string disagreement = bam.Disagreement(image_, t);
-    if (!disagreement.empty()) Say(disagreement);
+    if (std::optional<TReason> disagreement = bam.Disagreement(image_, t)) {
+      Say(std::move(*disagreement));
+    }
     // The 1571's track 53 holds the side 1 bitmaps: the drive keeps it used whole.
     if (t == f.UncountedTrack) continue;
     std::vector<int> free_reached, used_unreached;
@@ -267,22 +285,20 @@ void TChecker::Run(const TBamMap& bam) {
       if (reached && free) free_reached.push_back(s);
       if (!reached && !free) used_unreached.push_back(s);
       // The totals are the root's: a sub-directory's blocks are inside its parent's.
-      if (!reached && bam.HoldsData(t) && prefix_.empty()) ++out_.free_by_structures;
+      if (!reached && bam.HoldsData(t) && within_.empty()) ++out_.free_by_structures;
     }
     // Each sector is a data sector of one directory only (its parents reach it as part of
     // a partition), so the lists hold no sector twice.
     for (const int s : free_reached) out_.reached_free.emplace_back(t, s);
     for (const int s : used_unreached) out_.unreached_used.emplace_back(t, s);
     if (!free_reached.empty()) {
-      Say("Reached but marked free (the DOS would write over them): " +
-          SectorList(t, free_reached) + ".");
+      Say(TReason(TReasonId::kReachedButFree, {SectorList(t, free_reached)}));
     }
     if (!used_unreached.empty()) {
-      Say("Marked used but reached by nothing (a loader's, or lost): " +
-          SectorList(t, used_unreached) + ".");
+      Say(TReason(TReasonId::kUsedUnreached, {SectorList(t, used_unreached)}));
     }
   }
-  if (!prefix_.empty()) return;
+  if (!within_.empty()) return;
   out_.free_by_bam = bam.BlocksFree(image_);
   out_.complete = true;
 }
@@ -312,9 +328,7 @@ std::vector<std::uint32_t> TChecker::SubDirectories() const {
     const int last = track + blocks / per_track - 1;
     if (blocks % per_track != 0 || blocks < 3 * per_track || track < first_ || last > last_ ||
         (g_.SystemTrack() >= track && g_.SystemTrack() <= last)) {
-      out_.findings.push_back(prefix_ + "The partition " + QuotedName(image_, slot) +
-                              " has a sub-directory's BAM but not its shape (whole tracks, 3 "
-                              "at the least, inside its parent's): not checked inside.");
+      Say(TReason(TReasonId::kPartitionNotShaped, {QuotedName(image_, slot)}));
       continue;
     }
     found.push_back(slot);
@@ -328,35 +342,36 @@ TDiskCheck CheckDisk(const std::vector<std::uint8_t>& image, const cbm::TDiskFor
   TDiskCheck check;
   const std::optional<int> tracks = TracksOfSize(format, image.size());
   if (!tracks) {
-    check.findings.push_back("The image is " + std::to_string(image.size()) +
-                             " bytes, none of the sizes of a " + format.Name + " image.");
+    check.findings.push_back(
+        TReason(TReasonId::kCheckImageSize, {std::to_string(image.size()), format.Name}));
     return check;
   }
   // The root, then each sub-directory inside it, depth first: each is a track smaller than
   // its parent, so the walk ends.
   struct TDirectory {
     int system, first, last;
-    std::string prefix;
+    std::vector<std::string> within;
   };
-  std::vector<TDirectory> todo{{0, 1, *tracks, std::string()}};
+  std::vector<TDirectory> todo{{0, 1, *tracks, {}}};
   while (!todo.empty()) {
     const TDirectory d = todo.back();
     todo.pop_back();
     const TGeometry geometry(format, *tracks, d.system);
     try {
       const TBamMap bam = TBamMap::Layout(image, geometry);
-      TChecker checker(image, geometry, check, d.first, d.last, d.prefix);
+      TChecker checker(image, geometry, check, d.first, d.last, d.within);
       checker.Run(bam);
       for (const std::uint32_t slot : checker.SubDirectories()) {
         const int track = image[slot + d64::kSlotStartTrackOfs];
         const int blocks = image[slot + d64::kSlotBlocksOfs] | image[slot + d64::kSlotBlocksOfs + 1]
                                                                    << 8;
-        todo.push_back({track, track, track + blocks / geometry.Sectors(1) - 1,
-                        d.prefix + "In " + QuotedName(image, slot) + ": "});
+        std::vector<std::string> within = d.within;
+        within.push_back(QuotedName(image, slot));
+        todo.push_back({track, track, track + blocks / geometry.Sectors(1) - 1, std::move(within)});
         check.sub_directories.push_back(track);
       }
     } catch (const TRefusal& refusal) {
-      check.findings.push_back(d.prefix + refusal.what());
+      check.findings.push_back(Within(d.within, refusal.reason()));
     }
   }
   return check;
@@ -364,7 +379,7 @@ TDiskCheck CheckDisk(const std::vector<std::uint8_t>& image, const cbm::TDiskFor
 
 std::string CheckReportText(const TDiskCheck& check, const std::string& what) {
   std::string text = "Check of " + what + "\n\n";
-  for (const std::string& finding : check.findings) text += "  " + finding + "\n";
+  for (const TReason& finding : check.findings) text += "  " + EnglishText(finding) + "\n";
   if (check.findings.empty()) text += "  Nothing disagrees.\n";
   if (check.complete) {
     text += "\nBlocks free by the BAM: " + std::to_string(check.free_by_bam) + "\n";

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "disk_format.h"
+#include "reasons.h"
 
 namespace tolvan::edit {
 
 struct TDiskCheck {
-  // Each finding as one sentence, in the order found: the directory, the entries, then
-  // the BAM track by track.
-  std::vector<std::string> findings;
+  // Each finding as one reason (a sentence), in the order found: the directory, the
+  // entries, then the BAM track by track.
+  std::vector<TReason> findings;
   // The sectors that something reaches and the BAM marks free (the root's, or a
   // sub-directory's own): what the fix marks used.
   std::vector<std::pair<int, int>> reached_free;
@@ -31,13 +32,14 @@ struct TDiskCheck {
 };
 
 // Checks the root directory of image, of format, and on a D81 each sub-directory against
-// its own BAM over its own tracks (its findings after "In "PART": "; the totals are the
+// its own BAM over its own tracks (its findings inside kInPartition; the totals are the
 // root's; a partition with a sub-directory's BAM that the reader would not enter is said,
 // not walked). Never throws for what the image holds; costs time and memory bounded by the
 // image's size.
 TDiskCheck CheckDisk(const std::vector<std::uint8_t>& image, const cbm::TDiskFormat& format);
 
-// The report as text: a title line naming what, the findings, the totals, and the verdict.
+// The report as English text: a title line naming what, the findings, the totals, and the
+// verdict.
 std::string CheckReportText(const TDiskCheck& check, const std::string& what);
 
 }  // namespace tolvan::edit

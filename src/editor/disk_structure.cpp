@@ -30,14 +30,17 @@ constexpr char kGeosSignature[] = "GEOS format";
 // What a chain belongs to, for the message that names it: built only when one is needed.
 struct TOwner {
   std::uint32_t slot;
-  const char* part = "";  // "the side sectors of ", or "" for the entry's own chain
-  int record = -1;        // a VLIR record's number
+  bool side_sectors = false;  // a REL file's, else the entry's own chain
+  int record = -1;            // a VLIR record's number
 };
 
-std::string Describe(const TBytes& image, const TOwner& owner) {
-  const std::string record =
-      owner.record < 0 ? std::string() : "record " + std::to_string(owner.record) + " of ";
-  return owner.part + record + QuotedName(image, owner.slot);
+TReason Describe(const TBytes& image, const TOwner& owner) {
+  TReason name = QuotedName(image, owner.slot);
+  if (owner.record >= 0) {
+    return TReason(TReasonId::kOwnerRecord, {std::to_string(owner.record), std::move(name)});
+  }
+  if (owner.side_sectors) return TReason(TReasonId::kOwnerSideSectors, {std::move(name)});
+  return name;
 }
 
 // Follows chains of sectors, handing each sector's index to take; one walker serves every
@@ -53,14 +56,13 @@ class TChainWalker {
     ++walk_;
     for (bool first = true;; first = false) {
       if (!g_.Valid(track, sector)) {
-        throw TRefusal("The chain of " + Describe(image_, owner) +
-                       (first ? " starts at " : " breaks off: it links to ") +
-                       SectorName(track, sector) + ", which the disk does not have.");
+        throw TRefusal(TReason(first ? TReasonId::kChainStartsOff : TReasonId::kChainBreaksOff,
+                               {Describe(image_, owner), SectorName(track, sector)}));
       }
       const std::uint32_t index = g_.Index(track, sector);
       if (walk_of_[index] == walk_) {
-        throw TRefusal("The chain of " + Describe(image_, owner) + " loops back to " +
-                       SectorName(track, sector) + ".");
+        throw TRefusal(
+            TReason(TReasonId::kChainLoops, {Describe(image_, owner), SectorName(track, sector)}));
       }
       walk_of_[index] = walk_;
       take(index);
@@ -92,7 +94,7 @@ void ForEachEntrySector(const TBytes& image, const TGeometry& g, TChainWalker& w
     const auto blocks =
         static_cast<std::uint32_t>(slot[d64::kSlotBlocksOfs] | slot[d64::kSlotBlocksOfs + 1] << 8);
     if (!g.Valid(track, sector) || g.Index(track, sector) + blocks > g.SectorCount()) {
-      throw TRefusal("The partition " + QuotedName(image, slot_pos) + " runs off the disk.");
+      throw TRefusal(TReason(TReasonId::kPartitionRunsOff, {QuotedName(image, slot_pos)}));
     }
     for (std::uint32_t i = 0; i < blocks; ++i) take(g.Index(track, sector) + i);
     return;
@@ -103,7 +105,7 @@ void ForEachEntrySector(const TBytes& image, const TGeometry& g, TChainWalker& w
   const int side_sector = slot[kSlotSideOfs + 1];
   if (kind == kRel) {
     if (side_track != 0) {
-      walker.Walk(side_track, side_sector, TOwner{slot_pos, "the side sectors of "}, take);
+      walker.Walk(side_track, side_sector, TOwner{slot_pos, true}, take);
     }
     return;
   }
@@ -112,8 +114,8 @@ void ForEachEntrySector(const TBytes& image, const TGeometry& g, TChainWalker& w
   // sector (the index) lists.
   if (side_track != 0) {
     if (!g.Valid(side_track, side_sector)) {
-      throw TRefusal("The GEOS info block of " + QuotedName(image, slot_pos) + " lies at " +
-                     SectorName(side_track, side_sector) + ", which the disk does not have.");
+      throw TRefusal(TReason(TReasonId::kGeosInfoOff,
+                             {QuotedName(image, slot_pos), SectorName(side_track, side_sector)}));
     }
     take(g.Index(side_track, side_sector));
   }
@@ -124,7 +126,7 @@ void ForEachEntrySector(const TBytes& image, const TGeometry& g, TChainWalker& w
       const int record_track = image[index_pos + 2 + 2 * static_cast<std::uint32_t>(r)];
       const int record_sector = image[index_pos + 3 + 2 * static_cast<std::uint32_t>(r)];
       if (record_track == 0) continue;
-      walker.Walk(record_track, record_sector, TOwner{slot_pos, "", r}, take);
+      walker.Walk(record_track, record_sector, TOwner{slot_pos, false, r}, take);
     }
   }
 }
@@ -213,30 +215,28 @@ TDiskStructure ReadStructure(const TBytes& image, const TGeometry& g, const TBam
     }
   }
 
-  const std::string dir_name = "track " + std::to_string(g.SystemTrack());
   int track = image[header];
   int sector = image[header + 1];
   if (track != g.SystemTrack() || sector != f.FirstDirSector) {
-    throw TRefusal("The header links the directory to " + SectorName(track, sector) + ", not to " +
-                   SectorName(g.SystemTrack(), f.FirstDirSector) + ".");
+    throw TRefusal(
+        TReason(TReasonId::kHeaderLinksAway,
+                {SectorName(track, sector), SectorName(g.SystemTrack(), f.FirstDirSector)}));
   }
   std::vector<bool> on_chain(static_cast<std::size_t>(g.Sectors(g.SystemTrack())));
   while (track != 0) {
     if (track != g.SystemTrack()) {
-      throw TRefusal("The directory leaves " + dir_name + ": it links to " +
-                     SectorName(track, sector) + ".");
+      throw TRefusal(TReason(TReasonId::kDirectoryLeaves,
+                             {std::to_string(g.SystemTrack()), SectorName(track, sector)}));
     }
     if (!g.Valid(track, sector)) {
-      throw TRefusal("The directory links to " + SectorName(track, sector) +
-                     ", which the disk does not have.");
+      throw TRefusal(TReason(TReasonId::kDirectoryLinksOff, {SectorName(track, sector)}));
     }
     if (on_chain[static_cast<std::size_t>(sector)]) {
-      throw TRefusal("The directory links back into itself at " + SectorName(track, sector) + ".");
+      throw TRefusal(TReason(TReasonId::kDirectoryLoops, {SectorName(track, sector)}));
     }
     const std::uint32_t index = g.Index(track, sector);
     if (s.reached[index]) {
-      throw TRefusal("The directory runs into the header or the BAM at " +
-                     SectorName(track, sector) + ".");
+      throw TRefusal(TReason(TReasonId::kDirectoryIntoBam, {SectorName(track, sector)}));
     }
     on_chain[static_cast<std::size_t>(sector)] = true;
     s.reached[index] = true;

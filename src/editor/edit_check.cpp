@@ -22,13 +22,15 @@ std::string ListedName(const std::string& name) {
   return CleanName(std::string_view(name).substr(0, name.find('\0')));
 }
 
-// A listed name in a message: the bytes that are no printable ASCII as '?', as the
+// A listed name in a message, quoted: the bytes that are no printable ASCII as '?', as the
 // editor's own messages show them.
-std::string Printable(const std::string& name) {
-  std::string text = name;
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+std::string Quoted(const std::string& name) {
+  std::string text(1, '"');
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    text.push_back(byte < 0x20 || byte >= 0x7F ? '?' : c);
   }
+  text.push_back('"');
   return text;
 }
 
@@ -77,7 +79,7 @@ void TEditExpectation::ListLoaded(const std::vector<std::uint8_t>& loaded) {
   disk_name_ = loaded_->DiskName();
   disk_id_ = loaded_->DiskId();
   for (const std::int32_t folder : folders_) {
-    if (!loaded_->EnterFolder(folder)) throw TRefusal("The folder to change is not there.");
+    if (!loaded_->EnterFolder(folder)) throw TRefusal(TReason(TReasonId::kFolderGone));
   }
   const std::vector<TDirectoryItem>& items = loaded_->Items();
   // Directory art is looked for at the root, where the drive's own directory lies.
@@ -174,7 +176,7 @@ void TEditExpectation::CompareTableAtEnd(std::span<const std::uint8_t> image) co
 
 void TEditExpectation::CompareTable(const std::vector<std::uint8_t>& found) const {
   if (found != table_) {
-    throw TRefusal("The written image's error table differs from the one it was loaded with.");
+    throw TRefusal(TReason(TReasonId::kTableDiffers));
   }
 }
 
@@ -182,11 +184,11 @@ void TEditExpectation::Compare(TDiskImage& reader) const {
   // Each file compared where the written image holds it, in directory order.
   try {
     if (reader.DiskName() != disk_name_ || reader.DiskId() != disk_id_) {
-      throw TRefusal("The written image's disk name and ID read back otherwise than written.");
+      throw TRefusal(TReason(TReasonId::kLabelDiffers));
     }
     for (const std::int32_t folder : folders_) {
       if (!reader.EnterFolder(folder)) {
-        throw TRefusal("The written image's folder does not open as a folder.");
+        throw TRefusal(TReason(TReasonId::kFolderNotFolder));
       }
     }
     const std::vector<TDirectoryItem>& items = reader.Items();
@@ -194,36 +196,34 @@ void TEditExpectation::Compare(TDiskImage& reader) const {
     std::int32_t new_folder = -1;
     for (std::size_t i = 0; i < std::max(items.size(), files_.size()); ++i) {
       if (i >= items.size()) {
-        throw TRefusal("The written image does not list \"" + Printable(files_[i].name) + "\".");
+        throw TRefusal(TReason(TReasonId::kNotListed, {Quoted(files_[i].name)}));
       }
       if (i >= files_.size() || items[i].Name != files_[i].name) {
-        throw TRefusal(
-            "The written image lists \"" + Printable(items[i].Name) + "\" where " +
-            (i < files_.size() ? "\"" + Printable(files_[i].name) + "\"" : std::string("nothing")) +
-            " was expected.");
+        throw TRefusal(i < files_.size()
+                           ? TReason(TReasonId::kListedInstead,
+                                     {Quoted(items[i].Name), Quoted(files_[i].name)})
+                           : TReason(TReasonId::kListedOver, {Quoted(items[i].Name)}));
       }
       if (files_[i].type >= 0 && items[i].FileType != files_[i].type) {
-        throw TRefusal("\"" + Printable(items[i].Name) +
-                       "\" reads back with another type than written.");
+        throw TRefusal(TReason(TReasonId::kOtherType, {Quoted(items[i].Name)}));
       }
       if (files_[i].folder) {
         if (!items[i].Folder) {
-          throw TRefusal("\"" + Printable(items[i].Name) + "\" does not read back as a folder.");
+          throw TRefusal(TReason(TReasonId::kNotReadAsFolder, {Quoted(items[i].Name)}));
         }
         new_folder = static_cast<std::int32_t>(i);
         continue;
       }
       if (!SameContents(files_[i], reader, static_cast<std::int32_t>(i), scratch)) {
-        throw TRefusal("\"" + Printable(items[i].Name) +
-                       "\" reads back otherwise than it was written.");
+        throw TRefusal(TReason(TReasonId::kReadsOtherwise, {Quoted(items[i].Name)}));
       }
     }
     // Entered last: the listing above is the reader's until then.
     if (new_folder >= 0 && (!reader.EnterFolder(new_folder) || !reader.Items().empty())) {
-      throw TRefusal("The new folder does not read back as an empty folder.");
+      throw TRefusal(TReason(TReasonId::kNewFolderNotEmpty));
     }
   } catch (const TImageError& e) {
-    throw TRefusal(std::string("The written image cannot be read back: ") + e.what() + ".");
+    throw TRefusal(TReason(TReasonId::kCannotReadBack, {std::string(e.what())}));
   }
 }
 

@@ -22,8 +22,7 @@ constexpr std::size_t kSlotGeosTypeOfs = 0x18;
 // Throws TRefusal unless name has 1 to 16 bytes.
 inline void CheckName(const std::string& name) {
   if (name.empty() || name.size() > d64::kSlotNameSize) {
-    throw TRefusal("A disk file's name has 1 to 16 characters, not " + std::to_string(name.size()) +
-                   ".");
+    throw TRefusal(TReason(TReasonId::kFileNameLength, {std::to_string(name.size())}));
   }
 }
 

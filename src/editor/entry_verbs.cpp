@@ -30,7 +30,7 @@ bool PlainChain(const TBytes& image, const TGeometry& g, std::uint32_t slot) {
 void TImageEditor::CheckUnique(const std::string& name, std::int32_t except) const {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (static_cast<std::int32_t>(i) != except && entries_[i].name == name) {
-      throw TRefusal(QuotedName(image_, slots_[i]) + " is already on the disk.");
+      throw TRefusal(TReason(TReasonId::kAlreadyOnDisk, {QuotedName(image_, slots_[i])}));
     }
   }
 }
@@ -39,7 +39,7 @@ void TImageEditor::Rename(std::int32_t index, const std::string& name) {
   const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
   CheckName(name);
   if (entries_[static_cast<std::size_t>(index)].locked()) {
-    throw TRefusal(QuotedName(image_, slot) + " is locked.");
+    throw TRefusal(TReason(TReasonId::kLocked, {QuotedName(image_, slot)}));
   }
   CheckUnique(name, index);
   std::memset(image_.data() + slot + d64::kSlotNameOfs, d64::kPadByte, d64::kSlotNameSize);
@@ -51,9 +51,7 @@ TAddResult TImageEditor::Copy(std::int32_t index, const std::string& name) {
   const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
   CheckName(name);
   if (!PlainChain(image_, *geometry_, slot)) {
-    throw TRefusal(QuotedName(image_, slot) +
-                   " is more than one chain of bytes (a REL, GEOS or partition entry), "
-                   "which this editor does not copy.");
+    throw TRefusal(TReason(TReasonId::kNotCopied, {QuotedName(image_, slot)}));
   }
   CheckUnique(name, -1);
   // The bytes as the chain holds them: 254 a sector, the last one's link giving its end.
@@ -80,22 +78,18 @@ void TImageEditor::SetType(std::int32_t index, std::uint8_t type) {
   const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
   const int kind = image_[slot + d64::kSlotTypeOfs] & kTypeMask;
   if (kind == kCbm && &format_ == &cbm::kD81) {
-    throw TRefusal(QuotedName(image_, slot) +
-                   " is a partition (CBM), whose type this editor does not change.");
+    throw TRefusal(TReason(TReasonId::kPartitionKeepsType, {QuotedName(image_, slot)}));
   }
   if ((kind == kRel) != ((type & kTypeMask) == kRel)) {
-    throw TRefusal(QuotedName(image_, slot) +
-                   (kind == kRel ? " is a REL file, which keeps its type."
-                                 : ": a file becomes no REL file by its type byte."));
+    throw TRefusal(TReason(kind == kRel ? TReasonId::kRelKeepsType : TReasonId::kNoRelByType,
+                           {QuotedName(image_, slot)}));
   }
   if (((type & kTypeMask) > kUsr && (type & kTypeMask) != kRel) ||
       (type & ~(kTypeMask | kLocked | kClosed)) != 0) {
-    throw TRefusal("A file's type is DEL, SEQ, PRG or USR.");
+    throw TRefusal(TReason(TReasonId::kFileTypes));
   }
   if (type == 0) {
-    throw TRefusal(
-        "An open DEL file that is not locked has the type byte 0, which marks an "
-        "empty slot.");
+    throw TRefusal(TReason(TReasonId::kTypeByteZero));
   }
   image_[slot + d64::kSlotTypeOfs] = type;
   entries_[static_cast<std::size_t>(index)].type = type;
@@ -103,11 +97,10 @@ void TImageEditor::SetType(std::int32_t index, std::uint8_t type) {
 
 void TImageEditor::SetLabel(const std::string& name, const std::string& id) {
   if (name.size() > d64::kSlotNameSize) {
-    throw TRefusal("A disk's name has up to 16 characters, not " + std::to_string(name.size()) +
-                   ".");
+    throw TRefusal(TReason(TReasonId::kDiskNameLength, {std::to_string(name.size())}));
   }
   if (id.empty() || id.size() > kIdBytes) {
-    throw TRefusal("A disk's ID has 1 or 2 characters, not " + std::to_string(id.size()) + ".");
+    throw TRefusal(TReason(TReasonId::kDiskIdLength, {std::to_string(id.size())}));
   }
   const cbm::TDiskFormat& f = format_;
   const TGeometry root(f, geometry_->tracks());

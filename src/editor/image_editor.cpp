@@ -64,9 +64,8 @@ TImageEditor::TImageEditor(std::vector<std::uint8_t> image, const cbm::TDiskForm
     : image_(std::move(image)), format_(format) {
   const std::optional<int> tracks = TracksOfSize(format, image_.size());
   if (!tracks) {
-    throw TRefusal("The image is " + std::to_string(image_.size()) +
-                   " bytes, none of the sizes of a " + format.Name + " image (" + Sizes(format) +
-                   ").");
+    throw TRefusal(TReason(TReasonId::kImageSizeOfFormat,
+                           {std::to_string(image_.size()), format.Name, Sizes(format)}));
   }
   geometry_ = std::make_unique<TGeometry>(format, *tracks, system_track);
   if (image_.size() > geometry_->ByteCount()) {
@@ -157,7 +156,7 @@ TAddResult TImageEditor::Add(const TNewFile& file) {
   const bool rel = file.kind == TFileKind::kRel;
   CheckName(name);
   if (rel && file.record_length == 0) {
-    throw TRefusal("A REL file needs a record length of 1 to 254 bytes.");
+    throw TRefusal(TReason(TReasonId::kRelNeedsLength));
   }
   const TDiskStructure& s = *structure_;
   TAllocator allocator(*geometry_, *bam_, image_, s.reached, unreadable_);
@@ -166,8 +165,8 @@ TAddResult TImageEditor::Add(const TNewFile& file) {
   if (rel) {
     const std::optional<std::uint32_t> blocks = RelBlocks(format_, result.needed);
     if (!blocks) {
-      throw TRefusal("A REL file of " + std::to_string(result.needed) +
-                     " blocks is more than the side sectors of a " + format_.Name + " disk index.");
+      throw TRefusal(
+          TReason(TReasonId::kRelTooLarge, {std::to_string(result.needed), format_.Name}));
     }
     result.needed = *blocks;
   }
@@ -176,8 +175,8 @@ TAddResult TImageEditor::Add(const TNewFile& file) {
   if (!s.free_slot) {
     if (const std::optional<std::int32_t> art = ArtEntry()) {
       // Its chain ends where the directory ends: a new sector would lengthen it.
-      throw TRefusal(QuotedName(image_, slots_[static_cast<std::size_t>(*art)]) +
-                     " runs through the directory, which cannot grow without changing it.");
+      throw TRefusal(TReason(TReasonId::kArtInTheWay,
+                             {QuotedName(image_, slots_[static_cast<std::size_t>(*art)])}));
     }
     new_dir_sector = allocator.NextDirSector(s.dir_sectors.back());
     if (!new_dir_sector) {
@@ -246,7 +245,7 @@ void TImageEditor::Scratch(std::int32_t index) {
   const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
   const TEntry& entry = entries_[static_cast<std::size_t>(index)];
   if (entry.locked()) {
-    throw TRefusal(QuotedName(image_, slot) + " is locked.");
+    throw TRefusal(TReason(TReasonId::kLocked, {QuotedName(image_, slot)}));
   }
   const std::vector<std::uint32_t> sectors = EntrySectors(image_, *geometry_, slot);
   image_[slot + d64::kSlotTypeOfs] = 0;
@@ -264,12 +263,10 @@ TAddResult TImageEditor::Replace(std::int32_t index, std::span<const std::uint8_
   const std::uint32_t slot = slots_.at(static_cast<std::size_t>(index));
   const std::uint8_t type = image_[slot + d64::kSlotTypeOfs];
   const std::string label = QuotedName(image_, slot);
-  if ((type & 0x40) != 0) throw TRefusal(label + " is locked.");
+  if ((type & 0x40) != 0) throw TRefusal(TReason(TReasonId::kLocked, {label}));
   const int kind = type & kTypeMask;
   if (kind == kRel || (kind == kCbm && &format_ == &cbm::kD81) || IsGeosEntry(image_, slot)) {
-    throw TRefusal(label +
-                   " is more than one chain of bytes (a REL, GEOS or partition entry), "
-                   "which this editor does not rewrite.");
+    throw TRefusal(TReason(TReasonId::kNotRewritten, {label}));
   }
   std::vector<std::uint8_t> before = image_;
   const std::vector<std::uint32_t> old_sectors = EntrySectors(image_, *geometry_, slot);

@@ -16,6 +16,7 @@
 
 #include "UTypes.h"
 #include "disk_format.h"
+#include "reasons.h"
 
 namespace tolvan::edit {
 
@@ -23,11 +24,18 @@ class TGeometry;
 class TBamMap;
 struct TDiskStructure;
 
-// The image may not be changed, or the change may not be made: what() is one sentence
-// naming the fault ("the directory links back into itself at 18/4.").
+// The image may not be changed, or the change may not be made: reason() names the fault
+// (kDirectoryLoops, "18/4"), for the front end to word; what() is its English sentence ("The
+// directory links back into itself at 18/4.").
 class TRefusal : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TRefusal(TReason reason)
+      : std::runtime_error(EnglishText(reason)),
+        reason_(std::make_shared<const TReason>(std::move(reason))) {}
+  const TReason& reason() const { return *reason_; }
+
+ private:
+  std::shared_ptr<const TReason> reason_;  // shared: an exception is copied without throwing
 };
 
 // The types a new file may have.

@@ -62,8 +62,7 @@ void SaveImage(TLockedFile& image, const std::vector<std::uint8_t>& loaded,
     if (check) check(temporary_path);
     CallFileHook(THookPoint::kCompare, image.file().path());
     if (!Holds(image.file(), loaded)) {
-      throw TRefusal("The image " + image.file().path() +
-                     " was changed by another program since it was read; nothing was written.");
+      throw TRefusal(TReason(TReasonId::kChangedMeanwhile, {image.file().path()}));
     }
     image.ReplaceBy(temporary_path);
   } catch (...) {

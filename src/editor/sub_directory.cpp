@@ -36,12 +36,11 @@ std::pair<int, int> TImageEditor::LargestFreeTrackRun() const {
 
 TAddResult TImageEditor::MakeSubDirectory(const std::string& name, int tracks) {
   if (&format_ != &cbm::kD81) {
-    throw TRefusal(std::string("A ") + format_.Name + " disk holds no folders.");
+    throw TRefusal(TReason(TReasonId::kNoFolders, {format_.Name}));
   }
   CheckName(name);
   if (tracks < kLeastTracks) {
-    throw TRefusal("A sub-directory has 3 tracks (120 blocks) at the least, not " +
-                   std::to_string(tracks) + ".");
+    throw TRefusal(TReason(TReasonId::kSubDirectoryTracks, {std::to_string(tracks)}));
   }
   CheckUnique(name, -1);
   const int per_track = geometry_->Sectors(1);

@@ -140,10 +140,9 @@ std::optional<TChoice> AskChoice(const std::vector<std::uint8_t>& types, const T
   }
   items[radio].Selected = BSTATE_CHECKED;
 
-  const HANDLE dialog =
-      info.DialogInit(&kPluginGuid, &kAttributesDialogId, -1, -1, kWidth, kHeight,
-                      HelpTopicOf(kAttributesDialogId), items.data(), items.size(), 0, 0, nullptr,
-                      nullptr);
+  const HANDLE dialog = info.DialogInit(&kPluginGuid, &kAttributesDialogId, -1, -1, kWidth, kHeight,
+                                        HelpTopicOf(kAttributesDialogId), items.data(),
+                                        items.size(), 0, 0, nullptr, nullptr);
   if (dialog == nullptr || dialog == reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1))) {
     return std::nullopt;
   }
@@ -194,7 +193,7 @@ bool ChangeAttributes(TPanel& panel, const TDialogs& dialogs) {
     say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
     return false;
   } catch (const edit::TRefusal& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
+    say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
     return false;
   } catch (const std::exception& error) {
     say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
@@ -230,14 +229,14 @@ bool ChangeAttributes(TPanel& panel, const TDialogs& dialogs) {
       change->TypeSet(found[i]->identity.index, type);
       changed = true;
     } catch (const edit::TRefusal& refusal) {
-      say(TMsg::kNotChanged, found[i]->name, HostFromUtf8(refusal.what()));
+      say(TMsg::kNotChanged, found[i]->name, ReasonText(refusal.reason()));
     }
   }
   if (!changed) return false;
   try {
     change->Save();
   } catch (const edit::TRefusal& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
+    say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
     return false;
   } catch (const std::exception& error) {
     say(TMsg::kCannotWriteImage, panel.host_path(), ReasonText(error));

@@ -82,7 +82,7 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
     say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
     return 0;
   } catch (const edit::TRefusal& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
+    say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
     return 0;
   } catch (const std::exception& error) {
     say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
@@ -110,7 +110,8 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
     return DecodeIdentity(info.PanelItem[i].UserData.Data)->index;
   };
   // Locked files alone: nothing would be deleted, so the user hears that at once, unasked.
-  if (folders.empty() && !files.empty() && std::all_of(files.begin(), files.end(), [&](std::size_t i) {
+  if (folders.empty() && !files.empty() &&
+      std::all_of(files.begin(), files.end(), [&](std::size_t i) {
         return (before[static_cast<std::size_t>(index_of(i))].FileType & kLockedBit) != 0;
       })) {
     TString names;
@@ -155,13 +156,13 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   const std::vector<std::size_t> scratched =
       ScratchEntries(*change, std::move(places), [&](std::size_t i, const edit::TRefusal& refusal) {
         failed = true;
-        say(TMsg::kNotDeleted, ViewOf(info.PanelItem[i].FileName), HostFromUtf8(refusal.what()));
+        say(TMsg::kNotDeleted, ViewOf(info.PanelItem[i].FileName), ReasonText(refusal.reason()));
       });
   if (scratched.empty()) return 0;
   try {
     change->Save();
   } catch (const edit::TRefusal& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
+    say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
     return 0;
   } catch (const std::exception& error) {
     say(TMsg::kCannotWriteImage, panel.host_path(), ReasonText(error));

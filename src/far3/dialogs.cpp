@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console.h"
-#include "help_topics.h"
 #include "disk_image.h"
 #include "file_layer.h"
+#include "help_topics.h"
 #include "image_location.h"
 #include "plugin_identity.h"
 #include "startup_info.h"
@@ -85,13 +85,20 @@ const TChar* HelpTopicOf(const TGuid& dialog_id) {
     const TChar* topic;
   };
   static const TTopic kTopics[] = {
-      {&kCopyDialogId, kHelpCopyOut},      {&kNoFolderId, kHelpCopyOut},
-      {&kOverwriteId, kHelpCopyOut},       {&kCopyFailedId, kHelpCopyOut},
-      {&kUnreadableImageId, kHelpFormats}, {&kProgressId, kHelpCopyOut},
-      {&kStopId, kHelpCopyOut},            {&kReplaceEntryId, kHelpPut},
-      {&kDeleteQuestionId, kHelpDelete},   {&kChangeFailedId, kHelpRefused},
-      {&kNewDiskInputId, kHelpNewDisk},    {&kDeleteFolderId, kHelpDelete},
-      {&kRenameDialogId, kHelpRenameCopy}, {&kAttributesDialogId, kHelpAttributes},
+      {&kCopyDialogId, kHelpCopyOut},
+      {&kNoFolderId, kHelpCopyOut},
+      {&kOverwriteId, kHelpCopyOut},
+      {&kCopyFailedId, kHelpCopyOut},
+      {&kUnreadableImageId, kHelpFormats},
+      {&kProgressId, kHelpCopyOut},
+      {&kStopId, kHelpCopyOut},
+      {&kReplaceEntryId, kHelpPut},
+      {&kDeleteQuestionId, kHelpDelete},
+      {&kChangeFailedId, kHelpRefused},
+      {&kNewDiskInputId, kHelpNewDisk},
+      {&kDeleteFolderId, kHelpDelete},
+      {&kRenameDialogId, kHelpRenameCopy},
+      {&kAttributesDialogId, kHelpAttributes},
       {&kCheckQuestionId, kHelpCheckDisk},
   };
   for (const TTopic& topic : kTopics) {
@@ -202,7 +209,7 @@ TString ReasonText(const std::exception& error) {
   if (const auto* file_error = dynamic_cast<const TFileError*>(&error)) {
     reason = HostFromUtf8(file_error->reason());
   } else if (const auto* size_error = dynamic_cast<const TImageSizeError*>(&error)) {
-    reason = HostFromUtf8(size_error->reason());
+    reason = ReasonText(size_error->reason());
   } else if (dynamic_cast<const TFolderGone*>(&error) != nullptr) {
     reason = Text(TMsg::kImageChanged);
   } else if (dynamic_cast<const TImageError*>(&error) != nullptr) {

@@ -44,8 +44,8 @@ TString Number(std::size_t n) { return HostFromAscii(std::to_string(n)); }
 TString ReportText(const edit::TDiskCheck& check, TStringView image_name) {
   const TString nl = TOLVAN_TEXT("\r\n");
   TString text = Format(TMsg::kCheckOf, {image_name}) + nl + nl;
-  for (const std::string& finding : check.findings) {
-    text += TOLVAN_TEXT("  ") + HostFromUtf8(finding) + nl;
+  for (const TReason& finding : check.findings) {
+    text += TOLVAN_TEXT("  ") + ReasonText(finding) + nl;
   }
   if (check.findings.empty()) text += TString(TOLVAN_TEXT("  ")) + Text(TMsg::kCheckNothing) + nl;
   text += nl;
@@ -107,7 +107,7 @@ bool ChangeDiskLabel(TPanel& panel, const TDialogs& dialogs) {
   } catch (const TNotChangeable& refusal) {
     return say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
+    return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
   }
@@ -125,7 +125,7 @@ bool ChangeDiskLabel(TPanel& panel, const TDialogs& dialogs) {
     change->Labelled(name, id);
     change->Save();
   } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
+    return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kCannotWriteImage, panel.host_path(), ReasonText(error));
   }
@@ -145,7 +145,7 @@ bool CheckDisk(TPanel& panel, const TDialogs& dialogs) {
   try {
     check = edit::CheckDisk(LoadWholeImage(panel.path()), *format);
   } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kCannotReadImage, panel.host_path(), HostFromUtf8(refusal.what()));
+    return say(TMsg::kCannotReadImage, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kCannotReadImage, panel.host_path(), ReasonText(error));
   }
@@ -178,7 +178,7 @@ bool CheckDisk(TPanel& panel, const TDialogs& dialogs) {
   } catch (const TNotChangeable& refusal) {
     return say(TMsg::kCheckNotFixed, panel.host_path(), Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kCheckNotFixed, panel.host_path(), HostFromUtf8(refusal.what()));
+    return say(TMsg::kCheckNotFixed, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kCannotWriteImage, panel.host_path(), ReasonText(error));
   }

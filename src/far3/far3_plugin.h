@@ -516,8 +516,10 @@ struct FarGetPluginPanelItem {
   PluginPanelItem* Item;  // the record, its texts after it in the same room
 };
 
-// The host's panel handle for the active panel (PANEL_ACTIVE).
+// The host's panel handles for the active panel and the other one (PANEL_ACTIVE,
+// PANEL_PASSIVE).
 inline const HANDLE PANEL_ACTIVE = reinterpret_cast<HANDLE>(std::intptr_t{-1});
+inline const HANDLE PANEL_PASSIVE = reinterpret_cast<HANDLE>(std::intptr_t{-2});
 
 // PanelControl's record for FCTL_GETPANELDIRECTORY: the panel's folder (a plugin panel's
 // own CurDir), its parameter, the plugin's GUID (all zero for a file panel) and the file a

@@ -28,7 +28,7 @@ bool HasExtension(const std::string& name, const char* extension) {
 std::vector<std::uint8_t> LoadWhole(TFile& file) {
   std::vector<std::uint8_t> bytes = file.ReadRest(kLoadLimit);
   if (bytes.size() > kLoadLimit) {
-    throw edit::TRefusal("The image is larger than any disk of its format.");
+    throw edit::TRefusal(TReason(TReasonId::kImageTooLarge));
   }
   return bytes;
 }
@@ -167,7 +167,7 @@ void TImageChange::Save() {
     if (edited.size() != loaded_->size() ||
         !std::equal(edited.begin(), edited.begin() + begin, loaded_->begin()) ||
         !std::equal(edited.begin() + end, edited.end(), loaded_->begin() + end)) {
-      throw edit::TRefusal("The change would write outside the folder it was made in.");
+      throw edit::TRefusal(TReason(TReasonId::kOutsideFolder));
     }
   }
   edit::SaveImage(*image_, *loaded_, editor_->Bytes(),

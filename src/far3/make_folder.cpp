@@ -53,7 +53,7 @@ std::intptr_t MakeFolder(TPanel& panel, MakeDirectoryInfo& info) {
   } catch (const TNotChangeable& refusal) {
     return say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
+    return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
   }
@@ -98,7 +98,7 @@ std::intptr_t MakeFolder(TPanel& panel, MakeDirectoryInfo& info) {
     change->AddedFolder(made.index, petscii);
     change->Save();
   } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kFolderNotMade, name_text, HostFromUtf8(refusal.what()));
+    return say(TMsg::kFolderNotMade, name_text, ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kCannotWriteImage, panel.host_path(), ReasonText(error));
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "plugin_identity.h"
 #include "startup_info.h"
@@ -207,42 +208,47 @@ constexpr std::array<const TChar*, kMessages> kEnglish = {
 // A table one line short leaves the last entry null.
 static_assert(kEnglish.back() != nullptr, "one text for every message id");
 
-}  // namespace
-
-const TChar* Text(TMsg id) {
-  const std::size_t index = static_cast<std::size_t>(id);
+// The host's line of the language file at index, else english.
+const TChar* LineText(std::size_t index, const TChar* english) {
   // The host keeps the strings of the language file of its language until that changes;
   // without one (no host, no file beside the plugin) it gives "", and the table stands.
   if (const GetMsgFn get_msg = StartupInfo().GetMsg; get_msg != nullptr) {
     const TChar* text = get_msg(&kPluginGuid, static_cast<std::intptr_t>(index));
     if (text != nullptr && *text != 0) return text;
   }
-  return kEnglish[index];
+  return english;
+}
+
+}  // namespace
+
+const TChar* Text(TMsg id) {
+  const std::size_t index = static_cast<std::size_t>(id);
+  return LineText(index, kEnglish[index]);
 }
 
 TString Format(TMsg id, std::initializer_list<TStringView> args) {
-  const TStringView text = Text(id);
-  TString result;
-  result.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const TChar c = text[i];
-    if (c != TChar('%') || i + 1 == text.size()) {
-      result.push_back(c);
-      continue;
+  return FillMarks<TChar>(Text(id), args.begin(), args.size());
+}
+
+const TChar* ReasonTemplate(TReasonId id) {
+  // The English sentences as host text, made once.
+  static const std::array<TString, kReasonLines> english = [] {
+    std::array<TString, kReasonLines> texts;
+    for (std::size_t i = 0; i < kReasonLines; ++i) {
+      texts[i] = HostFromAscii(EnglishTemplate(static_cast<TReasonId>(i + 1)));
     }
-    const TChar next = text[i + 1];
-    if (next == TChar('%')) {
-      result.push_back(c);
-      ++i;
-    } else if (next >= TChar('1') && next <= TChar('9') &&
-               static_cast<std::size_t>(next - TChar('1')) < args.size()) {
-      result += args.begin()[next - TChar('1')];
-      ++i;
-    } else {
-      result.push_back(c);
-    }
-  }
-  return result;
+    return texts;
+  }();
+  const std::size_t line = static_cast<std::size_t>(id) - 1;
+  return LineText(kMessages + line, english[line].c_str());
+}
+
+TString ReasonText(const TReason& reason) {
+  if (reason.id == TReasonId::kText) return HostFromUtf8(reason.text);
+  std::vector<TString> args;
+  args.reserve(reason.args.size());
+  for (const TReason& arg : reason.args) args.push_back(ReasonText(arg));
+  return FillMarks<TChar>(ReasonTemplate(reason.id), args.data(), args.size());
 }
 
 }  // namespace tolvan::far3

@@ -2,13 +2,17 @@
 // table of English strings, in the order of the plugin's FAR language files (.lng): the
 // English one is written from this table by the build, the Russian one is lang/tolvan_rus.lng,
 // a line for each id after a comment naming it. A new message needs its line there too.
+// After the table's lines both files hold the reader's and the editor's reasons (reasons.h),
+// a line for each, in their order: the English ones written from reasons.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
 #include "far3_plugin.h"
 #include "host_text.h"
+#include "reasons.h"
 
 namespace tolvan::far3 {
 
@@ -225,5 +229,15 @@ const TChar* Text(TMsg id);
 // The text of id with each %1 .. %9 replaced by that argument, "%%" by one '%'; a mark with
 // no argument stays as it is.
 TString Format(TMsg id, std::initializer_list<TStringView> args);
+
+// The language files' lines for the reasons, after the table's: one for each id but kText.
+inline constexpr std::size_t kReasonLines = static_cast<std::size_t>(TReasonId::kCount) - 1;
+
+// The sentence of id in the host's language, else the English one, with %1 .. %9 for its
+// arguments; valid as Text's. REQUIRES: id is not kText and below kCount.
+const TChar* ReasonTemplate(TReasonId id);
+
+// reason in the host's language, each argument worded in turn and put in place.
+TString ReasonText(const TReason& reason);
 
 }  // namespace tolvan::far3

@@ -96,7 +96,7 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
   } catch (const TNotChangeable& refusal) {
     refused = Text(refusal.why());
   } catch (const edit::TRefusal& refusal) {
-    refused = HostFromUtf8(refusal.what());
+    refused = ReasonText(refusal.reason());
   } catch (const std::exception& error) {
     refused = ReasonText(error);
   }
@@ -155,7 +155,7 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
   const std::vector<std::size_t> scratched =
       ScratchEntries(*change, std::move(places), [&](std::size_t i, const edit::TRefusal& refusal) {
         all = false;
-        kept.Add(HostFromUtf8(refusal.what()), ViewOf(items[i].FileName));
+        kept.Add(ReasonText(refusal.reason()), ViewOf(items[i].FileName));
       });
   if (!scratched.empty()) {
     std::set<std::int32_t> entries;
@@ -164,7 +164,7 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
       FlushCopies(written, entries);
       change->Save();
     } catch (const edit::TRefusal& refusal) {
-      say(TMsg::kMoveNotWritten, HostFromUtf8(refusal.what()));
+      say(TMsg::kMoveNotWritten, ReasonText(refusal.reason()));
       return 0;
     } catch (const std::exception& error) {
       say(TMsg::kMoveNotWritten, ReasonText(error));

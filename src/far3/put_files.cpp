@@ -245,7 +245,7 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
       change_->editor().Scratch(*existing);
       change_->Scratched(*existing);
     } catch (const edit::TRefusal& refusal) {
-      SayNotPut(disk.petscii, HostFromUtf8(refusal.what()));
+      SayNotPut(disk.petscii, ReasonText(refusal.reason()));
       return TStep::kNext;
     }
     // A file put in by this call and replaced by a later one did not go in after all: its
@@ -267,7 +267,7 @@ TPutRun::TStep TPutRun::PutOne(std::size_t i) {
   try {
     result = change_->editor().Add(file);
   } catch (const edit::TRefusal& refusal) {
-    return not_put(HostFromUtf8(refusal.what()));
+    return not_put(ReasonText(refusal.reason()));
   }
   if (!result.added) return not_put(NoRoomText(result));
   const edit::TEntry& added = change_->editor().Entries()[static_cast<std::size_t>(result.index)];
@@ -302,7 +302,7 @@ std::intptr_t TPutRun::Run() {
     Say(TMsg::kImageNotChanged, panel_.host_path(), Text(refusal.why()));
     return 0;
   } catch (const edit::TRefusal& refusal) {
-    Say(TMsg::kImageNotChanged, panel_.host_path(), HostFromUtf8(refusal.what()));
+    Say(TMsg::kImageNotChanged, panel_.host_path(), ReasonText(refusal.reason()));
     return 0;
   } catch (const std::exception& error) {
     Say(TMsg::kImageNotChanged, panel_.host_path(), ReasonText(error));
@@ -327,7 +327,7 @@ std::intptr_t TPutRun::Run() {
   try {
     change_->Save();
   } catch (const edit::TRefusal& refusal) {
-    Say(TMsg::kImageNotChanged, panel_.host_path(), HostFromUtf8(refusal.what()));
+    Say(TMsg::kImageNotChanged, panel_.host_path(), ReasonText(refusal.reason()));
     return 0;
   } catch (const std::exception& error) {
     Say(TMsg::kCannotWriteImage, panel_.host_path(), ReasonText(error));
@@ -367,7 +367,7 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   } catch (const TNotChangeable& refusal) {
     return fail(Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {
-    return fail(HostFromUtf8(refusal.what()));
+    return fail(ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return fail(ReasonText(error));
   }
@@ -393,7 +393,7 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
     change->Replaced(from->index, data);
     change->Save();
   } catch (const edit::TRefusal& refusal) {
-    return fail(HostFromUtf8(refusal.what()));
+    return fail(ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return fail(ReasonText(error));
   }

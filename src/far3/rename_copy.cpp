@@ -53,7 +53,7 @@ std::intptr_t RenameOrCopyOnDisk(TPanel& panel, const PluginPanelItem& item, TSt
   } catch (const TNotChangeable& refusal) {
     return fail(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
   } catch (const edit::TRefusal& refusal) {
-    return fail(TMsg::kImageNotChanged, panel.host_path(), HostFromUtf8(refusal.what()));
+    return fail(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return fail(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
   }
@@ -103,7 +103,7 @@ std::intptr_t RenameOrCopyOnDisk(TPanel& panel, const PluginPanelItem& item, TSt
     }
     change->Save();
   } catch (const edit::TRefusal& refusal) {
-    return fail(not_done, shown, HostFromUtf8(refusal.what()));
+    return fail(not_done, shown, ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return fail(TMsg::kCannotWriteImage, panel.host_path(), ReasonText(error));
   }

@@ -21,6 +21,7 @@
 #include "file_layer.h"
 #include "folder_moves.h"
 #include "host_names.h"
+#include "host_panels.h"
 #include "image_change.h"
 #include "image_location.h"
 #include "info_lines.h"
@@ -31,6 +32,7 @@
 #include "move_out.h"
 #include "new_disk.h"
 #include "panel_registry.h"
+#include "plugin_identity.h"
 #include "put_files.h"
 #include "rename_copy.h"
 #include "startup_info.h"
@@ -96,20 +98,6 @@ const std::array<PanelMode, 10> kPanelModes = [] {
       PMFLAGS_FULLSCREEN};
   return modes;
 }();
-
-bool SameGuid(const TGuid& a, const TGuid& b) {
-  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
-         std::equal(std::begin(a.Data4), std::end(a.Data4), std::begin(b.Data4));
-}
-
-// After a change made from a key the host does not read the panel again by itself.
-void RereadActivePanel() {
-  if (const PanelControlFn control = StartupInfo().PanelControl) {
-    const HANDLE active = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
-    control(active, FCTL_UPDATEPANEL, 1, nullptr);
-    control(active, FCTL_REDRAWPANEL, 0, nullptr);
-  }
-}
 
 // A record the host filled in at least as far as ours reaches.
 template <typename T>
@@ -189,6 +177,27 @@ std::intptr_t CopyAsked(TPanel& panel, GetFilesInfo& info, const TDialogs& dialo
   return result == TCopyResult::kAllCopied ? 1 : 0;
 }
 
+// Shift+F6 (move) or Shift+F5 taken from the host: the item under the cursor, given to
+// CopyAsked as the host gives it facing a folder panel; the panels read again after.
+void CopyCurrentAsked(TPanel& panel, HANDLE handle, bool move) {
+  const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE);
+  TCurrentItem current;
+  if (!dialogs || !current.Read()) {
+    panel.TakeVerb();
+    return;
+  }
+  GetFilesInfo get{};
+  get.StructSize = sizeof get;
+  get.hPanel = handle;
+  get.PanelItem = &current.item();
+  get.ItemsNumber = 1;
+  get.Move = move ? 1 : 0;
+  get.DestPath = kEmpty;
+  get.OpMode = OPM_NONE;
+  CopyAsked(panel, get, *dialogs);
+  RereadPanels();
+}
+
 // F3 on a BASIC program or a SEQ file with the settings' choice on: the host's viewer gets
 // the listing or the text (UTF-8, with its mark so the viewer reads it so) in place of the
 // bytes, as NAME.prg.txt in dest. Gives false, writing nothing, for any other call.
@@ -206,8 +215,8 @@ bool ViewedAsText(TPanel& panel, const GetFilesInfo& info, TStringView dest) {
   const std::optional<std::string> text = FileViewText(*view, bytes, configuration.character_set);
   if (!text) return false;
   const std::string marked = "\xEF\xBB\xBF" + *text;
-  const std::string path = Utf8FromHost(dest) + tolvan::kPathSeparator +
-                           HostFileNameOf(*entry) + ".txt";
+  const std::string path =
+      Utf8FromHost(dest) + tolvan::kPathSeparator + HostFileNameOf(*entry) + ".txt";
   tolvan::WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size());
   return true;
 }
@@ -503,14 +512,20 @@ std::intptr_t TOLVAN_FAR3_WINAPI ProcessPanelInputW(const ProcessPanelInputInfo*
     const bool ctrl = mods == kLeftCtrl || mods == kRightCtrl;
     constexpr std::uint16_t kF5 = 0x74, kF6 = 0x75, kA = 0x41;
     if (shift && (info->Rec.VirtualKeyCode == kF6 || info->Rec.VirtualKeyCode == kF5)) {
-      panel->KeepVerb(info->Rec.VirtualKeyCode == kF6 ? TPanelVerb::kRename
-                                                      : TPanelVerb::kCopyOnDisk);
-      return 0;
+      const bool rename = info->Rec.VirtualKeyCode == kF6;
+      panel->KeepVerb(rename ? TPanelVerb::kRename : TPanelVerb::kCopyOnDisk);
+      if (!PassivePanelIsAPlugins()) return 0;
+      // Facing another plugin's panel (or ours) the host would ask its own question, for
+      // a copy onto that panel, and hand a name typed there to a copy out: the key is
+      // taken, and the item under the cursor is asked for here as the host asks for it
+      // facing a folder.
+      CopyCurrentAsked(*panel, info->hPanel, rename);
+      return 1;
     }
     panel->KeepVerb(TPanelVerb::kNone);
     if (ctrl && info->Rec.VirtualKeyCode == kA) {
       if (const std::optional<TDialogs> dialogs = TDialogs::For(OPM_NONE)) {
-        if (ChangeAttributes(*panel, *dialogs)) RereadActivePanel();
+        if (ChangeAttributes(*panel, *dialogs)) RereadPanels();
       }
       return 1;
     }

@@ -2,7 +2,6 @@
 // text from view_text, the viewer from view_file.
 #include "views_menu.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,45 +10,17 @@
 #include "dialogs.h"
 #include "directory_listing.h"
 #include "host_names.h"
+#include "host_panels.h"
 #include "image_location.h"
 #include "listing.h"
 #include "petscii.h"
 #include "plugin_identity.h"
-#include "startup_info.h"
 #include "uaccess.h"
 #include "view_file.h"
 #include "view_text.h"
 
 namespace tolvan::far3 {
 namespace {
-
-bool SameGuid(const TGuid& a, const TGuid& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// The item under the active panel's cursor, as the host copies it out: the record, with
-// its texts in the same block after it.
-class TCurrentItem {
- public:
-  bool Read() {
-    const PanelControlFn control = StartupInfo().PanelControl;
-    if (control == nullptr) return false;
-    FarGetPluginPanelItem get{sizeof get, 0, nullptr};
-    const std::intptr_t size = control(PANEL_ACTIVE, FCTL_GETCURRENTPANELITEM, 0, &get);
-    if (size < static_cast<std::intptr_t>(sizeof(PluginPanelItem))) return false;
-    room_.assign((static_cast<std::size_t>(size) + sizeof(Unit) - 1) / sizeof(Unit), Unit{});
-    get.Size = room_.size() * sizeof(Unit);
-    get.Item = reinterpret_cast<PluginPanelItem*>(room_.data());
-    return control(PANEL_ACTIVE, FCTL_GETCURRENTPANELITEM, 0, &get) != 0;
-  }
-  const PluginPanelItem& item() const {
-    return *reinterpret_cast<const PluginPanelItem*>(room_.data());
-  }
-
- private:
-  struct alignas(std::max_align_t) Unit {
-    unsigned char bytes[alignof(std::max_align_t)];
-  };
-  std::vector<Unit> room_;
-};
 
 // The last part of a host path.
 TString FileNameOf(const TString& path) {
@@ -101,16 +72,6 @@ void TDialogs::SayView(TStringView first, TStringView what, TStringView reason) 
   } else {
     Show(kViewFailedId, FMSG_WARNING, TMsg::kTitleView, {first, what, reason}, {TMsg::kButtonOk});
   }
-}
-
-std::shared_ptr<TPanel> ActivePanelOfOurs() {
-  const PanelControlFn control = StartupInfo().PanelControl;
-  if (control == nullptr) return nullptr;
-  PanelInfo info{};
-  info.StructSize = sizeof info;
-  if (control(PANEL_ACTIVE, FCTL_GETPANELINFO, 0, &info) == 0) return nullptr;
-  if (!SameGuid(info.OwnerGuid, kPluginGuid)) return nullptr;
-  return FindPanel(info.PluginHandle);
 }
 
 bool IsViewEntry(const TGuid& entry) {

@@ -21,10 +21,6 @@ inline constexpr TGuid kViewDirectoryMenuGuid = {
 inline constexpr TGuid kViewFailedId = {
     0x5d1c5e7a, 0x2b8e, 0x4f0c, {0x9a, 0x61, 0x3e, 0x27, 0xc4, 0x8d, 0x10, 0x04}};
 
-// The panel of ours that is the host's active panel (PanelControl's FCTL_GETPANELINFO),
-// or null: the host calls the plugins menu with no word of the panel it was opened in.
-std::shared_ptr<TPanel> ActivePanelOfOurs();
-
 // Whether entry is one of the views'.
 bool IsViewEntry(const TGuid& entry);
 

@@ -50,12 +50,11 @@ void CheckSize(const cbm::TDiskFormat& format, const std::string& what, std::uin
   if (format.Zones == cbm::TZones::k1541 || IsStandardSize(format, size)) return;
   std::string kind = format.Extension;
   for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string expected = "a " + kind + " image is " + WithThousands(format.Sizes[0].Bytes) +
-                               " bytes, or " + WithThousands(format.Sizes[0].BytesWithErrors) +
-                               " with its error table; this file is " + WithThousands(size) +
-                               " bytes.";
-  throw TImageSizeError(what + " is not a " + kind + " image: " + expected,
-                        "Not a " + kind + " image: " + expected);
+  const TReason expected(TReasonId::kSizesOfKind,
+                         {kind, WithThousands(format.Sizes[0].Bytes),
+                          WithThousands(format.Sizes[0].BytesWithErrors), WithThousands(size)});
+  throw TImageSizeError(what + " is not a " + kind + " image: " + EnglishText(expected),
+                        TReason(TReasonId::kNotImageOfKind, {kind, expected}));
 }
 
 // A disk image of any format, read by TD64 through the format's geometry.

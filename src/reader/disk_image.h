@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "disk_format.h"
+#include "reasons.h"
 #include "uaccess.h"
 
 namespace tolvan {
@@ -20,12 +21,12 @@ namespace tolvan {
 // file; reason() says the same without it, for a message that names the file itself.
 class TImageSizeError : public TImageError {
  public:
-  TImageSizeError(const std::string& message, std::string reason)
+  TImageSizeError(const std::string& message, TReason reason)
       : TImageError(message), reason_(std::move(reason)) {}
-  const std::string& reason() const { return reason_; }
+  const TReason& reason() const { return reason_; }
 
  private:
-  std::string reason_;
+  TReason reason_;
 };
 
 // The kinds of image a panel opens, told by the file name's extension in any case.

@@ -42,7 +42,12 @@ if [ -n "$plugin" ]; then
   program=${HOST[${#HOST[@]} - 1]}
   if [ ! "$plugin" -ef "$(dirname "$program")/$(basename "$plugin")" ]; then
     mkdir "$SCRATCH/host"
-    cp "$program" "$plugin" "$SCRATCH/host/" || exit 2
+    # Linked where the folders share a file system: a sanitized build's host and plugin are
+    # tens of megabytes, and a parallel run holds a copy of them per group.
+    if ! cp -l "$program" "$plugin" "$SCRATCH/host/" 2>/dev/null; then
+      rm -f "$SCRATCH/host/"*
+      cp "$program" "$plugin" "$SCRATCH/host/" || exit 2
+    fi
     # The plugin's language files go with it, as they lie beside it.
     for texts in "$(dirname "$plugin")"/*.lng; do
       if [ -e "$texts" ]; then cp "$texts" "$SCRATCH/host/" || exit 2; fi

@@ -286,6 +286,49 @@ case_russian_texts_from_the_language_file() {
   finish
 }
 
+# What the editor refuses for, the reader's size error and the check's findings are worded
+# in the host's language, with their names, numbers and sectors in place: each command on
+# a damaged image, and where the plugin says it (the check's report, or a message's title).
+case_refusals_and_findings_in_russian() {
+  make_file game.prg 1000 1
+  host_ok new damaged.d64 'DAMAGED,01'
+  host_ok put damaged.d64 game.prg
+  cp damaged.d64 locked.d64
+  cp damaged.d64 crossed.d64
+  # Track 17's free count one more than its bitmap marks free.
+  local bam
+  bam=$(offset_of 18 0)
+  set_bytes damaged.d64 $((bam + 4 * 17)) $(($(byte_at damaged.d64 $((bam + 4 * 17))) + 1))
+  host attrib locked.d64 GAME --locked
+  expect_rc 0
+  # A second entry on GAME's chain: the two chains cross at each of its four sectors.
+  make_file other.prg 10 2
+  host_ok put crossed.d64 other.prg
+  local pos
+  pos=$(($(offset_of 18 1) + 32))
+  set_bytes crossed.d64 $((pos + 3)) $(slot_start crossed.d64 1 0)
+  head -c 1000 /dev/zero >short.d81
+  local command where text reason
+  while IFS='#' read -r command where text reason; do
+    # shellcheck disable=SC2086
+    host --language Russian $command
+    expect_rc 1
+    if [ "$where" = report ]; then
+      grep -qF -- "  $text" <<<"$OUT" || fail "$command: the report lacks \"$text\": $OUT"
+    else
+      expect_plugin_says "$where" "$text" "$reason"
+    fi
+  done <<'EOF'
+check damaged.d64#report#Число свободных секторов дорожки 17 в BAM (18) противоречит её битовой карте, где свободно секторов: 17.
+delete damaged.d64 GAME#Удаление#Образ диска не изменён: | #damaged.d64 | Число свободных секторов дорожки 17 в BAM (18) противоречит её битовой карте, где свободно секторов: 17.
+put damaged.d64 other.prg#Копирование#Образ диска не изменён: | #damaged.d64 | Число свободных секторов дорожки 17 в BAM (18)
+rename locked.d64 GAME NEW#Переименование#Этот файл не переименован: | GAME | "GAME" защищён.#
+list short.d81#Ошибка#Не удаётся прочитать образ диска | #short.d81 | Это не образ D81: размер образа D81 — 819,200 байт или 822,400 с таблицей ошибок, а у этого файла 1,000 байт.
+check crossed.d64#report#Цепочки "GAME" и "OTHER" пересекаются в секторе 17/0 (и ещё секторов: 3).#
+EOF
+  finish
+}
+
 # The configuration's host names: by type (the default), always .prg, or PC64 files, which
 # cbmconvert reads back onto a disk under the exact names and types; two files of one host
 # name in one copy are .p00 and .p01.

@@ -230,7 +230,8 @@ void ExpectFindings(const TDiskCheck& check, const std::vector<std::string>& fin
   ASSERT_TRUE(check.complete);
   ASSERT_EQ(check.findings.size(), findings.size()) << CheckReportText(check, "it");
   for (std::size_t i = 0; i < findings.size(); ++i) {
-    EXPECT_NE(check.findings[i].find(findings[i]), std::string::npos) << check.findings[i];
+    const std::string finding = EnglishText(check.findings[i]);
+    EXPECT_NE(finding.find(findings[i]), std::string::npos) << finding;
   }
   EXPECT_EQ(check.reached_free.size(), reached_free);
   EXPECT_EQ(check.unreached_used.size(), unreached_used);

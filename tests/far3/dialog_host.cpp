@@ -173,11 +173,48 @@ TChar* TOLVAN_FAR3_WINAPI TruncatePath(TChar* text, std::intptr_t max_length) {
   return text;
 }
 
-// PanelControl's FCTL_GETPANELDIRECTORY as the host's: the bytes needed for the record and
-// its strings, which follow it in param2 when param1 leaves room for them.
+// FCTL_GETCURRENTPANELITEM as the host's: the size the record and its name need, and
+// both copied into get's room when it is large enough.
+std::intptr_t CopyCurrentItem(const THostItem& current, FarGetPluginPanelItem* get) {
+  const std::size_t needed = sizeof(PluginPanelItem) + (current.name.size() + 1) * sizeof(TChar);
+  if (get == nullptr || get->Item == nullptr || get->Size < needed) {
+    return static_cast<std::intptr_t>(needed);
+  }
+  auto* name = reinterpret_cast<TChar*>(get->Item + 1);
+  std::copy(current.name.begin(), current.name.end(), name);
+  name[current.name.size()] = 0;
+  *get->Item = PluginPanelItem{};
+  get->Item->FileName = name;
+  get->Item->FileSize = current.size;
+  get->Item->FileAttributes = current.attributes;
+  get->Item->UserData = current.user_data;
+  get->Item->Flags = current.flags;
+  return static_cast<std::intptr_t>(needed);
+}
+
+// PanelControl as the host's for the two panels the script sets (FCTL_GETPANELINFO of the
+// other panel, FCTL_GETCURRENTPANELITEM of the active one, FCTL_UPDATEPANEL kept), and
+// FCTL_GETPANELDIRECTORY: the bytes needed for the record and its strings, which follow it
+// in param2 when param1 leaves room for them.
 std::intptr_t TOLVAN_FAR3_WINAPI ScriptedPanelControl(HANDLE panel, std::int32_t command,
                                                       std::intptr_t param1, void* param2) {
-  const TScriptedDialogs* script = TScriptedDialogs::current;
+  TScriptedDialogs* script = TScriptedDialogs::current;
+  if (script != nullptr && command == FCTL_UPDATEPANEL) {
+    script->OnUpdate(panel);
+    return 1;
+  }
+  if (script != nullptr && command == FCTL_REDRAWPANEL) return 1;
+  if (script != nullptr && command == FCTL_GETPANELINFO && panel == PANEL_PASSIVE &&
+      param2 != nullptr) {
+    auto* info = static_cast<PanelInfo*>(param2);
+    EXPECT_EQ(info->StructSize, sizeof(PanelInfo));
+    info->PluginHandle = script->passive_plugin_panel();
+    return 1;
+  }
+  if (script != nullptr && command == FCTL_GETCURRENTPANELITEM && panel == PANEL_ACTIVE &&
+      script->current_item()) {
+    return CopyCurrentItem(*script->current_item(), static_cast<FarGetPluginPanelItem*>(param2));
+  }
   if (panel != PANEL_ACTIVE || command != FCTL_GETPANELDIRECTORY || script == nullptr ||
       (script->panel_folder().empty() && script->panel_file().empty())) {
     return 0;

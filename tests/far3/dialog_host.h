@@ -94,6 +94,7 @@ class TScriptedDialogs {
     calls_.clear();
     progress_.clear();
     truncations_.clear();
+    updated_.clear();
   }
   // The active panel as FCTL_GETPANELDIRECTORY tells it from now on: a file panel's
   // folder, or (with plugin_file) a plugin panel on that file; nothing told for an empty
@@ -104,6 +105,18 @@ class TScriptedDialogs {
   }
   const TText& panel_folder() const { return panel_folder_; }
   const TText& panel_file() const { return panel_file_; }
+  // The two panels as FCTL_GETPANELINFO and FCTL_GETCURRENTPANELITEM tell them from now on:
+  // the other panel a plugin's panel with that handle (null: a folder panel), the item
+  // under the active panel's cursor (none: nothing told).
+  void SetPanels(HANDLE passive_plugin_panel, std::optional<THostItem> current_item) {
+    passive_plugin_panel_ = passive_plugin_panel;
+    current_ = std::move(current_item);
+  }
+  HANDLE passive_plugin_panel() const { return passive_plugin_panel_; }
+  const std::optional<THostItem>& current_item() const { return current_; }
+  // The panels the plugin had read again (FCTL_UPDATEPANEL), in order.
+  const std::vector<HANDLE>& updated() const { return updated_; }
+  void OnUpdate(HANDLE panel) { updated_.push_back(panel); }
   // What the plugin did to show progress, and the paths it had shortened.
   const std::vector<TProgressCall>& progress() const { return progress_; }
   const std::vector<TTruncation>& truncations() const { return truncations_; }
@@ -125,6 +138,9 @@ class TScriptedDialogs {
   std::vector<TTruncation> truncations_;
   TText panel_folder_;
   TText panel_file_;
+  HANDLE passive_plugin_panel_ = nullptr;
+  std::optional<THostItem> current_;
+  std::vector<HANDLE> updated_;
 };
 
 // A startup record as a host gives it: whole or only StructSize bytes of it, with the

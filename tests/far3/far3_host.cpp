@@ -219,6 +219,19 @@ std::intptr_t TFar3Host::DeleteFiles(HANDLE panel, const std::vector<THostItem>&
   return exports_.delete_files(&info);
 }
 
+std::intptr_t TFar3Host::PressKey(HANDLE panel, std::uint16_t key,
+                                  std::uint32_t control_state) const {
+  ProcessPanelInputInfo info{};
+  info.StructSize = sizeof info;
+  info.hPanel = panel;
+  info.Rec.EventType = kKeyEvent;
+  info.Rec.KeyDown = 1;
+  info.Rec.RepeatCount = 1;
+  info.Rec.VirtualKeyCode = key;
+  info.Rec.ControlKeyState = control_state;
+  return exports_.process_panel_input(&info);
+}
+
 std::intptr_t TFar3Host::SetDirectory(HANDLE panel, const std::string& utf8_dir,
                                       std::uint64_t op_mode) const {
   const TText dir = Text(utf8_dir);

@@ -4,10 +4,9 @@
 // so the same cases run on the linked objects and on the built plugin loaded by path.
 #pragma once
 
-#include <optional>
-
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -129,6 +128,10 @@ class TFar3Host {
   };
   TPanelCopy CopyBetweenPanels(HANDLE source, HANDLE target, std::vector<THostItem>& items,
                                const std::string& temp, bool move = false) const;
+
+  // ProcessPanelInputW with a key as the host builds its record: key down, virtual key
+  // code key, control_state the modifier bits (SHIFT_PRESSED 0x10 ...).
+  std::intptr_t PressKey(HANDLE panel, std::uint16_t key, std::uint32_t control_state = 0) const;
 
   void Close(HANDLE panel) const;
 

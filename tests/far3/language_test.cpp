@@ -1,6 +1,7 @@
 // The language files: read as the host reads them, each holds one line for every message
-// id, in the table's order, with the same %N marks and hot keys as the English; through the
-// host's GetMsg every text the plugin shows comes from the file of the host's language.
+// id, in the table's order, then one for every reason of the reader and the editor, with the
+// same %N marks and hot keys as the English; through the host's GetMsg every text the plugin
+// shows comes from the file of the host's language, a reason's too.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +20,10 @@ namespace tolvan::far3 {
 namespace {
 
 constexpr std::size_t kMessages = static_cast<std::size_t>(TMsg::kCount);
+constexpr std::size_t kLines = kMessages + kReasonLines;
+
+// The reason whose line is line (at kMessages and on).
+TReasonId ReasonAt(std::size_t line) { return static_cast<TReasonId>(line - kMessages + 1); }
 
 // One message line, its text unescaped, and the id the comment before it names.
 struct TLngLine {
@@ -45,7 +50,7 @@ TLngFile ReadLng(const std::string& name) {
     line = host::LngTrimmed(line);
     if (line.rfind(".Language=", 0) == 0 && file.lines.empty()) {
       file.language = line.substr(10, line.find(',') - 10);
-    } else if (line.rfind("// k", 0) == 0) {
+    } else if (line.rfind("// k", 0) == 0 || line.rfind("// TReasonId::k", 0) == 0) {
       id = line.substr(3);
     } else if (!line.empty() && line[0] == '"') {
       file.lines.push_back({id, host::LngUnescaped(line)});
@@ -65,24 +70,26 @@ std::string Marks(const std::string& text) {
   return marks;
 }
 
-// The English file is the table itself; the Russian one has a line for each id, in order,
-// none left out, none over.
+// The English file is the table and the reasons' sentences; the Russian one has a line for
+// each id, in order, none left out, none over.
 TEST(Far3LanguageTest, EachFileHasOneLineForEveryMessage) {
   const TLngFile english = ReadLng("tolvan_eng.lng");
   EXPECT_EQ(english.language, "English");
-  ASSERT_EQ(english.lines.size(), kMessages);
-  for (std::size_t i = 0; i < kMessages; ++i) {
-    EXPECT_EQ(english.lines[i].text, testing::Utf8(testing::TextAt(Text(static_cast<TMsg>(i)))))
+  ASSERT_EQ(english.lines.size(), kLines);
+  for (std::size_t i = 0; i < kLines; ++i) {
+    EXPECT_EQ(english.lines[i].text,
+              i < kMessages ? testing::Utf8(testing::TextAt(Text(static_cast<TMsg>(i))))
+                            : std::string(EnglishTemplate(ReasonAt(i))))
         << english.lines[i].id;
   }
   const TLngFile russian = ReadLng("tolvan_rus.lng");
   EXPECT_EQ(russian.language, "Russian");
-  for (std::size_t i = 0; i < std::max(kMessages, russian.lines.size()); ++i) {
+  for (std::size_t i = 0; i < std::max(kLines, russian.lines.size()); ++i) {
     if (i >= russian.lines.size()) {
       ADD_FAILURE() << "tolvan_rus.lng has no line for " << english.lines[i].id << " (and on)";
       break;
     }
-    if (i >= kMessages) {
+    if (i >= kLines) {
       ADD_FAILURE() << "tolvan_rus.lng has a line too many: " << russian.lines[i].id;
       break;
     }
@@ -121,14 +128,30 @@ class Far3RussianTest : public ::testing::Test {
   TLngFile russian_ = ReadLng("tolvan_rus.lng");
 };
 
-// Every id resolves to its Russian line; the English table stands where the host has none.
+// Every id resolves to its Russian line, a reason's too; the English table stands where the
+// host has none.
 TEST_F(Far3RussianTest, EveryMessageComesFromTheHostsLanguage) {
-  ASSERT_EQ(russian_.lines.size(), kMessages);
-  for (std::size_t i = 0; i < kMessages; ++i) {
-    EXPECT_EQ(testing::Utf8(testing::TextAt(Text(static_cast<TMsg>(i)))), russian_.lines[i].text);
+  ASSERT_EQ(russian_.lines.size(), kLines);
+  for (std::size_t i = 0; i < kLines; ++i) {
+    const TChar* text = i < kMessages ? Text(static_cast<TMsg>(i)) : ReasonTemplate(ReasonAt(i));
+    EXPECT_EQ(testing::Utf8(testing::TextAt(text)), russian_.lines[i].text) << i;
   }
-  given_texts.assign(kMessages, testing::TText());
+  given_texts.assign(kLines, testing::TText());
   EXPECT_EQ(testing::Utf8(testing::TextAt(Text(TMsg::kButtonSkip))), "&Skip");
+  EXPECT_EQ(testing::Utf8(testing::TextAt(ReasonTemplate(TReasonId::kLocked))), "%1 is locked.");
+}
+
+// A reason worded in Russian, the reasons it holds too, its arguments as they are.
+TEST_F(Far3RussianTest, AReasonIsWordedInRussian) {
+  const TReason finding(
+      TReasonId::kInPartition,
+      {"\"PART\"", TReason(TReasonId::kChainsCross,
+                           {"\"A\"", "\"B\"", TReason(TReasonId::kSectorAndMore, {"3/1", "2"})})});
+  EXPECT_EQ(testing::Utf8(ReasonText(finding)),
+            "В разделе \"PART\": Цепочки \"A\" и \"B\" пересекаются в секторе 3/1 "
+            "(и ещё секторов: 2).");
+  EXPECT_EQ(EnglishText(finding),
+            "In \"PART\": The chains of \"A\" and \"B\" cross at 3/1 and 2 more sectors.");
 }
 
 // A question as the user reads it: its title, lines and buttons in Russian.

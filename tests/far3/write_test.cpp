@@ -1040,6 +1040,110 @@ TEST_F(Far3WriteTest, DirectoryArtStaysThroughPutsAndDeletes) {
                 {"OK"});
 }
 
+// Shift+F6 and Shift+F5 facing another plugin's panel (another image): the host would ask
+// its own copy question for that panel, so the plugin takes the key and asks its own for
+// the item under the cursor. A plain name renames or copies on this disk, a folder moves
+// or copies out; the other image is untouched and both panels are read again. Facing a
+// folder, and for F5/F6, the host goes on as it would.
+TEST_F(Far3WriteTest, ShiftF6AndShiftF5FacingAnotherPluginPanelAskForTheFileUnderTheCursor) {
+  const TBytes image = Disk({{"GAME", Pattern(300, 1)}, {"OTHER", Pattern(30, 2)}});
+  const std::string other_path = dir_.File("other.d64");
+  const TBytes other_image = Disk({{"ELSE", Pattern(40, 3)}});
+  WriteHostFile(other_path, other_image);
+  const HANDLE other = host_.OpenFile(other_path);
+  ASSERT_NE(other, nullptr);
+  const std::string out = dir_.File("out");
+  fs::create_directory(out);
+  constexpr std::uint16_t kF5 = 0x74, kF6 = 0x75;
+  constexpr std::uint32_t kShiftKey = 0x10;
+  struct TCase {
+    const char* what;
+    std::uint16_t key;
+    std::uint32_t modifiers;
+    bool facing_a_plugin;
+    std::vector<TDialogAnswer> answers;
+    std::intptr_t result;
+    const char* question;  // null: none asked
+    TNames listed;
+    TNames out_files;
+  };
+  const TDialogAnswer to_out = TDialogAnswer::Typed(out);
+  const TCase cases[] = {
+      {"rename",
+       kF6,
+       kShiftKey,
+       true,
+       {TDialogAnswer::Typed("DEMO")},
+       1,
+       "Rename or move \"GAME\" to:",
+       {"DEMO", "OTHER"},
+       {}},
+      {"copy",
+       kF5,
+       kShiftKey,
+       true,
+       {TDialogAnswer::Typed("COPY")},
+       1,
+       "Copy \"GAME\" to:",
+       {"GAME", "OTHER", "COPY"},
+       {}},
+      {"move out",
+       kF6,
+       kShiftKey,
+       true,
+       {to_out},
+       1,
+       "Rename or move \"GAME\" to:",
+       {"OTHER"},
+       {"GAME.prg"}},
+      {"copy out",
+       kF5,
+       kShiftKey,
+       true,
+       {to_out},
+       1,
+       "Copy \"GAME\" to:",
+       {"GAME", "OTHER"},
+       {"GAME.prg"}},
+      {"Esc",
+       kF6,
+       kShiftKey,
+       true,
+       {TDialogAnswer::EscInput()},
+       1,
+       "Rename or move \"GAME\" to:",
+       {"GAME", "OTHER"},
+       {}},
+      {"facing a folder", kF6, kShiftKey, false, {}, 0, nullptr, {"GAME", "OTHER"}, {}},
+      {"F6", kF6, 0, true, {}, 0, nullptr, {"GAME", "OTHER"}, {}},
+      {"F5", kF5, 0, true, {}, 0, nullptr, {"GAME", "OTHER"}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reopen(image);
+    fs::remove_all(out);
+    fs::create_directory(out);
+    dialogs_.SetPanels(c.facing_a_plugin ? other : nullptr, Named({"GAME"})[0]);
+    dialogs_.Script(c.answers);
+    EXPECT_EQ(host_.PressKey(panel_, c.key, c.modifiers), c.result);
+    if (c.question == nullptr) {
+      EXPECT_TRUE(dialogs_.calls().empty());
+      EXPECT_TRUE(dialogs_.updated().empty());
+    } else {
+      ASSERT_EQ(dialogs_.calls().size(), 1u);
+      EXPECT_TRUE(dialogs_.calls()[0].input_box);
+      EXPECT_EQ(dialogs_.calls()[0].lines, TLines{c.question});
+      EXPECT_EQ(dialogs_.calls()[0].source, "GAME");
+      EXPECT_EQ(dialogs_.updated(), (std::vector<HANDLE>{PANEL_ACTIVE, PANEL_PASSIVE}));
+    }
+    EXPECT_EQ(Listed(), c.listed);
+    EXPECT_EQ(tolvan::testing::FilesIn(out), c.out_files);
+    EXPECT_EQ(ReadHostFile(other_path), other_image);
+  }
+  dialogs_.SetPanels(nullptr, std::nullopt);
+  host_.Close(other);
+}
+
 // The plugins menu of a folder panel: its first entry writes a blank disk of the format the
 // name's extension gives, and never replaces a file.
 // The disk's name and ID and its check, chosen where no image panel is active (the host

@@ -403,17 +403,18 @@ TEST_P(HostileImageTest, CheckFindsTheFaultTheEditorRefusesFor) {
   const THostile h = GetParam().make();
   const std::string& refusal = kEditorRefusals.at(GetParam().what);
   const edit::TDiskCheck check = edit::CheckDisk(h.image.Bytes(), cbm::kD64);
+  std::vector<std::string> findings;
+  for (const TReason& finding : check.findings) findings.push_back(EnglishText(finding));
   EXPECT_FALSE(check.agrees());
   if (refusal.rfind("The image is ", 0) == 0) {
     EXPECT_FALSE(check.complete);
-    ASSERT_EQ(check.findings.size(), 1u);
-    EXPECT_EQ(check.findings[0].substr(0, 30), refusal.substr(0, 30));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].substr(0, 30), refusal.substr(0, 30));
     return;
   }
   EXPECT_TRUE(check.complete);
   if (!refusal.empty()) {
-    EXPECT_NE(std::find(check.findings.begin(), check.findings.end(), refusal),
-              check.findings.end())
+    EXPECT_NE(std::find(findings.begin(), findings.end(), refusal), findings.end())
         << edit::CheckReportText(check, GetParam().what);
   }
 }
