@@ -9,8 +9,9 @@
 #   2. read system calls on the image per process, and system calls per host file of a
 #      copy, counted by strace on tolvan-host;
 #   3. whole processes side by side: `list` of the hostile image against the ordinary full
-#      disk (hyperfine), and `copy` of all 144 files against Debian's cbmconvert, the two run
-#      in turns (scripts/interleaved_runs.py);
+#      disk (hyperfine), and `copy` of all 144 files against Debian's cbmconvert, run in
+#      turns (scripts/interleaved_runs.py), through the FAR 1.x plugin (the target) and, for
+#      the figure, the FAR 3 plugin;
 #   4. peak memory of listing the hostile image against the program's baseline, through the
 #      FAR 1.x plugin and through the FAR 3 plugin;
 #   5. the redraw calls of the three Windows builds under Wine, the FAR 3 plugins (x86, x64)
@@ -180,12 +181,15 @@ mkdir "$TWIN"
 cp "$HOST" "$BUILD/src/tolvan.so" "$TWIN"/
 
 echo
-echo "== 3b. Copy of all 144 files: tolvan-host copy against cbmconvert -N -d"
-echo "   ($COPY_RUNS rounds, the three in turns, the folder emptied before each run)"
+echo "== 3b. Copy of all 144 files: tolvan-host copy (the FAR 1.x plugin, which reads the image"
+echo "   afresh on each of its calls) against cbmconvert -N -d, and the same copy through the"
+echo "   FAR 3 plugin, which keeps its reading ($COPY_RUNS rounds, the four in turns, the folder"
+echo "   emptied before each run)"
 python3 scripts/interleaved_runs.py --folder "$OUT" --runs "$COPY_RUNS" \
   --json "$WORK/copy.json" \
   -n "tolvan-host copy" "$HOST copy $ORDINARY ." \
   -n "tolvan-host copy, twin" "$TWIN/tolvan-host copy $ORDINARY ." \
+  -n "tolvan-host copy, FAR 3 plugin" "$HOST --plugin $FAR3_PLUGIN copy $ORDINARY ." \
   -n "cbmconvert -N -d" "cbmconvert -N -d $ORDINARY"
 
 echo
@@ -382,6 +386,9 @@ check("tolvan-host copy at most 1.0x cbmconvert -N -d, within the spread of the 
 print(f"      the same program twice: {twin['median']*1e3:.2f} ms against {t['median']*1e3:.2f} ms, "
       f"{twin['median']/t['median']:.3f}x (the run's own spread; against cbmconvert "
       f"{twin['median']/c['median']:.3f}x)")
+far3_copy = cp["tolvan-host copy, FAR 3 plugin"]
+print(f"      through the FAR 3 plugin: {far3_copy['median']*1e3:.2f} ms, "
+      f"{far3_copy['median']/c['median']:.3f}x cbmconvert")
 st = medians("start.json")
 print(f"      start-up alone: tolvan-host {st['tolvan-host --help']*1e3:.2f} ms, "
       f"cbmconvert {st['cbmconvert']*1e3:.2f} ms")
