@@ -204,6 +204,44 @@ TEST(FileLayerTest, ShortReadIsAFailure) {
   }
 }
 
+// A long read gives the file's bytes in order, as far as it goes, whatever the pieces it
+// is read in: a file of one piece, just over one, of several ending inside the last, a
+// read that asks for more than the file holds, from its start and from inside it, and one
+// that asks for less.
+TEST(FileLayerTest, LongReadGivesEveryByteInOrder) {
+  constexpr std::size_t kPiece = 120 * 1024;  // file_posix.cpp's
+  struct TCase {
+    std::size_t size;  // of the file
+    std::size_t from;  // where the read starts
+    std::size_t ask;   // bytes asked for
+  };
+  const TCase cases[] = {
+      {kPiece, 0, kPiece},
+      {kPiece + 1, 0, kPiece + 1},
+      {3 * kPiece + 77, 0, 3 * kPiece + 77},
+      {2 * kPiece + 5, 0, 4 * kPiece},
+      {2 * kPiece + 5, 1000, 3 * kPiece},
+      {3 * kPiece, 0, kPiece + 10},
+  };
+  TScratchDir dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.size);
+    TBytes bytes(c.size);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    WriteHostFile(dir.File("f"), bytes);
+    TFile f = TFile::OpenForReading(dir.File("f"));
+    f.Seek(c.from);
+    TBytes got(c.ask, 0xEE);
+    const std::size_t n = f.ReadLong(got.data(), got.size());
+    ASSERT_EQ(n, std::min(c.ask, c.size - c.from));
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(c.from)));
+    EXPECT_EQ(std::count(got.begin() + static_cast<std::ptrdiff_t>(n), got.end(), 0xEE),
+              static_cast<std::ptrdiff_t>(c.ask - n));
+  }
+}
+
 // The open file's modification time as a FILETIME count, to the 100 ns; the reader gives
 // it as the file is when its bytes are read, so a later change shows to a later reader.
 TEST(FileLayerTest, ModificationTimeOfTheOpenFile) {

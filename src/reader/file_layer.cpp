@@ -38,7 +38,7 @@ std::vector<std::uint8_t> TFile::ReadRest(std::size_t limit) {
   std::vector<std::uint8_t> bytes(std::min<std::size_t>(room, most));
   std::size_t got = 0;
   for (;;) {
-    got += ReadUpTo(bytes.data() + got, bytes.size() - got);
+    got += ReadLong(bytes.data() + got, bytes.size() - got);
     if (got < bytes.size() || bytes.size() == most) break;
     // Longer than the system said: read on in larger steps.
     bytes.resize(std::min(most, std::max<std::size_t>(2 * bytes.size(), 4096)));

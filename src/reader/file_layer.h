@@ -88,9 +88,13 @@ class TFile {
   void ReadExact(void* buffer, std::size_t n);
   // Reads until n bytes are read or the end of the file is reached; gives the count read.
   std::size_t ReadUpTo(void* buffer, std::size_t n);
-  // Reads on to the end of the file, but no more than limit + 1 bytes: so many mean the file
-  // is longer than limit. The buffer is sized by the file's length as the system gives it,
-  // one byte more to see it end there, and grows only for a file longer than it said.
+  // The same for a long read, a whole image: where the system copies faster into memory in
+  // the processor's cache (POSIX, file_posix.cpp), through a small buffer and then into
+  // place, a read for each piece; elsewhere as ReadUpTo().
+  std::size_t ReadLong(void* buffer, std::size_t n);
+  // Reads on to the end of the file (ReadLong), but no more than limit + 1 bytes: so many
+  // mean the file is longer than limit. The buffer is sized by the file's length as the system
+  // gives it, one byte more to see it end there, and grows only for a file longer than it said.
   std::vector<std::uint8_t> ReadRest(std::size_t limit);
   // Writes exactly n bytes.
   void WriteExact(const void* buffer, std::size_t n);
@@ -176,8 +180,8 @@ class TLockedFile {
   // Puts the file at from (closed, beside target()) in the held file's place, and waits
   // until the folder's new entry is on the device. Windows keeps the held file's access
   // list, streams and attributes (ReplaceFileW, the held file moved to a backup name
-  // beside it first, and removed after). Throws TFileError (kReplace), which leaves from where it is;
-  // so does a hook that fails the rename (THookPoint::kReplace). The lock stays held.
+  // beside it first, and removed after). Throws TFileError (kReplace), which leaves from where it
+  // is; so does a hook that fails the rename (THookPoint::kReplace). The lock stays held.
   void ReplaceBy(const std::string& from);
 
  private:

@@ -164,6 +164,8 @@ std::size_t TFile::ReadUpTo(void* buffer, std::size_t n) {
   return done;
 }
 
+std::size_t TFile::ReadLong(void* buffer, std::size_t n) { return ReadUpTo(buffer, n); }
+
 void TFile::WriteExact(const void* buffer, std::size_t n) {
   if (const int fault = CallFileHook(THookPoint::kWrite, path_)) {
     Fail(TFileOp::kWrite, "write file", path_, static_cast<DWORD>(fault));

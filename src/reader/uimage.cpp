@@ -107,7 +107,7 @@ void TImageBytes::Load() {
   const std::uint32_t want =
       stamp_ ? static_cast<std::uint32_t>(std::min<std::uint64_t>(reach_, stamp_->file.size))
              : reach_;
-  size_ = file_->ReadUpTo(loaded_.get(), want);
+  size_ = file_->ReadLong(loaded_.get(), want);
   data_ = loaded_.get();
   file_->Close();
   file_.reset();
