@@ -562,6 +562,19 @@ struct TVerbPanel {
   std::vector<const TListedFile*> picked;
 };
 
+// Takes the panel into v.folders and lists it there. At the root the listing is the one
+// OpenImage() read last, as the file manager lists a panel once when it opens it.
+void ListHere(TVerbPanel& v, const std::string& image) {
+  if (v.folders.empty()) {
+    v.here = v.panel.files;
+    return;
+  }
+  EnterFolders(*v.panel.session, v.folders, image);
+  if (!v.panel.session->ReadListing(v.here)) {
+    throw THostError("cannot list the folder " + FolderText(v.folders) + " of " + image);
+  }
+}
+
 TVerbPanel OpenForVerb(const TOptions& options, const std::string& image,
                        const std::vector<std::string>& names, const std::string& done) {
   TVerbPanel v;
@@ -573,10 +586,7 @@ TVerbPanel OpenForVerb(const TOptions& options, const std::string& image,
       throw THostError("nothing " + done + ": the files lie in more than one folder");
     }
   }
-  EnterFolders(*v.panel.session, v.folders, image);
-  if (!v.panel.session->ReadListing(v.here)) {
-    throw THostError("cannot list the folder " + FolderText(v.folders) + " of " + image);
-  }
+  ListHere(v, image);
   for (const TTreeItem* item : items) {
     for (const TListedFile& file : v.here) {
       if (file.name == item->file.name && file.key == item->file.key) v.picked.push_back(&file);
@@ -628,10 +638,7 @@ void EnterNamedFolder(TVerbPanel& v, const std::string& folder, const std::strin
     v.folders.push_back(rest.substr(0, slash));
     rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
   }
-  EnterFolders(*v.panel.session, v.folders, image);
-  if (!v.panel.session->ReadListing(v.here)) {
-    throw THostError("cannot list the folder " + FolderText(v.folders) + " of " + image);
-  }
+  ListHere(v, image);
 }
 
 }  // namespace

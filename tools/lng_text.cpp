@@ -10,12 +10,14 @@ std::string LngTrimmed(const std::string& line) {
 }
 
 std::string LngUnescaped(const std::string& line) {
-  std::string body = line.substr(1);
-  if (!body.empty() && body.back() == '"') body.pop_back();
+  // The body: after the first quote, without a last one.
+  std::size_t end = line.size();
+  if (end > 1 && line.back() == '"') --end;
   std::string text;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    const char c = body[i];
-    const char next = i + 1 < body.size() ? body[i + 1] : '\0';
+  text.reserve(end);
+  for (std::size_t i = 1; i < end; ++i) {
+    const char c = line[i];
+    const char next = i + 1 < end ? line[i + 1] : '\0';
     if (c == '\\' && (next == '"' || next == '\\')) {
       text.push_back(next);
       ++i;

@@ -41,7 +41,7 @@ std::u16string Units(const far3::TChar* text) {
 
 std::optional<TFarString> Kept(const far3::TChar* text) {
   if (text == nullptr) return std::nullopt;
-  return FarString(Units(text));
+  return TFarString(text);
 }
 
 const far3::TChar* PointerTo(const std::optional<TFarString>& text) {
@@ -88,7 +88,7 @@ struct TKeptItem {
 TKeptItem KeepItem(const far3::PluginPanelItem& item) {
   TKeptItem kept;
   kept.record = item;
-  kept.name = FarString(Units(item.FileName));
+  if (item.FileName != nullptr) kept.name = item.FileName;
   kept.alternate_name = Kept(item.AlternateFileName);
   kept.description = Kept(item.Description);
   kept.owner = Kept(item.Owner);
@@ -156,7 +156,7 @@ TFar3Session::TFar3Session(std::unique_ptr<TPlugin> plugin, const TFar3Exports& 
       exports_(exports),
       module_name_(FarPath(AbsolutePath(plugin_->path()))),
       plugin_guid_(plugin_guid) {
-  ReadLanguageFiles(AbsolutePath(plugin_->path()));
+  UseLanguageFilesOf(AbsolutePath(plugin_->path()));
   TFar3Startup startup;
   FillStartup(startup, module_name_.c_str());
   exports_.SetStartupInfoW(&startup.info);

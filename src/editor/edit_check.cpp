@@ -139,8 +139,14 @@ void TEditExpectation::Labelled(const std::string& name, const std::string& id) 
 }
 
 void TEditExpectation::Check(const std::string& path) const {
-  Compare(*OpenDiskImage(path, KindOf(*format_)));
-  // The error table: the file's last bytes, and nothing after them.
+  const std::unique_ptr<TDiskImage> written = OpenDiskImage(path, KindOf(*format_));
+  Compare(*written);
+  // The error table: the file's last bytes, and nothing after them; from the bytes the
+  // reader read when they are all of the file.
+  if (const std::optional<std::span<const std::uint8_t>> bytes = written->FileBytes()) {
+    CompareTableAtEnd(*bytes);
+    return;
+  }
   tolvan::TFile file = tolvan::TFile::OpenForReading(path);
   const std::optional<std::uint64_t> size = file.Size();
   std::vector<std::uint8_t> table(table_.size() + 1);
@@ -158,10 +164,14 @@ void TEditExpectation::Check(const std::string& path) const {
 }
 
 void TEditExpectation::CheckBytes(std::vector<std::uint8_t> image) const {
+  CompareTableAtEnd(image);
+  Compare(*OpenDiskImage(std::move(image), KindOf(*format_)));
+}
+
+void TEditExpectation::CompareTableAtEnd(std::span<const std::uint8_t> image) const {
   const std::size_t at = image.size() - std::min(image.size(), table_.size());
   CompareTable(
       std::vector<std::uint8_t>(image.begin() + static_cast<std::ptrdiff_t>(at), image.end()));
-  Compare(*OpenDiskImage(std::move(image), KindOf(*format_)));
 }
 
 void TEditExpectation::CompareTable(const std::vector<std::uint8_t>& found) const {

@@ -78,6 +78,8 @@ class TEditExpectation {
   // Throws TRefusal when found is not the loaded image's error table (its bytes after the
   // last sector's, none for an image without one).
   void CompareTable(const std::vector<std::uint8_t>& found) const;
+  // The same for the bytes at the end of image, as many as the table holds.
+  void CompareTableAtEnd(std::span<const std::uint8_t> image) const;
   // Room that the comparison of one file after another reuses.
   struct TScratch {
     TPieces expected, found;

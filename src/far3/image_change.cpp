@@ -33,6 +33,24 @@ std::vector<std::uint8_t> LoadWhole(TFile& file) {
   return bytes;
 }
 
+// The held file's bytes: those of reading, made before the file was held, while the file
+// provably still holds them (its version now the one the reading was made with, and that
+// one settled then: any write since gave another time), else read through file. The
+// reading goes either way, its memory free for the change.
+std::vector<std::uint8_t> LoadHeld(TFile& file, std::unique_ptr<TDiskImage> reading) {
+  if (reading) {
+    const std::optional<TReadStamp> then = reading->ReadStamp();
+    const std::optional<std::span<const std::uint8_t>> bytes = reading->FileBytes();
+    const std::optional<TReadStamp> now = file.StampNow();
+    if (then && then->Settled() && bytes && bytes->size() <= kLoadLimit && now &&
+        now->file == then->file) {
+      return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+    }
+    reading.reset();
+  }
+  return LoadWhole(file);
+}
+
 // Why the image may not be changed, for the user.
 TMsg WhyNotChangeable(THoldRefusal why) {
   switch (why) {
@@ -67,7 +85,11 @@ const cbm::TDiskFormat* DiskFormatOfName(const std::string& name) {
   return nullptr;
 }
 
-TImageChange::TImageChange(const TImageLocation& location) : path_(location.path) {
+TImageChange::TImageChange(const TImageLocation& location)
+    : TImageChange(TChangePlace{location, nullptr}) {}
+
+TImageChange::TImageChange(TChangePlace place) : path_(place.location.path) {
+  const TImageLocation& location = place.location;
   switch (location.kind) {
     case TImageKind::kD64:
       format_ = &cbm::kD64;
@@ -86,7 +108,8 @@ TImageChange::TImageChange(const TImageLocation& location) : path_(location.path
   } catch (const THoldRefused& refusal) {
     throw TNotChangeable(WhyNotChangeable(refusal.why()));
   }
-  loaded_ = std::make_shared<const std::vector<std::uint8_t>>(LoadWhole(image_->file()));
+  loaded_ = std::make_shared<const std::vector<std::uint8_t>>(
+      LoadHeld(image_->file(), std::move(place.reading)));
   // Inside a sub-directory the editor works on its directory and BAM, found at the first
   // track of the folder the panel stands in, which must still be the one listed.
   std::vector<std::int32_t> places;

@@ -51,6 +51,12 @@ class TImageChange {
   // listed; the editor's TRefusal for an image it will not edit; TFileError when it
   // cannot be read.
   explicit TImageChange(const TImageLocation& location);
+  // The same at place.location, where place.reading (when there is one) serves for the
+  // loaded image while the held file provably holds its bytes: the file's version now is
+  // the one that reading was made with, settled then (TReadStamp::Settled). Else the file
+  // is read. Either way the save compares the file with the loaded bytes before it
+  // replaces it.
+  explicit TImageChange(TChangePlace place);
   // Why the image at location may not be changed at all (a tape, an image
   // that may not be written), told without holding or loading it; nothing when it may be.
   static std::optional<TMsg> RefusalOf(const TImageLocation& location);

@@ -34,6 +34,14 @@ struct TImageLocation {
   std::vector<TFolderStep> folders;  // from the root down; empty at the root
 };
 
+// Where a change of the image is made, with the panel's reading of the image from before
+// when it is kept still: the change may take that reading's bytes for the image instead of
+// reading the file again (TImageChange).
+struct TChangePlace {
+  TImageLocation location;
+  std::unique_ptr<TDiskImage> reading;  // or null
+};
+
 // A folder of the location is no longer where it was listed: the image has changed.
 class TFolderGone : public std::runtime_error {
  public:

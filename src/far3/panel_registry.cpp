@@ -41,16 +41,22 @@ TImageLocation TPanel::Location() {
   return TImageLocation{path_, kind_, folders_};
 }
 
-TImageLocation TPanel::LocationForChange() {
+TChangePlace TPanel::LocationForChange() {
   std::unique_ptr<TDiskImage> dropped;  // goes after the lock is released
+  TChangePlace place;
   {
     std::lock_guard<std::mutex> use_lock(reading_mutex_);
-    dropped = std::move(reading_.image);
+    if (KeptHolds()) {
+      place.reading = std::move(reading_.image);
+    } else {
+      dropped = std::move(reading_.image);
+    }
   }
-  return Location();
+  place.location = Location();
+  return place;
 }
 
-TPanelReading TPanel::CurrentReading() {
+bool TPanel::KeptHolds() {
   // Counted before the file is looked at: a change of this process's own from here on
   // drops the reading at the next call.
   const std::uint64_t changes = NameChangeCount();
@@ -59,10 +65,13 @@ TPanelReading TPanel::CurrentReading() {
     std::lock_guard<std::mutex> lock(mutex_);
     moves = moves_;
   }
-  if (reading_.image && reading_.moves == moves && reading_.changes == changes &&
-      StampAt(path_) == reading_stamp_) {
-    return std::move(reading_);
-  }
+  return reading_.image && reading_.moves == moves && reading_.changes == changes &&
+         StampAt(path_) == reading_stamp_;
+}
+
+TPanelReading TPanel::CurrentReading() {
+  const std::uint64_t changes = NameChangeCount();
+  if (KeptHolds()) return std::move(reading_);
   reading_.image.reset();
   TPanelReading fresh;
   fresh.changes = changes;

@@ -62,9 +62,10 @@ class TPanel {
 
   // Where the panel stands now, for a reading of the image there.
   TImageLocation Location();
-  // The same for a change of the image there: the reading kept (UseReading) goes first, as
-  // the change makes it stale, and its memory serves the change.
-  TImageLocation LocationForChange();
+  // The same for a change of the image there: the reading kept (UseReading) goes, as the
+  // change makes it stale; to the change while UseReading() would still use it, else
+  // dropped, its memory serving the change.
+  TChangePlace LocationForChange();
   // Calls use with the panel's reading of the image where it stands: the one kept from an
   // earlier call while the file provably holds what was read then, or else a fresh one
   // (OpenAt), kept for the calls after when the file's stamp can tell (TReadStamp). Provably
@@ -135,6 +136,9 @@ class TPanel {
 
   // The reading or a fresh one, as UseReading() takes it. REQUIRES: reading_mutex_.
   TPanelReading CurrentReading();
+  // Whether the reading kept provably holds what the file holds (UseReading()). REQUIRES:
+  // reading_mutex_.
+  bool KeptHolds();
   // Keeps reading when its stamp can tell. REQUIRES: reading_mutex_.
   void Keep(TPanelReading reading) noexcept;
 

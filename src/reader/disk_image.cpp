@@ -100,6 +100,11 @@ class TDiskReader final : public TDiskImage {
   }
   std::uint64_t ModificationTime() override { return disk_.ModificationTime(); }
   std::optional<TReadStamp> ReadStamp() override { return disk_.ReadStamp(); }
+  std::optional<std::span<const std::uint8_t>> FileBytes() override {
+    const std::optional<TReadStamp>& stamp = disk_.ReadStamp();
+    if (!stamp || disk_.ImageSize() != stamp->file.size) return std::nullopt;
+    return disk_.ImageBytes();
+  }
   std::string FormatText() override { return Disk().FormatText(); }
   bool EnterFolder(std::int32_t index) override { return Disk().EnterFolder(index); }
   std::vector<std::string> FolderPath() override { return disk_.FolderPath(); }

@@ -88,6 +88,10 @@ class TDiskImage {
   // The image file's stamp as its bytes were read, for keeping the reading while the file
   // keeps it; nothing for an image held in memory, or when the system cannot tell.
   virtual std::optional<TReadStamp> ReadStamp() { return std::nullopt; }
+  // The bytes of the image file as they were read, when they are all of it (as long as
+  // ReadStamp() says it was), valid while this object lives; nothing for a tape, an image
+  // held in memory, or a file longer than the reader reads.
+  virtual std::optional<std::span<const std::uint8_t>> FileBytes() { return std::nullopt; }
   // The format's name for the info panel, with the tracks the image holds:
   // "1541 (D64), 40 tracks", "1581 (D81), 80 tracks", "T64 tape".
   virtual std::string FormatText() = 0;

@@ -46,7 +46,7 @@ struct TDirectoryItem {
 
 // An entry's own bytes, as a copy onto another disk keeps them.
 struct TEntryBytes {
-  std::string name;  // the slot's 16 name bytes without the 0xA0 padding at their end
+  std::string name;                // the slot's 16 name bytes without the 0xA0 padding at their end
   std::uint8_t type = 0;           // slot byte 0x02
   std::uint8_t record_length = 0;  // slot byte 0x17: a REL file's record length
 };
@@ -190,6 +190,8 @@ class TD64 {
   // The bytes the image holds (read first): as many as the file has, or as the reader can
   // reach of a longer one.
   std::size_t ImageSize() { return ImageFile_.Size(); }
+  // The bytes read (TImageBytes::Span of all of them), valid while the object lives.
+  std::span<const std::uint8_t> ImageBytes() { return ImageFile_.Span(0, ImageFile_.Size()); }
   // The image file's length before it is read (TImageBytes::FileSize); reads nothing.
   std::optional<std::uint64_t> FileSize() const { return ImageFile_.FileSize(); }
 

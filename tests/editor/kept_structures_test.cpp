@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "d64_builder.h"
 #include "edit_check.h"
 #include "editor_images.h"
 #include "image_editor.h"
@@ -65,6 +66,14 @@ TEST_P(ErrorTableTest, UnreadableSectorsAreNeverTakenAndTheTableIsKept) {
   TBytes changed = editor.Bytes();
   changed[changed.size() - 1] ^= 1;
   EXPECT_EQ(What([&] { expect.CheckBytes(changed); }),
+            "The written image's error table differs from the one it was loaded with.");
+  // The same read back from a written file, as a save checks it.
+  const tolvan::testing::TScratchDir dir;
+  const std::string written = dir.File(std::string("disk.") + c.format->Extension);
+  tolvan::testing::WriteHostFile(written, editor.Bytes());
+  EXPECT_NO_THROW(expect.Check(written));
+  tolvan::testing::WriteHostFile(written, changed);
+  EXPECT_EQ(What([&] { expect.Check(written); }),
             "The written image's error table differs from the one it was loaded with.");
 
   // What is free to take leaves the unreadable sectors out.

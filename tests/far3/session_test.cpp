@@ -350,15 +350,21 @@ TEST_F(SessionTest, ListingShowsNamesSizesTypesBlocksAndTheImagesDate) {
   host_.Close(panel);
 }
 
+// Two images of the same size: the first listed, the second written over it by another
+// program; a second in the host's time units.
+struct TRewrite {
+  tolvan::testing::TBytes first = testing::Disk({{"GAME", Pattern(600, 1)}});
+  tolvan::testing::TBytes second = testing::Disk({{"OTHER", Pattern(600, 4)}});
+  static constexpr std::uint64_t kSecond = 10000000;
+};
+
 // A panel lists from the reading it kept while the image file keeps its stamp, and reads
 // again once another program rewrote the file at the same size, or the plugin changed it.
 TEST_F(SessionTest, ARedrawReadsTheImageAgainOnceItWasRewritten) {
   using tolvan::testing::kKnownFileTime;
   using tolvan::testing::SetModificationTime;
-  constexpr std::uint64_t kSecond = 10000000;
-  // Two images of the same size: the first listed, the second written over it.
-  const tolvan::testing::TBytes first = testing::Disk({{"GAME", Pattern(600, 1)}});
-  const tolvan::testing::TBytes second = testing::Disk({{"OTHER", Pattern(600, 4)}});
+  const auto [first, second] = TRewrite{};
+  constexpr std::uint64_t kSecond = TRewrite::kSecond;
   struct TCase {
     const char* what;
     bool old_image;  // dated long ago, or written just now
@@ -400,6 +406,46 @@ TEST_F(SessionTest, ARedrawReadsTheImageAgainOnceItWasRewritten) {
     for (const THostItem& item : after.items) names.push_back(item.name);
     EXPECT_EQ(names, c.put ? (std::vector<TText>{Text("GAME"), Text("NEW")})
                            : std::vector<TText>{Text("OTHER")});
+    host_.Close(panel);
+  }
+}
+
+// A put takes the image from the panel's reading only while the file keeps the stamp it
+// was read with, settled: else it reads the file again. A rewrite that keeps even the
+// stamp is caught by the save's compare with the file, which then writes nothing.
+TEST_F(SessionTest, APutAfterAnotherProgramRewroteTheImageChangesTheNewBytes) {
+  const auto [first, second] = TRewrite{};
+  struct TCase {
+    const char* what;
+    bool old_image;       // dated long ago, or written just now
+    std::uint64_t later;  // the rewrite's time after the listed one
+    bool written;         // whether the put goes onto the rewritten image
+  };
+  const TCase cases[] = {
+      {"same size, a new time", true, TRewrite::kSecond, true},
+      {"same size and time, listed within two seconds of its last change", false, 0, true},
+      {"same size and time, the time set back", true, 0, false},
+  };
+  tolvan::testing::WriteHostFile(dir_.File("NEW.prg"), Pattern(30, 5));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    tolvan::testing::WriteHostFile(path_, first);
+    if (c.old_image) {
+      ASSERT_TRUE(tolvan::testing::SetModificationTime(path_, tolvan::testing::kKnownFileTime));
+    }
+    const std::uint64_t listed_time = *TFile::OpenForReading(path_).ModificationTime();
+    HANDLE panel = host_.OpenFile(path_);
+    ASSERT_EQ(host_.Refresh(panel).items.size(), 1u);
+    tolvan::testing::WriteHostFile(path_, second);
+    ASSERT_TRUE(tolvan::testing::SetModificationTime(path_, listed_time + c.later));
+    EXPECT_EQ(host_.PutFiles(panel, dir_.path(), {"NEW.prg"}, 0, OPM_SILENT), c.written ? 1 : 0);
+    if (c.written) {
+      std::vector<TText> names;
+      for (const THostItem& item : host_.Refresh(panel).items) names.push_back(item.name);
+      EXPECT_EQ(names, (std::vector<TText>{Text("OTHER"), Text("NEW")}));
+    } else {
+      EXPECT_EQ(tolvan::testing::ReadHostFile(path_), second);
+    }
     host_.Close(panel);
   }
 }
