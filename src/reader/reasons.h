@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvan {
@@ -107,9 +108,10 @@ struct TReason {
   TReason(TReasonId reason, std::initializer_list<TReason> arguments)
       : id(reason), args(arguments) {}
   explicit TReason(TReasonId reason) : id(reason) {}
-  // An argument as it stands in every language.
-  TReason(std::string argument) : text(std::move(argument)) {}  // NOLINT: implicit on purpose
-  TReason(const char* argument) : text(argument) {}             // NOLINT: implicit on purpose
+  // An argument as it stands in every language; implicit, so that a name or a number is
+  // written as it is in a reason's arguments.
+  TReason(std::string argument) : text(std::move(argument)) {}
+  TReason(const char* argument) : text(argument) {}
 };
 
 // The English sentence of id, with %1 .. %9 for its arguments.
