@@ -205,23 +205,20 @@ TEST(FileLayerTest, ShortReadIsAFailure) {
 }
 
 // A long read gives the file's bytes in order, as far as it goes, whatever the pieces it
-// is read in: a file of one piece, just over one, of several ending inside the last, a
-// read that asks for more than the file holds, from its start and from inside it, and one
-// that asks for less.
+// is read in: a file of whole pieces, one byte over, several ending inside the last, a read
+// that asks for more than the file holds, from its start and from inside it, and one that
+// asks for less.
 TEST(FileLayerTest, LongReadGivesEveryByteInOrder) {
-  constexpr std::size_t kPiece = 120 * 1024;  // file_posix.cpp's
+  constexpr std::size_t kPiece = 120 * 1024;  // file_posix.cpp's, from 256 KiB on
   struct TCase {
     std::size_t size;  // of the file
     std::size_t from;  // where the read starts
     std::size_t ask;   // bytes asked for
   };
   const TCase cases[] = {
-      {kPiece, 0, kPiece},
-      {kPiece + 1, 0, kPiece + 1},
-      {3 * kPiece + 77, 0, 3 * kPiece + 77},
-      {2 * kPiece + 5, 0, 4 * kPiece},
-      {2 * kPiece + 5, 1000, 3 * kPiece},
-      {3 * kPiece, 0, kPiece + 10},
+      {3 * kPiece, 0, 3 * kPiece},           {3 * kPiece + 1, 0, 3 * kPiece + 1},
+      {5 * kPiece + 77, 0, 5 * kPiece + 77}, {3 * kPiece + 5, 0, 5 * kPiece},
+      {3 * kPiece + 5, 1000, 4 * kPiece},    {5 * kPiece, 0, 3 * kPiece + 10},
   };
   TScratchDir dir;
   for (const TCase& c : cases) {

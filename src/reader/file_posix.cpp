@@ -110,9 +110,11 @@ std::size_t TFile::ReadLong(void* buffer, std::size_t n) {
   // Measured here: a D81 read whole into its buffer took 320 us, read in 120 KiB pieces
   // into a buffer that stays in the cache and copied on, 75 us; the system's copy into
   // memory out of the cache is the slow part. Pieces up to 120 KiB gain as much, from
-  // 128 KiB on nothing; at 120 KiB the most the reader reads of a D64 takes three reads.
+  // 128 KiB on nothing. A D64 (at most 257,792 bytes read) gains nothing measurable and a
+  // listing of one read over and over loses a little: it is read in one.
   constexpr std::size_t kPiece = 120 * 1024;
-  if (n <= kPiece) return ReadUpTo(buffer, n);
+  constexpr std::size_t kLong = 256 * 1024;
+  if (n <= kLong) return ReadUpTo(buffer, n);
   auto* out = static_cast<unsigned char*>(buffer);
   const auto piece = std::make_unique_for_overwrite<unsigned char[]>(kPiece);
   std::size_t done = 0;
