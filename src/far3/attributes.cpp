@@ -189,12 +189,6 @@ bool ChangeAttributes(TPanel& panel, const TDialogs& dialogs) {
   std::optional<TImageChange> change;
   try {
     change.emplace(panel.Location());
-  } catch (const TNotChangeable& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
-    return false;
-  } catch (const edit::TRefusal& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
-    return false;
   } catch (const std::exception& error) {
     say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
     return false;

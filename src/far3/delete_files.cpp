@@ -78,12 +78,6 @@ std::intptr_t DeleteFiles(TPanel& panel, const DeleteFilesInfo& info) {
   std::optional<TImageChange> change;
   try {
     change.emplace(panel.LocationForChange());
-  } catch (const TNotChangeable& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
-    return 0;
-  } catch (const edit::TRefusal& refusal) {
-    say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
-    return 0;
   } catch (const std::exception& error) {
     say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
     return 0;

@@ -12,6 +12,8 @@
 #include "disk_image.h"
 #include "file_layer.h"
 #include "help_topics.h"
+#include "image_change.h"
+#include "image_editor.h"
 #include "image_location.h"
 #include "plugin_identity.h"
 #include "startup_info.h"
@@ -205,6 +207,12 @@ bool TDialogs::AskStop() const {
 }
 
 TString ReasonText(const std::exception& error) {
+  if (const auto* refusal = dynamic_cast<const edit::TRefusal*>(&error)) {
+    return ReasonText(refusal->reason());
+  }
+  if (const auto* refusal = dynamic_cast<const TNotChangeable*>(&error)) {
+    return TString(Text(refusal->why()));
+  }
   TString reason;
   if (const auto* file_error = dynamic_cast<const TFileError*>(&error)) {
     reason = HostFromUtf8(file_error->reason());

@@ -157,7 +157,8 @@ class TDialogs {
 TString BlocksText(std::uint32_t blocks);
 
 // Why a call failed, for the user: the system's words for a file error (without the file's
-// name, which the dialog gives), the reader's for an image it cannot read.
+// name, which the dialog gives), the reader's for an image it cannot read, the editor's
+// reason for a change it refused, and why an image may not be changed at all.
 TString ReasonText(const std::exception& error);
 
 }  // namespace tolvan::far3

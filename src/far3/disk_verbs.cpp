@@ -104,10 +104,6 @@ bool ChangeDiskLabel(TPanel& panel, const TDialogs& dialogs) {
   std::optional<TImageChange> change;
   try {
     change.emplace(root);
-  } catch (const TNotChangeable& refusal) {
-    return say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
-  } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
   }
@@ -144,8 +140,6 @@ bool CheckDisk(TPanel& panel, const TDialogs& dialogs) {
   edit::TDiskCheck check;
   try {
     check = edit::CheckDisk(LoadWholeImage(panel.path()), *format);
-  } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kCannotReadImage, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kCannotReadImage, panel.host_path(), ReasonText(error));
   }

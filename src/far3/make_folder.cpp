@@ -50,10 +50,6 @@ std::intptr_t MakeFolder(TPanel& panel, MakeDirectoryInfo& info) {
   std::optional<TImageChange> change;
   try {
     change.emplace(panel.Location());
-  } catch (const TNotChangeable& refusal) {
-    return say(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
-  } catch (const edit::TRefusal& refusal) {
-    return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return say(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
   }

@@ -93,10 +93,6 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
   TString refused;
   try {
     change.emplace(panel.LocationForChange());
-  } catch (const TNotChangeable& refusal) {
-    refused = Text(refusal.why());
-  } catch (const edit::TRefusal& refusal) {
-    refused = ReasonText(refusal.reason());
   } catch (const std::exception& error) {
     refused = ReasonText(error);
   }
@@ -163,9 +159,6 @@ std::intptr_t MoveItems(TPanel& panel, PluginPanelItem* items, std::size_t count
     try {
       FlushCopies(written, entries);
       change->Save();
-    } catch (const edit::TRefusal& refusal) {
-      say(TMsg::kMoveNotWritten, ReasonText(refusal.reason()));
-      return 0;
     } catch (const std::exception& error) {
       say(TMsg::kMoveNotWritten, ReasonText(error));
       return 0;

@@ -298,12 +298,6 @@ std::optional<TString> TPutRun::ArtInTheWay() {
 std::intptr_t TPutRun::Run() {
   try {
     change_.emplace(panel_.LocationForChange());
-  } catch (const TNotChangeable& refusal) {
-    Say(TMsg::kImageNotChanged, panel_.host_path(), Text(refusal.why()));
-    return 0;
-  } catch (const edit::TRefusal& refusal) {
-    Say(TMsg::kImageNotChanged, panel_.host_path(), ReasonText(refusal.reason()));
-    return 0;
   } catch (const std::exception& error) {
     Say(TMsg::kImageNotChanged, panel_.host_path(), ReasonText(error));
     return 0;
@@ -364,10 +358,6 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
   std::optional<TImageChange> change;
   try {
     change.emplace(panel.LocationForChange());
-  } catch (const TNotChangeable& refusal) {
-    return fail(Text(refusal.why()));
-  } catch (const edit::TRefusal& refusal) {
-    return fail(ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return fail(ReasonText(error));
   }
@@ -392,8 +382,6 @@ std::intptr_t SaveEdit(TPanel& panel, const PutFilesInfo& info,
     if (!result.added) return fail(NoRoomText(result));
     change->Replaced(from->index, data);
     change->Save();
-  } catch (const edit::TRefusal& refusal) {
-    return fail(ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return fail(ReasonText(error));
   }

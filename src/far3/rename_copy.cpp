@@ -50,10 +50,6 @@ std::intptr_t RenameOrCopyOnDisk(TPanel& panel, const PluginPanelItem& item, TSt
   std::optional<TImageChange> change;
   try {
     change.emplace(panel.Location());
-  } catch (const TNotChangeable& refusal) {
-    return fail(TMsg::kImageNotChanged, panel.host_path(), Text(refusal.why()));
-  } catch (const edit::TRefusal& refusal) {
-    return fail(TMsg::kImageNotChanged, panel.host_path(), ReasonText(refusal.reason()));
   } catch (const std::exception& error) {
     return fail(TMsg::kImageNotChanged, panel.host_path(), ReasonText(error));
   }
