@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "far3_text.h"
 #include "os_text.h"
 #include "wide_text.h"
 
@@ -12,16 +13,6 @@ namespace tolvan::host {
 namespace {
 
 std::map<std::string, std::intptr_t> dialog_answers;
-
-std::u16string Units(const far3::TChar* text) {
-  std::u16string units;
-  for (const far3::TChar* p = text; p != nullptr && *p != 0; ++p) {
-    units.push_back(static_cast<char16_t>(*p));
-  }
-  return units;
-}
-
-std::string HostText(const far3::TChar* text) { return TextFromWide(Units(text)); }
 
 // A label as shown: the '&' that marks its key left out.
 std::string Shown(const far3::TChar* text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "far3_text.h"
 #include "host_error.h"
 #include "os_text.h"
 #include "wide_text.h"
@@ -21,16 +22,6 @@ std::deque<std::intptr_t> message_answers;
 // The text offered that the last InputBox took with Enter, when nothing was typed into it.
 std::optional<std::u16string> accepted_offer;
 bool typing = false;
-
-std::u16string Units(const far3::TChar* text) {
-  std::u16string units;
-  for (const far3::TChar* p = text; p != nullptr && *p != 0; ++p) {
-    units.push_back(static_cast<char16_t>(*p));
-  }
-  return units;
-}
-
-std::string HostText(const far3::TChar* text) { return TextFromWide(Units(text)); }
 
 // A button as the file manager shows it: the '&' marks its key and is not shown; "&&"
 // shows one '&'.

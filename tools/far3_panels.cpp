@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "far3_text.h"
 #include "host_os.h"
 #include "wide_text.h"
 
@@ -19,14 +20,6 @@ std::vector<far3::PluginPanelItem> selection;
 
 // The most a viewed file is read.
 constexpr std::size_t kMaxViewed = std::size_t{64} << 20;
-
-std::u16string Units(const far3::TChar* text) {
-  std::u16string units;
-  for (const far3::TChar* p = text; p != nullptr && *p != 0; ++p) {
-    units.push_back(static_cast<char16_t>(*p));
-  }
-  return units;
-}
 
 // The current item into get's room: the record, then its name; the size it needs.
 std::intptr_t CopyCurrentItem(far3::FarGetPluginPanelItem* get) {

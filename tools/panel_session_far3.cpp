@@ -10,6 +10,7 @@
 #include "far3_panels.h"
 #include "far3_plugin.h"
 #include "far3_startup.h"
+#include "far3_text.h"
 #include "host_os.h"
 #include "wide_text.h"
 
@@ -29,14 +30,6 @@ TFarString FarString(const std::u16string& units) {
   text.reserve(units.size());
   for (char16_t c : units) text.push_back(static_cast<far3::TChar>(c));
   return text;
-}
-
-std::u16string Units(const far3::TChar* text) {
-  std::u16string units;
-  for (const far3::TChar* p = text; p != nullptr && *p != 0; ++p) {
-    units.push_back(static_cast<char16_t>(*p));
-  }
-  return units;
 }
 
 std::optional<TFarString> Kept(const far3::TChar* text) {
