@@ -1,6 +1,7 @@
 // Helpers of the editor's tests.
 #include "editor_images.h"
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -79,6 +80,21 @@ std::string PrintFormat(const TFormatCase& c) { return c.what; }
 
 TBytes Blank(const TFormatCase& c) {
   return TImageEditor::BlankImage(*c.format, c.tracks, "TEST DISK", "AB");
+}
+
+std::uint32_t Pos(const cbm::TDiskFormat& f, int track, int sector) {
+  return (cbm::FirstSectorOfTrack(f, track) + static_cast<std::uint32_t>(sector)) * 256;
+}
+
+void SetSlot(TBytes& image, int k, std::uint8_t type, int track, int sector,
+             const std::string& name, std::uint16_t blocks) {
+  std::uint8_t* slot = image.data() + Pos(cbm::kD64, 18, 1) + 32 * k;
+  slot[2] = type;
+  slot[3] = static_cast<std::uint8_t>(track);
+  slot[4] = static_cast<std::uint8_t>(sector);
+  std::fill(slot + 5, slot + 21, 0xA0);
+  std::copy(name.begin(), name.end(), slot + 5);
+  slot[30] = static_cast<std::uint8_t>(blocks);
 }
 
 TBytes Data(std::size_t n, std::uint8_t seed) {

@@ -34,6 +34,13 @@ TBytes Blank(const TFormatCase& c);
 // n bytes that differ from file to file (seed) and from position to position.
 TBytes Data(std::size_t n, std::uint8_t seed);
 
+// Where sector track/sector starts in an image of format.
+std::uint32_t Pos(const cbm::TDiskFormat& f, int track, int sector);
+// A slot written by hand into directory sector 18/1 of a D64 (slot k of it): its type,
+// start, name (padded with 0xA0) and blocks.
+void SetSlot(TBytes& image, int k, std::uint8_t type, int track, int sector,
+             const std::string& name, std::uint16_t blocks = 1);
+
 // The sectors of the chain from start, as "t/s", up to 4000 of them.
 std::vector<std::string> ChainOf(const TBytes& image, const cbm::TDiskFormat& format,
                                  TTrackSector start);

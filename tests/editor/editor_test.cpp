@@ -15,10 +15,6 @@ namespace {
 
 class EditorTest : public ::testing::TestWithParam<TFormatCase> {};
 
-std::uint32_t Pos(const cbm::TDiskFormat& f, int track, int sector) {
-  return (cbm::FirstSectorOfTrack(f, track) + static_cast<std::uint32_t>(sector)) * 256;
-}
-
 TEST_P(EditorTest, BlankDiskIsFormattedAsTheDosFormatsIt) {
   const TFormatCase& c = GetParam();
   const TBytes image = Blank(c);
@@ -334,18 +330,6 @@ TEST(EditorLayoutTest, LongFileFollowsTheInterleaveOverTheTrackAndOnToTheNext) {
                                              "17/11", "17/3",  "17/13", "17/5", "17/15", "17/7",
                                              "17/17", "17/9",  "17/19", "16/7", "16/17"};
   EXPECT_EQ(ChainOf(editor.Bytes(), cbm::kD64, editor.Entries()[0].start), expected);
-}
-
-// A slot written by hand into directory sector 18/1.
-void SetSlot(TBytes& image, int k, std::uint8_t type, int track, int sector,
-             const std::string& name, std::uint16_t blocks = 1) {
-  std::uint8_t* slot = image.data() + Pos(cbm::kD64, 18, 1) + 32 * k;
-  slot[2] = type;
-  slot[3] = static_cast<std::uint8_t>(track);
-  slot[4] = static_cast<std::uint8_t>(sector);
-  std::fill(slot + 5, slot + 21, 0xA0);
-  std::copy(name.begin(), name.end(), slot + 5);
-  slot[30] = static_cast<std::uint8_t>(blocks);
 }
 
 TBytes BamBytes(const TBytes& image) {

@@ -16,9 +16,6 @@ namespace {
 std::uint32_t Index(const cbm::TDiskFormat& f, int track, int sector) {
   return cbm::FirstSectorOfTrack(f, track) + static_cast<std::uint32_t>(sector);
 }
-std::uint32_t Pos(const cbm::TDiskFormat& f, int track, int sector) {
-  return Index(f, track, sector) * 256;
-}
 std::string What(const std::function<void()>& change) {
   try {
     change();
@@ -120,18 +117,6 @@ TEST(D71BamTest, CountsKeptAt53Slash0AreAContradiction) {
   EXPECT_EQ(What([&] { TImageEditor editor(image, cbm::kD71); }),
             "Side 1's free counts contradict its bitmap: they are 0 at 18/0, where the 1571 keeps "
             "them, and kept at 53/0 instead, where the drive reads nothing.");
-}
-
-// A slot written by hand into directory sector 18/1 of a D64.
-void SetSlot(TBytes& image, int k, std::uint8_t type, int track, int sector,
-             const std::string& name, std::uint16_t blocks = 1) {
-  std::uint8_t* slot = image.data() + Pos(cbm::kD64, 18, 1) + 32 * k;
-  slot[2] = type;
-  slot[3] = static_cast<std::uint8_t>(track);
-  slot[4] = static_cast<std::uint8_t>(sector);
-  std::fill(slot + 5, slot + 21, 0xA0);
-  std::copy(name.begin(), name.end(), slot + 5);
-  slot[30] = static_cast<std::uint8_t>(blocks);
 }
 
 // Art entries through the header and the directory: files are put and scratched around

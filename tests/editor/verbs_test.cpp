@@ -13,10 +13,6 @@
 namespace tolvan::edit::testing {
 namespace {
 
-std::uint32_t Pos(const cbm::TDiskFormat& f, int track, int sector) {
-  return (cbm::FirstSectorOfTrack(f, track) + static_cast<std::uint32_t>(sector)) * 256;
-}
-
 std::uint32_t SlotOf(const TBytes& /*image*/, const cbm::TDiskFormat& f, std::size_t n) {
   // The first directory sector holds the first eight entries.
   return Pos(f, f.DirTrack, f.FirstDirSector) + static_cast<std::uint32_t>(n * 32);

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "far3_host.h"
 #include "help_topics.h"
+#include "language_dir.h"
 #include "lng_text.h"
 
 namespace tolvan::far3 {
@@ -31,13 +31,7 @@ struct THelpFile {
 };
 
 THelpFile ReadHlf(const std::string& name) {
-  const std::string path = std::string(TOLVAN_LANGUAGE_DIR) + "/" + name;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << path;
-  std::stringstream whole;
-  whole << in.rdbuf();
-  std::string content = whole.str();
-  EXPECT_TRUE(host::DropByteOrderMark(content)) << name << " starts with no UTF-8 byte order mark";
+  const std::string content = testing::LanguageDirFile(name);
   THelpFile file;
   bool in_header = true;
   std::string topic;

@@ -4,12 +4,12 @@
 // shows comes from the file of the host's language, a reason's too.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "dialog_host.h"
 #include "dialogs.h"
 #include "far3_host.h"
+#include "language_dir.h"
 #include "linked_exports.h"
 #include "lng_text.h"
 #include "messages.h"
@@ -36,13 +36,7 @@ struct TLngFile {
 };
 
 TLngFile ReadLng(const std::string& name) {
-  const std::string path = std::string(TOLVAN_LANGUAGE_DIR) + "/" + name;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << path;
-  std::stringstream whole;
-  whole << in.rdbuf();
-  std::string content = whole.str();
-  EXPECT_TRUE(host::DropByteOrderMark(content)) << name << " starts with no UTF-8 byte order mark";
+  const std::string content = testing::LanguageDirFile(name);
   TLngFile file;
   std::string id;
   std::istringstream lines(content);
